@@ -1,0 +1,18 @@
+-- amostra.mdb: Tabela de árvores vazia: modelo do banco de dados de uma nova unidade amostral.
+-- Tipos declarados: TEXT, MEMO, SINGLE (precisão simples), DOUBLE, SHORT (16 bits), LONG (32 bits), BOOLEAN.
+-- Índices: "<tabela>.<nome>" (PrimaryKey, Código).
+
+CREATE TABLE "0" (
+  "Nº" SHORT,
+  "US" SHORT,
+  "Piq" SHORT,
+  "Código" TEXT,
+  "CAP" SINGLE,
+  "H_Com" SINGLE,
+  "QL" SHORT,
+  "Observações" TEXT,
+  "Volume" SINGLE,
+  "Area_Basal" SINGLE,
+  "C_CAP" SHORT,
+  "Nome_Vulgar" TEXT
+);

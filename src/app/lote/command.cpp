@@ -1,0 +1,78 @@
+#include "command.h"
+
+#include "store/error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
+
+namespace lote {
+
+std::vector<Command>& commands() {
+    static std::vector<Command> list;
+    return list;
+}
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+void printOut(const QString& text) {
+    std::fprintf(stdout, "%s\n", text.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int usageError(const QString& command, const QString& message) {
+    printError(message);
+    for (const Command& c : commands())
+        if (c.name == command) printError(QStringLiteral("uso: inventario-lote %1").arg(c.usage));
+    return badUsage;
+}
+
+QString populationArgument(const QString& arg) {
+    const QString path = QDir::cleanPath(QDir(arg).absolutePath());
+    const QFileInfo info(path);
+    if (!info.isDir()) throw store::Error(QStringLiteral("A pasta da população não existe: %1").arg(path));
+    if (!info.isReadable()) throw store::Error(QStringLiteral("A pasta da população não pode ser lida: %1").arg(path));
+    return path;
+}
+
+QString appFolder() { return QCoreApplication::applicationDirPath(); }
+
+ProgressBar::ProgressBar(QString label) : label_(std::move(label)), terminal_(isatty(STDERR_FILENO)) {}
+
+ProgressBar::~ProgressBar() {
+    if (terminal_ && last_ >= 0) std::fprintf(stderr, "\n");
+}
+
+void ProgressBar::setLabel(const QString& label) {
+    label_ = label;
+    last_ = -2;
+}
+
+void ProgressBar::set(int percent) {
+    if (!terminal_ || percent == last_) return;
+    last_ = percent;
+    const int width = 30, filled = percent * width / 100;
+    std::fprintf(stderr, "\r%-24s [%s%s] %3d%%", label_.left(24).toUtf8().constData(),
+                 QString(filled, u'#').toUtf8().constData(),
+                 QString(width - filled, u'.').toUtf8().constData(), percent);
+    std::fflush(stderr);
+}
+
+int guarded(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const store::Error& e) {
+        printError(e.message());
+        return failure;
+    } catch (const std::exception& e) {
+        printError(QStringLiteral("Erro: %1").arg(QString::fromUtf8(e.what())));
+        return failure;
+    }
+}
+
+}  // namespace lote

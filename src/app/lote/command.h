@@ -1,0 +1,66 @@
+#pragma once
+
+// The batch tool's subcommands. Every file of this folder registers its own:
+//
+//     static const lote::Registration reg{{"recalcular", "recalcular POP", "…", run}};
+//
+// A command receives its arguments (without the program and command names) and returns the
+// exit status: 0 success, 1 failure (the message already on stderr), 2 bad usage.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace lote {
+
+struct Command {
+    QString name;
+    QString usage;        // e.g. "recalcular POP"
+    QString description;  // one line, Portuguese
+    std::function<int(const QStringList& args)> run;
+};
+
+std::vector<Command>& commands();
+
+struct Registration {
+    explicit Registration(Command c) { commands().push_back(std::move(c)); }
+};
+
+// Exit statuses.
+constexpr int ok = 0;
+constexpr int failure = 1;
+constexpr int badUsage = 2;
+
+// Messages on stderr (UTF-8).
+void printError(const QString& message);
+void printOut(const QString& text);
+// Bad usage: the message and the command's usage line on stderr; returns badUsage.
+int usageError(const QString& command, const QString& message);
+
+// The population folder given on the command line, made absolute (links not resolved): it
+// plays the part of the text of the population list in every path and listing. Throws a
+// store::Error when it is not a readable population folder.
+QString populationArgument(const QString& arg);
+
+// The application folder: the folder that holds the program.
+QString appFolder();
+
+// A progress bar on stderr, drawn only when stderr is a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(QString label);
+    ~ProgressBar();
+    void set(int percent);
+    void setLabel(const QString& label);
+
+private:
+    QString label_;
+    int last_ = -1;
+    bool terminal_;
+};
+
+// Runs `body`, turning a store::Error into its message on stderr and status 1.
+int guarded(const std::function<int()>& body);
+
+}  // namespace lote

@@ -1,0 +1,53 @@
+#include "fielddata/number_parse.h"
+
+#include "store/error.h"
+
+namespace fielddata {
+
+double leadingNumber(const QString& text) {
+    int i = 0;
+    const int n = int(text.size());
+    while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    QString digits;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) digits += text[i++];
+    bool any = false, point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            digits += c;
+            any = true;
+        } else if (c == u'.' && !point) {
+            digits += c;
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any) return 0.0;
+    return digits.toDouble();
+}
+
+QLocale userLocale() {
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C) return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    return system;
+}
+
+double localeNumber(const QString& text, const QString& boxLabel) {
+    bool ok = false;
+    QLocale locale = userLocale();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    const double value = locale.toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw store::Error(QStringLiteral("O valor \"%1\" da caixa %2 não é um número.")
+                               .arg(text, boxLabel));
+    return value;
+}
+
+QString boxText(double value) {
+    QLocale locale = userLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+}  // namespace fielddata

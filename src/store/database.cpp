@@ -1,0 +1,254 @@
+#include "store/database.h"
+
+#include "store/error.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <cmath>
+#include <limits>
+
+namespace store {
+
+namespace {
+
+FieldType typeOf(const QString& declared) {
+    // The first word of the declared type names the storage rule.
+    const QString t = declared.trimmed().section(u' ', 0, 0).toUpper();
+    if (t == u"SINGLE") return FieldType::Single;
+    if (t == u"DOUBLE") return FieldType::Double;
+    if (t == u"SHORT") return FieldType::Short;
+    if (t == u"LONG") return FieldType::Long;
+    if (t == u"BOOLEAN") return FieldType::Boolean;
+    if (t == u"MEMO") return FieldType::Memo;
+    return FieldType::Text;
+}
+
+QString typeName(FieldType t) {
+    switch (t) {
+        case FieldType::Short: return QStringLiteral("inteiro de 16 bits");
+        case FieldType::Long: return QStringLiteral("inteiro de 32 bits");
+        case FieldType::Single:
+        case FieldType::Double: return QStringLiteral("número");
+        case FieldType::Boolean: return QStringLiteral("sim/não");
+        default: return QStringLiteral("texto");
+    }
+}
+
+// An older Access (Jet) file starts with a page whose bytes 4.. name the engine.
+bool isJetFile(const QByteArray& head) {
+    return head.size() >= 19 &&
+           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
+}
+
+void checkReadable(const QString& path) {
+    QFileInfo info(path);
+    if (!info.exists())
+        throw Error(QStringLiteral("Arquivo de banco de dados não encontrado: %1").arg(path));
+    if (info.isDir())
+        throw Error(QStringLiteral("%1 é uma pasta, não um banco de dados.").arg(path));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString()));
+    const QByteArray head = f.read(32);
+    if (isJetFile(head))
+        throw Error(QStringLiteral("O arquivo %1 está no formato antigo do Access (Jet) e não pode "
+                                   "ser aberto diretamente; importe-o para o formato atual.")
+                        .arg(path));
+    if (!head.isEmpty() && !head.startsWith("SQLite format 3"))
+        throw Error(QStringLiteral("O arquivo %1 não é um banco de dados reconhecido.").arg(path));
+}
+
+}  // namespace
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+std::string quoted(const QString& identifier) {
+    std::string s = identifier.toStdString();
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+int TableInfo::findColumn(const QString& field) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (sameName(columns[i].name, field)) return int(i);
+    return -1;
+}
+
+int TableInfo::column(const QString& field) const {
+    const int c = findColumn(field);
+    if (c < 0)
+        throw Error(QStringLiteral("O campo \"%1\" não existe na tabela \"%2\".").arg(field, name));
+    return c;
+}
+
+const Index& TableInfo::index(const QString& logicalName) const {
+    for (const Index& i : indexes)
+        if (sameName(i.name, logicalName)) return i;
+    throw Error(QStringLiteral("O índice \"%1\" não existe na tabela \"%2\".").arg(logicalName, name));
+}
+
+QVariant toStored(const QVariant& value, const Column& column, const QString& table) {
+    if (!value.isValid() || value.isNull()) return {};
+    if (column.type == FieldType::Text || column.type == FieldType::Memo) {
+        if (value.typeId() == QMetaType::QString) return value;
+        return value.toString();
+    }
+    const auto fail = [&](const QString& why) {
+        return Error(QStringLiteral("O valor \"%1\" não cabe no campo \"%2\" (%3) da tabela \"%4\": %5")
+                         .arg(value.toString(), column.name, typeName(column.type), table, why));
+    };
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
+    if (column.type == FieldType::Boolean) {
+        if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok) throw fail(QStringLiteral("não é sim/não"));
+        return d != 0 ? 1 : 0;
+    }
+    bool ok = false;
+    double d = value.toDouble(&ok);
+    if (!ok && value.typeId() == QMetaType::QString) {
+        // A box may show the user's decimal comma.
+        QString s = value.toString().trimmed();
+        s.replace(u',', u'.');
+        d = s.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d)) throw fail(QStringLiteral("não é um número"));
+    switch (column.type) {
+        case FieldType::Single: {
+            if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+                throw fail(QStringLiteral("fora da faixa de precisão simples"));
+            return double(static_cast<float>(d));
+        }
+        case FieldType::Double: return d;
+        case FieldType::Short:
+        case FieldType::Long: {
+            const double r = std::nearbyint(d);  // halves to even, as the old engine rounded
+            const double lo = column.type == FieldType::Short ? -32768.0 : -2147483648.0;
+            const double hi = column.type == FieldType::Short ? 32767.0 : 2147483647.0;
+            if (r < lo || r > hi)
+                throw fail(QStringLiteral("fora da faixa de %1 a %2").arg(qint64(lo)).arg(qint64(hi)));
+            return qint64(r);
+        }
+        default: return value;
+    }
+}
+
+Database::Database(const QString& path) : path_(path) {
+    checkReadable(path);
+    try {
+        db_ = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE);
+        db_->setBusyTimeout(5000);
+        db_->exec("PRAGMA journal_mode=DELETE");
+        db_->exec("PRAGMA synchronous=FULL");
+        loadTables();
+    } catch (const SQLite::Exception& e) {
+        const QString why = QString::fromUtf8(e.what());
+        if (why.contains(QStringLiteral("readonly"), Qt::CaseInsensitive) ||
+            why.contains(QStringLiteral("read-only"), Qt::CaseInsensitive))
+            throw Error(QStringLiteral("O arquivo %1 (ou sua pasta) não pode ser gravado: %2").arg(path, why));
+        throw Error(QStringLiteral("O arquivo %1 não é um banco de dados válido: %2").arg(path, why));
+    }
+}
+
+Database::~Database() = default;
+
+void Database::loadTables() {
+    tables_.clear();
+    SQLite::Statement tables(*db_, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
+    while (tables.executeStep()) {
+        TableInfo info;
+        info.name = QString::fromUtf8(tables.getColumn(0).getText());
+        tables_[info.name.toCaseFolded()] = info;
+    }
+    for (auto& [key, info] : tables_) {
+        SQLite::Statement cols(*db_, "SELECT name, type FROM pragma_table_info(?)");
+        cols.bind(1, info.name.toStdString());
+        while (cols.executeStep())
+            info.columns.push_back({QString::fromUtf8(cols.getColumn(0).getText()),
+                                    typeOf(QString::fromUtf8(cols.getColumn(1).getText()))});
+        SQLite::Statement idx(*db_, "SELECT name FROM pragma_index_list(?) ORDER BY seq");
+        idx.bind(1, info.name.toStdString());
+        std::vector<QString> names;
+        while (idx.executeStep()) names.push_back(QString::fromUtf8(idx.getColumn(0).getText()));
+        for (const QString& sqlName : names) {
+            Index index;
+            index.sqlName = sqlName;
+            const QString prefix = info.name + u'.';
+            index.name = sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            SQLite::Statement icols(*db_, "SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+            icols.bind(1, sqlName.toStdString());
+            while (icols.executeStep())
+                index.columns.push_back(info.column(QString::fromUtf8(icols.getColumn(0).getText())));
+            info.indexes.push_back(index);
+        }
+    }
+    tablesLoaded_ = true;
+}
+
+const TableInfo& Database::table(const QString& name) {
+    auto it = tables_.find(name.toCaseFolded());
+    if (it == tables_.end())
+        throw Error(QStringLiteral("A tabela \"%1\" não existe no arquivo %2.").arg(name, path_));
+    return it->second;
+}
+
+bool Database::hasTable(const QString& name) { return tables_.count(name.toCaseFolded()) > 0; }
+
+QStringList Database::tableNames() {
+    QStringList names;
+    for (const auto& [key, info] : tables_) names << info.name;
+    return names;
+}
+
+SQLite::Statement& Database::statement(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end())
+        it = statements_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+    it->second->reset();
+    it->second->clearBindings();
+    return *it->second;
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    if (db_.transactionDepth_ == 0) db_.sqlite().exec("BEGIN IMMEDIATE");
+    ++db_.transactionDepth_;
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    if (--db_.transactionDepth_ == 0) {
+        try {
+            db_.sqlite().exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (done_) return;
+    done_ = true;
+    if (--db_.transactionDepth_ == 0) {
+        try {
+            db_.sqlite().exec("COMMIT");
+        } catch (const SQLite::Exception& e) {
+            try {
+                db_.sqlite().exec("ROLLBACK");
+            } catch (...) {
+            }
+            throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                            .arg(db_.path(), QString::fromUtf8(e.what())));
+        }
+    }
+}
+
+}  // namespace store

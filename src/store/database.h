@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace store {
+
+// Declared column types carry the storage rules.
+enum class FieldType { Text, Memo, Single, Double, Short, Long, Boolean };
+
+struct Column {
+    QString name;  // as the schema spells it
+    FieldType type;
+};
+
+struct Index {
+    QString name;             // logical name, e.g. "PrimaryKey" or "Código"
+    QString sqlName;          // name in the file, "<table>.<logical name>"
+    std::vector<int> columns; // positions in the table's columns
+};
+
+struct TableInfo {
+    QString name;  // as the schema spells it
+    std::vector<Column> columns;
+    std::vector<Index> indexes;
+
+    // Position of a field matched without regard to letter case (accents' case included);
+    // throws an Error naming the table and the field when there is none.
+    int column(const QString& field) const;
+    int findColumn(const QString& field) const;  // -1 when there is none
+    const Index& index(const QString& logicalName) const;
+};
+
+// Same name for the program: letter case (accents included) does not matter.
+bool sameName(const QString& a, const QString& b);
+
+// Converts a value to what a column of the given type stores: single-precision fields are
+// rounded to single precision, 16-bit and 32-bit fields range-checked. An empty value is null.
+// Throws an Error naming `table` and the field when the value does not fit.
+QVariant toStored(const QVariant& value, const Column& column, const QString& table);
+
+// An open database file: shared, writable, journal DELETE, synchronous FULL.
+// Opening a file that is not a SQLite database (an older Jet file, say) throws an Error naming it.
+class Database {
+public:
+    explicit Database(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+    // The table of that name (matched without regard to case); throws when there is none.
+    const TableInfo& table(const QString& name);
+    bool hasTable(const QString& name);
+    QStringList tableNames();
+
+    SQLite::Database& sqlite() { return *db_; }
+    // A prepared statement kept for the life of the handle, reset before it is handed out.
+    SQLite::Statement& statement(const std::string& sql);
+    bool inTransaction() const { return transactionDepth_ > 0; }
+
+private:
+    friend class Transaction;
+    QString path_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::map<QString, TableInfo> tables_;  // keyed by the lower-case name
+    std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
+    int transactionDepth_ = 0;
+    bool tablesLoaded_ = false;
+    void loadTables();
+};
+
+// A bulk rewrite of one file: everything written through the database between construction
+// and commit() is stored together; without commit() the destructor rolls it all back.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// SQL text of a quoted identifier.
+std::string quoted(const QString& identifier);
+
+}  // namespace store

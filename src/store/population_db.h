@@ -1,0 +1,34 @@
+#pragma once
+
+// The population's database set: the file names of a population folder and the engine layer
+// over which every operation reads and writes them.
+
+#include "store/data_source.h"
+#include "store/database.h"
+#include "store/error.h"
+#include "store/record_set.h"
+#include "store/table_scan.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// The database files of a population folder, in the order a new population receives them.
+QStringList populationDatabaseFiles();
+// The report templates of a population folder, in the order a new population receives them.
+QStringList reportTemplateFiles();
+
+// The path of `name` inside `folder`, matched without regard to letter case: an existing file
+// whose name differs only in case is found ("Amostra.mdb" finds amostra.mdb); otherwise the
+// path with the name as given.
+QString fileIn(const QString& folder, const QString& name);
+
+// The tree database of a sample unit: the folder, "/", the trimmed number and ".mdb".
+QString unitDatabasePath(const QString& populationFolder, const QString& sampleNumber);
+
+// A sample number that may name a file: not empty, not "." or "..", without a path separator
+// or a control character. Returns the Portuguese reason when it may not, empty when it may.
+QString sampleNumberProblem(const QString& trimmedNumber);
+
+}  // namespace store

@@ -1,0 +1,56 @@
+#pragma once
+
+// Moving values between SQLite statements and QVariant, and turning engine failures into the
+// program's own errors.
+
+#include "store/error.h"
+
+#include <QString>
+#include <QVariant>
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace store {
+
+inline void bindValue(SQLite::Statement& st, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        st.bind(index);
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::Bool: st.bind(index, v.toBool() ? 1 : 0); break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort: st.bind(index, static_cast<int64_t>(v.toLongLong())); break;
+        case QMetaType::Double:
+        case QMetaType::Float: st.bind(index, v.toDouble()); break;
+        default: st.bind(index, v.toString().toStdString()); break;
+    }
+}
+
+inline QVariant columnValue(SQLite::Statement& st, int index) {
+    const SQLite::Column c = st.getColumn(index);
+    switch (c.getType()) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(c.getInt64()));
+        case SQLITE_FLOAT: return QVariant(c.getDouble());
+        case SQLITE_TEXT: return QVariant(QString::fromUtf8(c.getText(), c.getBytes()));
+        case SQLITE_BLOB: return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
+        default: return QVariant();
+    }
+}
+
+// Runs `f`, reporting a failure of the engine as an Error that names the file.
+template <typename F>
+auto engineStep(const QString& path, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const SQLite::Exception& e) {
+        throw Error(QStringLiteral("Falha no banco de dados %1: %2").arg(path, QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace store

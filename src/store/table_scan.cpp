@@ -1,0 +1,51 @@
+#include "store/table_scan.h"
+
+#include "store/error.h"
+#include "store/sql_values.h"
+
+namespace store {
+
+void scanTable(Database& db, const QString& table, const QStringList& fields,
+               const std::function<void(qint64, const std::vector<QVariant>&)>& row) {
+    const TableInfo& info = db.table(table);
+    std::string cols = "rowid";
+    for (const QString& f : fields) cols += ", " + quoted(info.columns[info.column(f)].name);
+    engineStep(db.path(), [&] {
+        SQLite::Statement& st =
+            db.statement("SELECT " + cols + " FROM " + quoted(info.name) + " ORDER BY rowid");
+        std::vector<QVariant> values(fields.size());
+        while (st.executeStep()) {
+            for (int i = 0; i < int(values.size()); ++i) values[i] = columnValue(st, i + 1);
+            row(st.getColumn(0).getInt64(), values);
+        }
+        st.reset();
+    });
+}
+
+RowWriter::RowWriter(Database& db, const QString& table, const QStringList& fields)
+    : db_(db), table_(table) {
+    const TableInfo& info = db.table(table);
+    std::string sets;
+    for (const QString& f : fields) {
+        const Column& c = info.columns[info.column(f)];
+        columns_.push_back(c);
+        sets += (sets.empty() ? "" : ", ") + quoted(c.name) + " = ?";
+    }
+    table_ = info.name;
+    sql_ = "UPDATE " + quoted(info.name) + " SET " + sets + " WHERE rowid = ?";
+}
+
+void RowWriter::write(qint64 rowid, const std::vector<QVariant>& values) {
+    std::vector<QVariant> stored(values.size());
+    for (size_t i = 0; i < values.size() && i < columns_.size(); ++i)
+        stored[i] = toStored(values[i], columns_[i], table_);
+    engineStep(db_.path(), [&] {
+        SQLite::Statement& st = db_.statement(sql_);
+        for (size_t i = 0; i < stored.size(); ++i) bindValue(st, int(i) + 1, stored[i]);
+        st.bind(int(columns_.size()) + 1, static_cast<int64_t>(rowid));
+        st.exec();
+        st.reset();
+    });
+}
+
+}  // namespace store

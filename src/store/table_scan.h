@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace store {
+
+// Reads the named fields of every record of a table, in table order, in one statement: the
+// fast path of the bulk passes, which read each sample unit once. A missing field throws an
+// Error naming the table and the field before any record is read.
+// The callback receives the rowid and the values in the order of `fields`.
+void scanTable(Database& db, const QString& table, const QStringList& fields,
+               const std::function<void(qint64 rowid, const std::vector<QVariant>& values)>& row);
+
+// Stores the named fields of the record with that rowid (one UPDATE; the values are converted
+// by the storage rules of their columns).
+class RowWriter {
+public:
+    RowWriter(Database& db, const QString& table, const QStringList& fields);
+    void write(qint64 rowid, const std::vector<QVariant>& values);
+
+private:
+    Database& db_;
+    QString table_;
+    std::vector<Column> columns_;
+    std::string sql_;
+};
+
+}  // namespace store

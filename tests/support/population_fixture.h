@@ -1,0 +1,48 @@
+#pragma once
+
+// Test support: temporary folders and populations made from the built templates (Ori/, Rel/
+// of the build's application folder).
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <vector>
+
+namespace testsupport {
+
+QString appFolder();       // the build's application folder (programs, Ori/, Rel/, arj/)
+QString fixturesFolder();  // shared fixtures (older Jet files)
+
+// A folder removed at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Creates the next population folder (Pop_01, Pop_02, …) under `parent` from the templates of
+// the build's application folder and returns its path.
+QString createPopulation(const QString& parent);
+
+// One tree record; null fields are given as an invalid QVariant.
+struct Tree {
+    QVariant n, us, piq, codigo, cap, hCom, ql, observacoes;
+};
+
+// Adds headers (Cab_Amostra records with only Número set, unless more fields are given).
+void addHeader(const QString& population, const QString& number,
+               const QList<QPair<QString, QVariant>>& fields = {});
+// Creates (from amostra.mdb) or extends the sample unit's database with these trees.
+void addTrees(const QString& population, const QString& number, const std::vector<Tree>& trees);
+// Adds species to the register.
+void addSpecies(const QString& population, const QString& code, const QString& commonName,
+                const QString& scientificName = {});
+// Sets fields of the one processing-variables record.
+void setVariables(const QString& population, const QList<QPair<QString, QVariant>>& fields);
+
+}  // namespace testsupport
