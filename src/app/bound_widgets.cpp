@@ -1,11 +1,11 @@
 #include "app/bound_widgets.h"
 
-#include "fielddata/number_parse.h"
-
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+
+#include "fielddata/number_parse.h"
 
 namespace app {
 
@@ -13,10 +13,13 @@ QString displayText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float: return fielddata::boxText(value.toDouble());
+        case QMetaType::Float:
+            return fielddata::boxText(value.toDouble());
         case QMetaType::LongLong:
-        case QMetaType::Int: return QString::number(value.toLongLong());
-        default: return value.toString();
+        case QMetaType::Int:
+            return QString::number(value.toLongLong());
+        default:
+            return value.toString();
     }
 }
 

@@ -3,11 +3,11 @@
 // Boxes bound to a field of a data source: each shows that field of the current record and
 // reports the user's edits to the source, which writes them before it leaves the record.
 
-#include "store/data_source.h"
-
 #include <QString>
 #include <QVariant>
 #include <functional>
+
+#include "store/data_source.h"
 
 class QLineEdit;
 class QCheckBox;

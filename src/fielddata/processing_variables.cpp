@@ -13,10 +13,13 @@ QString textOf(const QVariant& v) {
     if (v.isNull()) return {};
     switch (v.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float: return boxText(v.toDouble());
+        case QMetaType::Float:
+            return boxText(v.toDouble());
         case QMetaType::LongLong:
-        case QMetaType::Int: return QString::number(v.toLongLong());
-        default: return v.toString();
+        case QMetaType::Int:
+            return QString::number(v.toLongLong());
+        default:
+            return v.toString();
     }
 }
 }  // namespace
@@ -25,7 +28,9 @@ QString boundField(int classNumber, bool upper) {
     return QStringLiteral("CAP_%1%2").arg(classNumber).arg(upper ? u'b' : u'a');
 }
 
-QString flagField(int classNumber) { return QStringLiteral("Flag_%1").arg(classNumber); }
+QString flagField(int classNumber) {
+    return QStringLiteral("Flag_%1").arg(classNumber);
+}
 
 VariablesText designVariables() {
     VariablesText v;
@@ -75,8 +80,9 @@ VariablesText storedVariables(const QString& populationFolder) {
     store::Database db(store::fileIn(populationFolder, QStringLiteral("var.mdb")));
     store::RecordSet r(db, QStringLiteral("0"));
     if (r.eof())
-        throw store::Error(QStringLiteral("O arquivo %1 não tem o registro das variáveis do processamento.")
-                               .arg(db.path()));
+        throw store::Error(
+            QStringLiteral("O arquivo %1 não tem o registro das variáveis do processamento.")
+                .arg(db.path()));
     return variablesFromRecord(r);
 }
 

@@ -13,15 +13,15 @@ namespace fielddata {
 // the variables from what the boxes show, typed and not yet stored included. The batch tool
 // builds it from the stored record, formatted as the bound boxes show it.
 struct VariablesText {
-    QString areaNome;                   // Text11
-    QString areaPop, areaUp, areaUs;    // Text10, Text8, Text6
-    QString nroUs;                      // Text7
-    QString capMin, capMax;             // CAP_MIN, CAP_MAX
-    QString altMin, altMax;             // HCOM_MIN, HCOM_MAX
-    std::array<QString, 4> b1;          // B1(0..3): B10, B11, B12, FC1
-    std::array<QString, 4> b2;          // B2(0..3): B20, B21, B22, FC2
-    std::array<QString, 24> bounds;     // Text3(0..23): class k lower at 2k-2, upper at 2k-1
-    std::array<bool, 12> flags{};       // SSCheck1(0..11)
+    QString areaNome;                 // Text11
+    QString areaPop, areaUp, areaUs;  // Text10, Text8, Text6
+    QString nroUs;                    // Text7
+    QString capMin, capMax;           // CAP_MIN, CAP_MAX
+    QString altMin, altMax;           // HCOM_MIN, HCOM_MAX
+    std::array<QString, 4> b1;        // B1(0..3): B10, B11, B12, FC1
+    std::array<QString, 4> b2;        // B2(0..3): B20, B21, B22, FC2
+    std::array<QString, 24> bounds;   // Text3(0..23): class k lower at 2k-2, upper at 2k-1
+    std::array<bool, 12> flags{};     // SSCheck1(0..11)
 };
 
 // What the panel shows when no record is bound.

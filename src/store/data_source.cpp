@@ -1,8 +1,8 @@
 #include "store/data_source.h"
 
-#include "store/error.h"
-
 #include <QFileInfo>
+
+#include "store/error.h"
 
 namespace store {
 
@@ -25,7 +25,7 @@ void DataSource::setTable(const QString& table) {
 bool DataSource::pointsAt(const QString& path) const {
     if (path_.isEmpty()) return false;
     return QFileInfo(path_).absoluteFilePath().compare(QFileInfo(path).absoluteFilePath(),
-                                                        Qt::CaseInsensitive) == 0;
+                                                       Qt::CaseInsensitive) == 0;
 }
 
 void DataSource::refresh() {
@@ -33,7 +33,8 @@ void DataSource::refresh() {
     set_.reset();
     db_.reset();
     if (path_.isEmpty())
-        throw Error(QStringLiteral("A fonte de dados %1 não aponta para nenhum arquivo.").arg(name_));
+        throw Error(
+            QStringLiteral("A fonte de dados %1 não aponta para nenhum arquivo.").arg(name_));
     auto db = std::make_unique<Database>(path_);
     auto set = std::make_unique<RecordSet>(*db, table_);
     db_ = std::move(db);
@@ -116,7 +117,9 @@ void DataSource::removeCurrent() {
     records().remove();
 }
 
-void DataSource::notifyChanged() { changed(); }
+void DataSource::notifyChanged() {
+    changed();
+}
 
 int DataSource::addListener(Listener listener) {
     const int id = nextListener_++;
@@ -124,7 +127,9 @@ int DataSource::addListener(Listener listener) {
     return id;
 }
 
-void DataSource::removeListener(int id) { listeners_.erase(id); }
+void DataSource::removeListener(int id) {
+    listeners_.erase(id);
+}
 
 void DataSource::changed() {
     // A listener may remove itself (a box destroyed): walk a copy.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "store/record_set.h"
-
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
+
+#include "store/record_set.h"
 
 namespace store {
 

@@ -1,13 +1,14 @@
 #include "store/database.h"
 
-#include "store/error.h"
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <cmath>
 #include <limits>
+
+#include "store/error.h"
 
 namespace store {
 
@@ -27,12 +28,17 @@ FieldType typeOf(const QString& declared) {
 
 QString typeName(FieldType t) {
     switch (t) {
-        case FieldType::Short: return QStringLiteral("inteiro de 16 bits");
-        case FieldType::Long: return QStringLiteral("inteiro de 32 bits");
+        case FieldType::Short:
+            return QStringLiteral("inteiro de 16 bits");
+        case FieldType::Long:
+            return QStringLiteral("inteiro de 32 bits");
         case FieldType::Single:
-        case FieldType::Double: return QStringLiteral("número");
-        case FieldType::Boolean: return QStringLiteral("sim/não");
-        default: return QStringLiteral("texto");
+        case FieldType::Double:
+            return QStringLiteral("número");
+        case FieldType::Boolean:
+            return QStringLiteral("sim/não");
+        default:
+            return QStringLiteral("texto");
     }
 }
 
@@ -50,7 +56,8 @@ void checkReadable(const QString& path) {
         throw Error(QStringLiteral("%1 é uma pasta, não um banco de dados.").arg(path));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString()));
+        throw Error(
+            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString()));
     const QByteArray head = f.read(32);
     if (isJetFile(head))
         throw Error(QStringLiteral("O arquivo %1 está no formato antigo do Access (Jet) e não pode "
@@ -93,7 +100,8 @@ int TableInfo::column(const QString& field) const {
 const Index& TableInfo::index(const QString& logicalName) const {
     for (const Index& i : indexes)
         if (sameName(i.name, logicalName)) return i;
-    throw Error(QStringLiteral("O índice \"%1\" não existe na tabela \"%2\".").arg(logicalName, name));
+    throw Error(
+        QStringLiteral("O índice \"%1\" não existe na tabela \"%2\".").arg(logicalName, name));
 }
 
 QVariant toStored(const QVariant& value, const Column& column, const QString& table) {
@@ -103,8 +111,9 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
         return value.toString();
     }
     const auto fail = [&](const QString& why) {
-        return Error(QStringLiteral("O valor \"%1\" não cabe no campo \"%2\" (%3) da tabela \"%4\": %5")
-                         .arg(value.toString(), column.name, typeName(column.type), table, why));
+        return Error(
+            QStringLiteral("O valor \"%1\" não cabe no campo \"%2\" (%3) da tabela \"%4\": %5")
+                .arg(value.toString(), column.name, typeName(column.type), table, why));
     };
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
     if (column.type == FieldType::Boolean) {
@@ -129,17 +138,20 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
                 throw fail(QStringLiteral("fora da faixa de precisão simples"));
             return double(static_cast<float>(d));
         }
-        case FieldType::Double: return d;
+        case FieldType::Double:
+            return d;
         case FieldType::Short:
         case FieldType::Long: {
             const double r = std::nearbyint(d);  // halves to even, as the old engine rounded
             const double lo = column.type == FieldType::Short ? -32768.0 : -2147483648.0;
             const double hi = column.type == FieldType::Short ? 32767.0 : 2147483647.0;
             if (r < lo || r > hi)
-                throw fail(QStringLiteral("fora da faixa de %1 a %2").arg(qint64(lo)).arg(qint64(hi)));
+                throw fail(
+                    QStringLiteral("fora da faixa de %1 a %2").arg(qint64(lo)).arg(qint64(hi)));
             return qint64(r);
         }
-        default: return value;
+        default:
+            return value;
     }
 }
 
@@ -155,8 +167,10 @@ Database::Database(const QString& path) : path_(path) {
         const QString why = QString::fromUtf8(e.what());
         if (why.contains(QStringLiteral("readonly"), Qt::CaseInsensitive) ||
             why.contains(QStringLiteral("read-only"), Qt::CaseInsensitive))
-            throw Error(QStringLiteral("O arquivo %1 (ou sua pasta) não pode ser gravado: %2").arg(path, why));
-        throw Error(QStringLiteral("O arquivo %1 não é um banco de dados válido: %2").arg(path, why));
+            throw Error(QStringLiteral("O arquivo %1 (ou sua pasta) não pode ser gravado: %2")
+                            .arg(path, why));
+        throw Error(
+            QStringLiteral("O arquivo %1 não é um banco de dados válido: %2").arg(path, why));
     }
 }
 
@@ -164,7 +178,8 @@ Database::~Database() = default;
 
 void Database::loadTables() {
     tables_.clear();
-    SQLite::Statement tables(*db_, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
+    SQLite::Statement tables(
+        *db_, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
     while (tables.executeStep()) {
         TableInfo info;
         info.name = QString::fromUtf8(tables.getColumn(0).getText());
@@ -184,11 +199,14 @@ void Database::loadTables() {
             Index index;
             index.sqlName = sqlName;
             const QString prefix = info.name + u'.';
-            index.name = sqlName.startsWith(prefix, Qt::CaseInsensitive) ? sqlName.mid(prefix.size()) : sqlName;
+            index.name = sqlName.startsWith(prefix, Qt::CaseInsensitive)
+                             ? sqlName.mid(prefix.size())
+                             : sqlName;
             SQLite::Statement icols(*db_, "SELECT name FROM pragma_index_info(?) ORDER BY seqno");
             icols.bind(1, sqlName.toStdString());
             while (icols.executeStep())
-                index.columns.push_back(info.column(QString::fromUtf8(icols.getColumn(0).getText())));
+                index.columns.push_back(
+                    info.column(QString::fromUtf8(icols.getColumn(0).getText())));
             info.indexes.push_back(index);
         }
     }
@@ -202,7 +220,9 @@ const TableInfo& Database::table(const QString& name) {
     return it->second;
 }
 
-bool Database::hasTable(const QString& name) { return tables_.count(name.toCaseFolded()) > 0; }
+bool Database::hasTable(const QString& name) {
+    return tables_.count(name.toCaseFolded()) > 0;
+}
 
 QStringList Database::tableNames() {
     QStringList names;

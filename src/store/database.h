@@ -22,9 +22,9 @@ struct Column {
 };
 
 struct Index {
-    QString name;             // logical name, e.g. "PrimaryKey" or "Código"
-    QString sqlName;          // name in the file, "<table>.<logical name>"
-    std::vector<int> columns; // positions in the table's columns
+    QString name;              // logical name, e.g. "PrimaryKey" or "Código"
+    QString sqlName;           // name in the file, "<table>.<logical name>"
+    std::vector<int> columns;  // positions in the table's columns
 };
 
 struct TableInfo {

@@ -6,12 +6,15 @@
 namespace store {
 
 QStringList populationDatabaseFiles() {
-    return {QStringLiteral("amo_rel.mdb"), QStringLiteral("amostra.mdb"), QStringLiteral("bd1.mdb"),
-            QStringLiteral("calc.mdb"),    QStringLiteral("calc_am.mdb"), QStringLiteral("calc_fis.mdb"),
-            QStringLiteral("calc_ha.mdb"), QStringLiteral("calc_sp.mdb"), QStringLiteral("calc_tot.mdb"),
-            QStringLiteral("deb_fin.mdb"), QStringLiteral("debug.mdb"),   QStringLiteral("fisio.mdb"),
-            QStringLiteral("arboreal.mdb"), QStringLiteral("stat.mdb"),   QStringLiteral("temp.mdb"),
-            QStringLiteral("temp1.mdb"),   QStringLiteral("titulo.mdb"),  QStringLiteral("var.mdb")};
+    return {QStringLiteral("amo_rel.mdb"),  QStringLiteral("amostra.mdb"),
+            QStringLiteral("bd1.mdb"),      QStringLiteral("calc.mdb"),
+            QStringLiteral("calc_am.mdb"),  QStringLiteral("calc_fis.mdb"),
+            QStringLiteral("calc_ha.mdb"),  QStringLiteral("calc_sp.mdb"),
+            QStringLiteral("calc_tot.mdb"), QStringLiteral("deb_fin.mdb"),
+            QStringLiteral("debug.mdb"),    QStringLiteral("fisio.mdb"),
+            QStringLiteral("arboreal.mdb"), QStringLiteral("stat.mdb"),
+            QStringLiteral("temp.mdb"),     QStringLiteral("temp1.mdb"),
+            QStringLiteral("titulo.mdb"),   QStringLiteral("var.mdb")};
 }
 
 QStringList reportTemplateFiles() {
@@ -34,7 +37,8 @@ QString fileIn(const QString& folder, const QString& name) {
     const QDir dir(folder);
     const QString exact = dir.filePath(clean);
     if (QFileInfo::exists(exact)) return exact;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList entries =
+        dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& entry : entries)
         if (entry.compare(clean, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
     return exact;
@@ -43,7 +47,8 @@ QString fileIn(const QString& folder, const QString& name) {
 QString sampleNumberProblem(const QString& trimmedNumber) {
     if (trimmedNumber.isEmpty()) return QStringLiteral("O número da unidade amostral está vazio.");
     if (trimmedNumber == u"." || trimmedNumber == u"..")
-        return QStringLiteral("\"%1\" não pode ser o número de uma unidade amostral.").arg(trimmedNumber);
+        return QStringLiteral("\"%1\" não pode ser o número de uma unidade amostral.")
+            .arg(trimmedNumber);
     for (const QChar c : trimmedNumber) {
         if (c == u'/' || c == u'\\' || c == u':')
             return QStringLiteral("O número da unidade amostral \"%1\" não pode conter \"%2\".")

@@ -3,14 +3,14 @@
 // The population's database set: the file names of a population folder and the engine layer
 // over which every operation reads and writes them.
 
+#include <QString>
+#include <QStringList>
+
 #include "store/data_source.h"
 #include "store/database.h"
 #include "store/error.h"
 #include "store/record_set.h"
 #include "store/table_scan.h"
-
-#include <QString>
-#include <QStringList>
 
 namespace store {
 

@@ -1,10 +1,11 @@
 #include "store/record_set.h"
 
+#include <SQLiteCpp/Database.h>
+
+#include <algorithm>
+
 #include "store/error.h"
 #include "store/sql_values.h"
-
-#include <SQLiteCpp/Database.h>
-#include <algorithm>
 
 namespace store {
 
@@ -92,25 +93,37 @@ void RecordSet::setPosition(int pos) {
     rowLoaded_ = false;
 }
 
-void RecordSet::moveFirst() { setPosition(0); }
-void RecordSet::moveLast() { setPosition(order_.empty() ? 0 : int(order_.size()) - 1); }
+void RecordSet::moveFirst() {
+    setPosition(0);
+}
+void RecordSet::moveLast() {
+    setPosition(order_.empty() ? 0 : int(order_.size()) - 1);
+}
 
 void RecordSet::moveNext() {
     if (deleted_) {
         setPosition(pos_);  // the record after the deleted one now stands at its place
         return;
     }
-    if (eof()) throw Error(QStringLiteral("Não há registro depois do último (tabela \"%1\").").arg(info_->name));
+    if (eof())
+        throw Error(
+            QStringLiteral("Não há registro depois do último (tabela \"%1\").").arg(info_->name));
     setPosition(pos_ + 1);
 }
 
 void RecordSet::movePrevious() {
-    if (bof()) throw Error(QStringLiteral("Não há registro antes do primeiro (tabela \"%1\").").arg(info_->name));
+    if (bof())
+        throw Error(
+            QStringLiteral("Não há registro antes do primeiro (tabela \"%1\").").arg(info_->name));
     setPosition(pos_ - 1);
 }
 
-bool RecordSet::eof() const { return pos_ >= int(order_.size()); }
-bool RecordSet::bof() const { return pos_ < 0 || order_.empty(); }
+bool RecordSet::eof() const {
+    return pos_ >= int(order_.size());
+}
+bool RecordSet::bof() const {
+    return pos_ < 0 || order_.empty();
+}
 
 void RecordSet::requery() {
     const qint64 current = (!eof() && !bof() && !deleted_) ? order_[pos_] : 0;
@@ -146,9 +159,11 @@ void RecordSet::loadRow() const {
         row_.assign(info_->columns.size(), QVariant());
         if (!st.executeStep()) {
             st.reset();
-            throw Error(QStringLiteral("O registro atual da tabela \"%1\" foi apagado.").arg(info_->name));
+            throw Error(
+                QStringLiteral("O registro atual da tabela \"%1\" foi apagado.").arg(info_->name));
         }
-        for (int i = 0; i < int(row_.size()) && i < st.getColumnCount(); ++i) row_[i] = columnValue(st, i);
+        for (int i = 0; i < int(row_.size()) && i < st.getColumnCount(); ++i)
+            row_[i] = columnValue(st, i);
         st.reset();
     });
     rowLoaded_ = true;
@@ -161,11 +176,14 @@ QVariant RecordSet::value(int column) const {
     return row_[column];
 }
 
-QVariant RecordSet::value(const QString& field) const { return value(info_->column(field)); }
+QVariant RecordSet::value(const QString& field) const {
+    return value(info_->column(field));
+}
 
 void RecordSet::setValue(int column, const QVariant& value) {
     if (!editing())
-        throw Error(QStringLiteral("Registro da tabela \"%1\" gravado sem edição.").arg(info_->name));
+        throw Error(
+            QStringLiteral("Registro da tabela \"%1\" gravado sem edição.").arg(info_->name));
     pending_[column] = toStored(value, info_->columns[column], info_->name);
     touched_[column] = true;
 }
@@ -196,7 +214,8 @@ void RecordSet::cancelUpdate() {
 
 void RecordSet::update() {
     if (!editing())
-        throw Error(QStringLiteral("Registro da tabela \"%1\" gravado sem edição.").arg(info_->name));
+        throw Error(
+            QStringLiteral("Registro da tabela \"%1\" gravado sem edição.").arg(info_->name));
     std::string cols, marks;
     std::vector<int> which;
     for (size_t i = 0; i < touched_.size(); ++i)
@@ -212,7 +231,8 @@ void RecordSet::update() {
                     cols += (cols.empty() ? "" : ", ") + quoted(info_->columns[c].name);
                     marks += marks.empty() ? "?" : ", ?";
                 }
-                sql = "INSERT INTO " + quoted(info_->name) + " (" + cols + ") VALUES (" + marks + ")";
+                sql =
+                    "INSERT INTO " + quoted(info_->name) + " (" + cols + ") VALUES (" + marks + ")";
             }
             SQLite::Statement& st = db_.statement(sql);
             for (size_t i = 0; i < which.size(); ++i) bindValue(st, int(i) + 1, pending_[which[i]]);
@@ -220,9 +240,10 @@ void RecordSet::update() {
             st.reset();
         } else if (!which.empty()) {
             std::string sets;
-            for (int c : which) sets += (sets.empty() ? "" : ", ") + quoted(info_->columns[c].name) + " = ?";
-            SQLite::Statement& st =
-                db_.statement("UPDATE " + quoted(info_->name) + " SET " + sets + " WHERE rowid = ?");
+            for (int c : which)
+                sets += (sets.empty() ? "" : ", ") + quoted(info_->columns[c].name) + " = ?";
+            SQLite::Statement& st = db_.statement("UPDATE " + quoted(info_->name) + " SET " + sets +
+                                                  " WHERE rowid = ?");
             for (size_t i = 0; i < which.size(); ++i) bindValue(st, int(i) + 1, pending_[which[i]]);
             st.bind(int(which.size()) + 1, static_cast<int64_t>(order_[pos_]));
             st.exec();
@@ -253,7 +274,8 @@ void RecordSet::remove() {
     requireCurrent();
     if (editing()) cancelUpdate();
     engineStep(db_.path(), [&] {
-        SQLite::Statement& st = db_.statement("DELETE FROM " + quoted(info_->name) + " WHERE rowid = ?");
+        SQLite::Statement& st =
+            db_.statement("DELETE FROM " + quoted(info_->name) + " WHERE rowid = ?");
         st.bind(1, static_cast<int64_t>(order_[pos_]));
         st.exec();
         st.reset();

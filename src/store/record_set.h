@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/database.h"
-
 #include <QString>
 #include <QVariant>
 #include <unordered_map>
 #include <vector>
+
+#include "store/database.h"
 
 namespace store {
 

@@ -3,14 +3,15 @@
 // Moving values between SQLite statements and QVariant, and turning engine failures into the
 // program's own errors.
 
-#include "store/error.h"
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <QString>
 #include <QVariant>
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Exception.h>
-#include <sqlite3.h>
-#include <SQLiteCpp/Statement.h>
+
+#include "store/error.h"
 
 namespace store {
 
@@ -20,26 +21,39 @@ inline void bindValue(SQLite::Statement& st, int index, const QVariant& v) {
         return;
     }
     switch (v.typeId()) {
-        case QMetaType::Bool: st.bind(index, v.toBool() ? 1 : 0); break;
+        case QMetaType::Bool:
+            st.bind(index, v.toBool() ? 1 : 0);
+            break;
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::Short:
-        case QMetaType::UShort: st.bind(index, static_cast<int64_t>(v.toLongLong())); break;
+        case QMetaType::UShort:
+            st.bind(index, static_cast<int64_t>(v.toLongLong()));
+            break;
         case QMetaType::Double:
-        case QMetaType::Float: st.bind(index, v.toDouble()); break;
-        default: st.bind(index, v.toString().toStdString()); break;
+        case QMetaType::Float:
+            st.bind(index, v.toDouble());
+            break;
+        default:
+            st.bind(index, v.toString().toStdString());
+            break;
     }
 }
 
 inline QVariant columnValue(SQLite::Statement& st, int index) {
     const SQLite::Column c = st.getColumn(index);
     switch (c.getType()) {
-        case SQLITE_INTEGER: return QVariant(qlonglong(c.getInt64()));
-        case SQLITE_FLOAT: return QVariant(c.getDouble());
-        case SQLITE_TEXT: return QVariant(QString::fromUtf8(c.getText(), c.getBytes()));
-        case SQLITE_BLOB: return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
-        default: return QVariant();
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(c.getInt64()));
+        case SQLITE_FLOAT:
+            return QVariant(c.getDouble());
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(c.getText(), c.getBytes()));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
+        default:
+            return QVariant();
     }
 }
 
@@ -49,7 +63,8 @@ auto engineStep(const QString& path, F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const SQLite::Exception& e) {
-        throw Error(QStringLiteral("Falha no banco de dados %1: %2").arg(path, QString::fromUtf8(e.what())));
+        throw Error(QStringLiteral("Falha no banco de dados %1: %2")
+                        .arg(path, QString::fromUtf8(e.what())));
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "store/database.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <vector>
+
+#include "store/database.h"
 
 namespace store {
 

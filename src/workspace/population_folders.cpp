@@ -1,11 +1,11 @@
 #include "workspace/population_folders.h"
 
-#include "store/error.h"
-#include "store/population_db.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "store/error.h"
+#include "store/population_db.h"
 
 namespace workspace {
 
@@ -41,7 +41,8 @@ void copyOrThrow(const Copy& c) {
         throw store::Error(QStringLiteral("Não foi possível copiar %1 para %2: %3")
                                .arg(c.from, c.to, source.errorString()));
     // The templates may come from a read-only installation: the copy must be writable.
-    QFile::setPermissions(c.to, QFile::permissions(c.to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    QFile::setPermissions(
+        c.to, QFile::permissions(c.to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 }
 
 }  // namespace
@@ -54,8 +55,9 @@ QString createPopulation(const QString& appFolder, const QString& parent) {
         const QString folder = populationFolderPath(parent, n);
         if (QFileInfo::exists(folder)) continue;
         if (!QDir().mkdir(folder))
-            throw store::Error(QStringLiteral("Não foi possível criar a pasta %1 (pasta somente para leitura?).")
-                                   .arg(folder));
+            throw store::Error(
+                QStringLiteral("Não foi possível criar a pasta %1 (pasta somente para leitura?).")
+                    .arg(folder));
         try {
             const QString ori = store::fileIn(appFolder, QStringLiteral("Ori"));
             const QString rel = store::fileIn(appFolder, QStringLiteral("Rel"));

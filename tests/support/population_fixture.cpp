@@ -1,18 +1,25 @@
 #include "support/population_fixture.h"
 
-#include "store/population_db.h"
-#include "workspace/population_folders.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
+
+#include "store/population_db.h"
+#include "workspace/population_folders.h"
 
 namespace testsupport {
 
-QString appFolder() { return QStringLiteral(INV_APP_DIR); }
-QString fixturesFolder() { return QStringLiteral(INV_FIXTURES_DIR); }
+QString appFolder() {
+    return QStringLiteral(INV_APP_DIR);
+}
+QString fixturesFolder() {
+    return QStringLiteral(INV_FIXTURES_DIR);
+}
 
-TempFolder::TempFolder() { EXPECT_TRUE(dir_.isValid()); }
+TempFolder::TempFolder() {
+    EXPECT_TRUE(dir_.isValid());
+}
 
 QString createPopulation(const QString& parent) {
     const QString path = workspace::createPopulation(appFolder(), parent);

@@ -1,12 +1,13 @@
 #include "command.h"
 
-#include "store/error.h"
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-#include <unistd.h>
+
+#include "store/error.h"
 
 namespace lote {
 
@@ -35,14 +36,19 @@ int usageError(const QString& command, const QString& message) {
 QString populationArgument(const QString& arg) {
     const QString path = QDir::cleanPath(QDir(arg).absolutePath());
     const QFileInfo info(path);
-    if (!info.isDir()) throw store::Error(QStringLiteral("A pasta da população não existe: %1").arg(path));
-    if (!info.isReadable()) throw store::Error(QStringLiteral("A pasta da população não pode ser lida: %1").arg(path));
+    if (!info.isDir())
+        throw store::Error(QStringLiteral("A pasta da população não existe: %1").arg(path));
+    if (!info.isReadable())
+        throw store::Error(QStringLiteral("A pasta da população não pode ser lida: %1").arg(path));
     return path;
 }
 
-QString appFolder() { return QCoreApplication::applicationDirPath(); }
+QString appFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
-ProgressBar::ProgressBar(QString label) : label_(std::move(label)), terminal_(isatty(STDERR_FILENO)) {}
+ProgressBar::ProgressBar(QString label)
+    : label_(std::move(label)), terminal_(isatty(STDERR_FILENO)) {}
 
 ProgressBar::~ProgressBar() {
     if (terminal_ && last_ >= 0) std::fprintf(stderr, "\n");

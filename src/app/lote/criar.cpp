@@ -1,9 +1,9 @@
 // criar [--pasta DIR]: creates the next population folder from the program's templates.
 
+#include <QDir>
+
 #include "command.h"
 #include "workspace/population_folders.h"
-
-#include <QDir>
 
 namespace {
 
@@ -13,13 +13,16 @@ int run(const QStringList& args) {
         if (args[i] == u"--pasta" && i + 1 < args.size()) {
             parent = QDir(args[++i]).absolutePath();
         } else {
-            return lote::usageError("criar", QStringLiteral("Argumento inesperado: %1").arg(args[i]));
+            return lote::usageError("criar",
+                                    QStringLiteral("Argumento inesperado: %1").arg(args[i]));
         }
     }
     return lote::guarded([&] {
         const QString created = workspace::createPopulation(lote::appFolder(), parent);
         if (created.isEmpty()) {
-            lote::printError(QStringLiteral("Já existem as 99 populações em %1; nenhuma foi criada.").arg(parent));
+            lote::printError(
+                QStringLiteral("Já existem as 99 populações em %1; nenhuma foi criada.")
+                    .arg(parent));
             return lote::failure;
         }
         lote::printOut(created);

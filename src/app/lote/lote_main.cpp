@@ -1,18 +1,20 @@
 // inventario-lote: the program's operations without a window, for scripts, large runs, tests
 // and benchmarks.
 
-#include "command.h"
-
 #include <QCoreApplication>
 #include <algorithm>
+
+#include "command.h"
 
 namespace {
 
 void printHelp() {
-    lote::printOut(QStringLiteral("inventario-lote: Inventário Florestal - Conglomerados, sem janela.\n"));
+    lote::printOut(
+        QStringLiteral("inventario-lote: Inventário Florestal - Conglomerados, sem janela.\n"));
     lote::printOut(QStringLiteral("Comandos:"));
     auto list = lote::commands();
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::sort(list.begin(), list.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : list)
         lote::printOut(QStringLiteral("  %1\n      %2").arg(c.usage, c.description));
     lote::printOut(QStringLiteral("\nSaída: 0 sucesso, 1 falha, 2 uso incorreto."));
@@ -34,6 +36,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& c : lote::commands())
         if (c.name == name) return c.run(args);
-    lote::printError(QStringLiteral("Comando desconhecido: %1 (veja inventario-lote --help)").arg(name));
+    lote::printError(
+        QStringLiteral("Comando desconhecido: %1 (veja inventario-lote --help)").arg(name));
     return lote::badUsage;
 }
