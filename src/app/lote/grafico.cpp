@@ -1,0 +1,64 @@
+// grafico POP NÚMERO --saida ARQUIVO.png: the volume chart of a sample unit as a picture.
+
+#include <QFileInfo>
+#include <QImage>
+
+#include "command.h"
+#include "reports/volume_graph.h"
+#include "reports/volume_graph_painter.h"
+#include "reports/volume_graph_source.h"
+#include "store/population_db.h"
+
+namespace {
+
+// Twips per pixel of the picture: twice the screen's 96 dots per inch, for a sharper print.
+constexpr double twipsPerPixel = 7.5;
+
+int run(const QStringList& args) {
+    const QString name = QStringLiteral("grafico");
+    QStringList positional;
+    QString output;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--saida") {
+            if (i + 1 >= args.size())
+                return lote::usageError(name, QStringLiteral("Falta o arquivo de --saida."));
+            output = args[++i];
+        } else if (args[i].startsWith(u"--")) {
+            return lote::usageError(name, QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.size() != 2)
+        return lote::usageError(
+            name, QStringLiteral("Informe a pasta da população e o número da amostra."));
+    if (output.isEmpty())
+        return lote::usageError(name, QStringLiteral("Falta --saida ARQUIVO.png."));
+
+    return lote::guarded([&] {
+        const QString population = lote::populationArgument(positional[0]);
+        const QString number = positional[1].trimmed();
+        const QString refusal = store::sampleNumberProblem(number);
+        if (!refusal.isEmpty()) throw store::Error(refusal);
+        const QString unit = store::unitDatabasePath(population, number);
+        if (!QFileInfo(unit).isFile())
+            throw store::Error(
+                QStringLiteral("A amostra %1 não tem arquivo de dados: %2").arg(number, unit));
+
+        const std::vector<reports::VolumeBar> bars =
+            reports::accumulateBars(reports::readStakeTrees(unit));
+        const QImage image = reports::renderGraph(reports::drawBars(bars), twipsPerPixel);
+        if (!image.save(output, "PNG"))
+            throw store::Error(QStringLiteral("Não foi possível gravar a imagem %1.").arg(output));
+        lote::printOut(reports::graphTitle(unit));
+        lote::printOut(QStringLiteral("%1 barra(s): %2").arg(bars.size()).arg(output));
+        return lote::ok;
+    });
+}
+
+const lote::Registration reg{
+    {QStringLiteral("grafico"), QStringLiteral("grafico POP NÚMERO --saida ARQUIVO.png"),
+     QStringLiteral("desenha o gráfico de volume por piquete da amostra NÚMERO numa imagem PNG"),
+     run}};
+
+}  // namespace

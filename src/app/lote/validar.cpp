@@ -1,0 +1,31 @@
+// validar POP: writes the validation listings deb_cab.txt and deb_am.txt of the population.
+
+#include "command.h"
+#include "reports/validation_listings.h"
+
+namespace {
+
+int run(const QStringList& args) {
+    if (args.size() != 1)
+        return lote::usageError(QStringLiteral("validar"),
+                                args.isEmpty()
+                                    ? QStringLiteral("Falta a pasta da população.")
+                                    : QStringLiteral("Argumento inesperado: %1").arg(args[1]));
+    return lote::guarded([&] {
+        const QString population = lote::populationArgument(args[0]);
+        lote::printOut(reports::writeHeaderListing(population));
+        lote::ProgressBar bar(QStringLiteral("Dados de campo"));
+        const QString trees = reports::writeFieldDataListing(
+            population, reports::systemClock, [&](int percent) { bar.set(percent); });
+        lote::printOut(trees);
+        return lote::ok;
+    });
+}
+
+const lote::Registration reg{
+    {QStringLiteral("validar"), QStringLiteral("validar POP"),
+     QStringLiteral("grava as listagens de erros deb_cab.txt (cabeçalhos) e deb_am.txt (dados de "
+                    "campo) na pasta da população e mostra seus caminhos"),
+     run}};
+
+}  // namespace

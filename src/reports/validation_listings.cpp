@@ -1,0 +1,192 @@
+#include "reports/validation_listings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <vector>
+
+#include "reports/listing_writer.h"
+#include "store/population_db.h"
+
+namespace reports {
+
+namespace {
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// A location field of a header is missing when empty or blank.
+bool blank(const QVariant& v) {
+    return isNull(v) || v.toString().trimmed().isEmpty();
+}
+
+// A measure of a tree is missing when empty or 0.
+bool noMeasure(const QVariant& v) {
+    return isNull(v) || v.toDouble() == 0;
+}
+
+QString storedText(const QVariant& v) {
+    return isNull(v) ? QString() : v.toString();
+}
+
+void writeFrame(ListingWriter& w, const QString& title, const QString& population,
+                const QDateTime& when) {
+    w.line(kRuleLine);
+    w.line(title);
+    w.line(QStringLiteral("População: ") + population);
+    w.line(listingTimeLine(when));
+    w.line(kRuleLine);
+}
+
+// Writes the listing through `body`; a listing that fails halfway is not left behind.
+QString writeListing(const QString& path, const std::function<void(ListingWriter&)>& body) {
+    try {
+        ListingWriter w(path);
+        body(w);
+        w.close();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+    return path;
+}
+
+struct HeaderGaps {
+    QString number;
+    std::vector<QString> messages;
+};
+
+std::vector<QVariant> headerNumbers(const QString& population) {
+    store::Database db(store::fileIn(population, QStringLiteral("arboreal.mdb")));
+    std::vector<QVariant> numbers;
+    store::scanTable(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
+                     [&](qint64, const std::vector<QVariant>& v) { numbers.push_back(v[0]); });
+    return numbers;
+}
+
+// A tree of a unit and the order in which its gaps are listed.
+const QStringList treeFields = {
+    QStringLiteral("Nº"),  QStringLiteral("US"),    QStringLiteral("Piq"), QStringLiteral("Código"),
+    QStringLiteral("CAP"), QStringLiteral("H_Com"), QStringLiteral("QL")};
+
+struct TreeLine {
+    QVariant number;
+    QString message;
+};
+
+// The gap lines of one unit's trees, read in full before any is written.
+std::vector<TreeLine> treeGaps(const QString& unitPath) {
+    static const char* const messages[] = {" Sem US",  " Sem Piquete",          " Sem Código",
+                                           " Sem CAP", " Sem Altura Comercial", " Sem Qualidade"};
+    std::vector<TreeLine> lines;
+    store::Database db(unitPath);
+    store::scanTable(db, QStringLiteral("0"), treeFields,
+                     [&](qint64, const std::vector<QVariant>& v) {
+                         const bool missing[] = {noMeasure(v[1]), noMeasure(v[2]), blank(v[3]),
+                                                 noMeasure(v[4]), noMeasure(v[5]), noMeasure(v[6])};
+                         for (int i = 0; i < 6; ++i)
+                             if (missing[i])
+                                 lines.push_back({v[0], QString::fromUtf8(messages[i])});
+                     });
+    return lines;
+}
+
+void writeTreeNumber(ListingWriter& w, const QVariant& number) {
+    if (isNull(number)) return;  // a tree without number: nothing between the words
+    bool whole = false;
+    const qint64 n = number.toLongLong(&whole);
+    if (whole && double(n) == number.toDouble())
+        w.number(n);
+    else
+        w.number(number.toDouble());
+}
+
+}  // namespace
+
+QDateTime systemClock() {
+    return QDateTime::currentDateTime();
+}
+
+QString listingTimeLine(const QDateTime& when) {
+    const QTime t = when.time();
+    const QDate d = when.date();
+    return QString::asprintf("%02d:%02d:%02d    %02d-%02d-%04d", t.hour(), t.minute(), t.second(),
+                             d.month(), d.day(), d.year());
+}
+
+QString headerListingPath(const QString& population) {
+    return store::fileIn(population, QStringLiteral("deb_cab.txt"));
+}
+QString fieldDataListingPath(const QString& population) {
+    return store::fileIn(population, QStringLiteral("deb_am.txt"));
+}
+QString codeListingPath(const QString& population) {
+    return store::fileIn(population, QStringLiteral("cod.txt"));
+}
+
+QString missingUnitLine(const QString& unitFileName) {
+    return QStringLiteral("Arquivo da amostra não encontrado: ") + unitFileName;
+}
+
+QString writeHeaderListing(const QString& population, const Clock& clock) {
+    static const char* const fields[] = {"Município", "Local", "Bacia", "Zona", "Fisionomia"};
+    std::vector<HeaderGaps> headers;
+    {
+        store::Database db(store::fileIn(population, QStringLiteral("arboreal.mdb")));
+        QStringList names{QStringLiteral("Número")};
+        for (const char* f : fields) names << QString::fromUtf8(f);
+        store::scanTable(db, QStringLiteral("Cab_Amostra"), names,
+                         [&](qint64, const std::vector<QVariant>& v) {
+                             HeaderGaps h{storedText(v[0]), {}};
+                             for (int i = 0; i < 5; ++i)
+                                 if (blank(v[i + 1]))
+                                     h.messages.push_back(QStringLiteral("Sem ") + names[i + 1]);
+                             if (!h.messages.empty()) headers.push_back(std::move(h));
+                         });
+    }
+    return writeListing(headerListingPath(population), [&](ListingWriter& w) {
+        writeFrame(w, QStringLiteral("Erros do Cabeçalho das amostras"), population, clock());
+        for (const HeaderGaps& h : headers)
+            for (const QString& m : h.messages)
+                w.text(QStringLiteral("Amostra ")).text(h.number).nextZone().line(m);
+        w.line(kRuleLine);
+    });
+}
+
+QString writeFieldDataListing(const QString& population, const Clock& clock,
+                              const store::ProgressFn& progress) {
+    const std::vector<QVariant> numbers = headerNumbers(population);
+    const QString banner(18, u'-');
+    return writeListing(fieldDataListingPath(population), [&](ListingWriter& w) {
+        writeFrame(w, QStringLiteral("Erros dos dados de campo (UA)"), population, clock());
+        long long done = 0;
+        for (const QVariant& stored : numbers) {
+            const QString number = storedText(stored);
+            w.line(banner);
+            w.line(QStringLiteral("Amostra: ") + number);
+            w.line(banner);
+            // A unit that cannot be read says so in its place; the others are still listed.
+            const QString refusal = store::sampleNumberProblem(number.trimmed());
+            const QString unitPath = store::unitDatabasePath(population, number);
+            if (!refusal.isEmpty()) {
+                w.line(refusal);
+            } else if (!QFileInfo(unitPath).isFile()) {
+                w.line(missingUnitLine(QFileInfo(unitPath).fileName()));
+            } else {
+                try {
+                    for (const TreeLine& t : treeGaps(unitPath)) {
+                        w.text(QStringLiteral("Árvore "));
+                        writeTreeNumber(w, t.number);
+                        w.line(t.message);
+                    }
+                } catch (const store::Error& e) {
+                    w.line(e.message());
+                }
+            }
+            if (progress) progress(store::progressValue(++done, qint64(numbers.size())));
+        }
+        w.line(kRuleLine);
+    });
+}
+
+}  // namespace reports

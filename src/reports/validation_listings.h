@@ -1,0 +1,44 @@
+#pragma once
+
+// The validation listings of a population's field data: "deb_cab.txt" (headers lacking a
+// location field) and "deb_am.txt" (tree records lacking a measure), written into the population
+// folder, and the species-code listing "cod.txt" that the recalculation writes.
+//
+// The caller points the header source Data1 at Cab_Amostra (and, for the field-data listing, the
+// tree source Data2 at temp.mdb) before a listing is written, so that the edits pending in the
+// window are stored and no unit file stays open.
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+#include "store/ui_interfaces.h"
+
+namespace reports {
+
+// The moment printed on the time line; tests fix it.
+using Clock = std::function<QDateTime()>;
+QDateTime systemClock();
+
+// "hh:mm:ss    MM-dd-yyyy" (24-hour clock).
+QString listingTimeLine(const QDateTime& when);
+inline const QString kRuleLine = QString(34, u'=');
+
+QString headerListingPath(const QString& population);     // population folder + "/deb_cab.txt"
+QString fieldDataListingPath(const QString& population);  // population folder + "/deb_am.txt"
+QString codeListingPath(const QString& population);       // population folder + "/cod.txt"
+
+// The line of the field-data listing for a unit whose database file is missing.
+QString missingUnitLine(const QString& unitFileName);
+
+// Writes "deb_cab.txt" anew from Cab_Amostra of the population's arboreal.mdb and returns its
+// path. The headers are read before the file is created; a listing that fails is removed.
+QString writeHeaderListing(const QString& population, const Clock& clock = systemClock);
+
+// Writes "deb_am.txt" anew: per header, in table order, the banner of its sample unit and the
+// gaps of its trees, and returns its path. A unit whose database is missing or cannot be read is
+// listed as such and the listing goes on with the next one.
+QString writeFieldDataListing(const QString& population, const Clock& clock = systemClock,
+                              const store::ProgressFn& progress = {});
+
+}  // namespace reports
