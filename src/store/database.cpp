@@ -162,6 +162,8 @@ Database::Database(const QString& path) : path_(path) {
         db_->setBusyTimeout(5000);
         db_->exec("PRAGMA journal_mode=DELETE");
         db_->exec("PRAGMA synchronous=FULL");
+        // Large bulk transactions should not spill to the file before they commit.
+        db_->exec("PRAGMA cache_size=-32768");
         loadTables();
     } catch (const SQLite::Exception& e) {
         const QString why = QString::fromUtf8(e.what());

@@ -83,11 +83,13 @@ bool RecordSet::seek(const QVariantList& keyValues) {
         pos = positionOfRowid(found);
     }
     setPosition(pos);
+    sequential_ = false;
     return true;
 }
 
 void RecordSet::setPosition(int pos) {
     if (editing()) cancelUpdate();
+    sequential_ = true;
     pos_ = std::clamp(pos, -1, int(order_.size()));
     deleted_ = false;
     rowLoaded_ = false;
@@ -126,6 +128,7 @@ bool RecordSet::bof() const {
 }
 
 void RecordSet::requery() {
+    chunk_.clear();
     const qint64 current = (!eof() && !bof() && !deleted_) ? order_[pos_] : 0;
     const bool wasEof = eof() && !order_.empty();
     loadOrder();
@@ -152,20 +155,42 @@ void RecordSet::requireCurrent() const {
 void RecordSet::loadRow() const {
     if (rowLoaded_) return;
     requireCurrent();
-    engineStep(db_.path(), [&] {
-        SQLite::Statement& st =
-            db_.statement("SELECT * FROM " + quoted(info_->name) + " WHERE rowid = ?");
-        st.bind(1, static_cast<int64_t>(order_[pos_]));
-        row_.assign(info_->columns.size(), QVariant());
-        if (!st.executeStep()) {
+    const qint64 rowid = order_[pos_];
+    auto cached = chunk_.find(rowid);
+    if (cached == chunk_.end()) {
+        // Every statement outside a transaction costs the engine a lock and a look for a hot
+        // journal, so a walk reads the records ahead of it in chunks.
+        chunk_.clear();
+        // A seek reads just its record: the next one is rarely wanted.
+        int count = sequential_ ? std::min<int>(chunkSize, int(order_.size()) - pos_) : 1;
+        if (count > 1) count = chunkSize;  // one statement shape: the last rowid repeats
+        engineStep(db_.path(), [&] {
+            std::string& sql = count == 1 ? rowSql_ : chunkSql_;
+            if (sql.empty()) {
+                std::string marks;
+                for (int i = 0; i < count; ++i) marks += i ? ", ?" : "?";
+                sql = "SELECT rowid, * FROM " + quoted(info_->name) + " WHERE rowid IN (" + marks +
+                      ")";
+            }
+            SQLite::Statement& st = db_.statement(sql);
+            const int marks = count == 1 ? 1 : chunkSize;
+            for (int i = 0; i < marks; ++i)
+                st.bind(i + 1,
+                        static_cast<int64_t>(order_[std::min(pos_ + i, int(order_.size()) - 1)]));
+            while (st.executeStep()) {
+                std::vector<QVariant> row(info_->columns.size());
+                for (int i = 0; i < int(row.size()) && i + 1 < st.getColumnCount(); ++i)
+                    row[i] = columnValue(st, i + 1);
+                chunk_.emplace(st.getColumn(0).getInt64(), std::move(row));
+            }
             st.reset();
+        });
+        cached = chunk_.find(rowid);
+        if (cached == chunk_.end())
             throw Error(
                 QStringLiteral("O registro atual da tabela \"%1\" foi apagado.").arg(info_->name));
-        }
-        for (int i = 0; i < int(row_.size()) && i < st.getColumnCount(); ++i)
-            row_[i] = columnValue(st, i);
-        st.reset();
-    });
+    }
+    row_ = cached->second;
     rowLoaded_ = true;
 }
 
@@ -254,6 +279,7 @@ void RecordSet::update() {
     pending_.clear();
     touched_.clear();
     rowLoaded_ = false;
+    if (!adding) chunk_.erase(order_[pos_]);
     if (adding) {
         const qint64 rowid = db_.sqlite().getLastInsertRowid();
         // The current record stays what it was before the addition.

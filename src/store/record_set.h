@@ -15,7 +15,8 @@ namespace store {
 // The set is positioned on its first record; an empty set is at end-of-table at once.
 // A record added and updated is the last in table order; update stores at once (in its own
 // transaction unless a Transaction of the database is open). After delete() the current record
-// is gone: a move must follow before the next read.
+// is gone: a move must follow before the next read. A walk reads records ahead in small chunks;
+// changes made meanwhile through another opening of the file are seen after requery().
 class RecordSet {
 public:
     RecordSet(Database& db, const QString& table);
@@ -69,6 +70,10 @@ private:
     bool deleted_ = false;  // the current record was deleted: the next move starts from its place
     bool noMatch_ = false;
     Mode mode_ = Mode::None;
+    static constexpr int chunkSize = 64;
+    mutable std::unordered_map<qint64, std::vector<QVariant>> chunk_;  // records read ahead
+    bool sequential_ = true;
+    mutable std::string rowSql_, chunkSql_;  // the position came from a move, not from a seek
     mutable std::vector<QVariant> row_;
     mutable bool rowLoaded_ = false;
     std::vector<QVariant> pending_;
