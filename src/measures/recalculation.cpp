@@ -1,0 +1,136 @@
+#include "measures/recalculation.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <optional>
+
+#include "measures/unit_calculation.h"
+#include "reports/listing_writer.h"
+#include "store/population_db.h"
+
+namespace measures {
+
+namespace {
+
+const QString unknownName = QStringLiteral("???");
+
+// The species register, open as a keyed table on "Código" for the whole run. Each code is
+// sought once; the register cannot change during the run, so later trees with the same code
+// reuse the answer of that seek.
+class SpeciesNames {
+public:
+    explicit SpeciesNames(store::Database& db) : register_(db, QStringLiteral("Cad_Espécies")) {
+        register_.selectIndex(QStringLiteral("Código"));
+        nameColumn_ = register_.info().column(QStringLiteral("Nome_Vulgar"));
+    }
+
+    // The common name of the code as read; none when the register does not hold it. An entry
+    // without a common name gives the empty name.
+    const std::optional<QString>& find(const QString& code) {
+        auto it = cache_.constFind(code);
+        if (it != cache_.constEnd()) return *it;
+        std::optional<QString> name;
+        if (register_.seek(code)) name = register_.value(nameColumn_).toString();
+        return *cache_.insert(code, name);
+    }
+
+private:
+    store::RecordSet register_;
+    int nameColumn_ = 0;
+    QHash<QString, std::optional<QString>> cache_;
+};
+
+struct Unit {
+    QString number;       // trimmed
+    QString path;         // the file to open
+    QString listingPath;  // as the listing shows it: folder, "/", number, ".mdb"
+};
+
+std::vector<Unit> unitsOf(store::Database& main, const QString& populationFolder) {
+    std::vector<Unit> units;
+    store::scanTable(main, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
+                     [&](qint64, const std::vector<QVariant>& v) {
+                         const QString number = v[0].toString().trimmed();
+                         units.push_back({number, {}, {}});
+                     });
+    for (size_t i = 0; i < units.size(); ++i) {
+        Unit& u = units[i];
+        const QString problem = store::sampleNumberProblem(u.number);
+        if (!problem.isEmpty())
+            throw store::Error(
+                QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser recalculado: %2 "
+                               "Nenhuma árvore foi recalculada.")
+                    .arg(i + 1)
+                    .arg(problem));
+        u.listingPath = store::unitDatabasePath(populationFolder, u.number);
+        u.path = store::fileIn(populationFolder, u.number + QStringLiteral(".mdb"));
+        if (!QFileInfo(u.path).isFile())
+            throw store::Error(
+                QStringLiteral("O banco de dados da unidade amostral %1 não existe: %2. "
+                               "Nenhuma árvore foi recalculada.")
+                    .arg(u.number, u.listingPath));
+    }
+    return units;
+}
+
+}  // namespace
+
+QStringList codeListingTitle() {
+    return {QStringLiteral("ARBOREAL - Ecozonal"), QStringLiteral("Inventário Florestal"),
+            QStringLiteral("Relatório de Debug de Códigos por Unidade Amostral")};
+}
+
+RecalculationResult recalculatePopulation(const QString& populationFolder,
+                                          const fielddata::VariablesText& variables, double pi,
+                                          const RecalculationProgress& progress) {
+    const MeasureSettings settings = measureSettings(variables, pi);
+    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    SpeciesNames names(main);
+    const std::vector<Unit> units = unitsOf(main, populationFolder);
+
+    RecalculationResult result;
+    for (const Unit& u : units) result.sampleNumbers << u.number;
+    if (progress.units) progress.units(0);
+    if (progress.trees) progress.trees(0);
+
+    reports::ListingWriter codes(store::fileIn(populationFolder, QStringLiteral("cod.txt")));
+    for (const QString& line : codeListingTitle()) codes.line(line);
+
+    const qint64 n = qint64(units.size());
+    for (qint64 i = 0; i < n; ++i) {
+        const Unit& unit = units[size_t(i)];
+        if (progress.unitStarted) progress.unitStarted(unit.number);
+        if (progress.units) progress.units(store::progressValue(i, n - 1));
+
+        UnitPass pass;
+        pass.test = TreeTest::CapAndHeight;
+        pass.extraFields = {QStringLiteral("Nome_Vulgar")};
+        pass.extra = [&](const QString& code, std::vector<QVariant>& values) {
+            const std::optional<QString>& name = names.find(code);
+            if (name) {
+                values[0] = *name;
+                return;
+            }
+            values[0] = unknownName;
+            ++result.unregistered;
+            codes.text(unit.listingPath).nextZone().text(code).endLine();
+        };
+        try {
+            store::Database db(unit.path);
+            result.trees += rewriteUnitTrees(db, settings, pass, progress.trees);
+        } catch (const store::Error& e) {
+            throw store::Error(
+                QStringLiteral(
+                    "O recálculo parou na unidade amostral %1, que ficou como estava%2: %3")
+                    .arg(unit.number,
+                         i > 0 ? QStringLiteral(" (as unidades anteriores foram recalculadas)")
+                               : QString(),
+                         e.message()));
+        }
+        result.lastUnitPath = unit.path;
+    }
+    codes.close();
+    return result;
+}
+
+}  // namespace measures

@@ -1,0 +1,46 @@
+#pragma once
+
+// "Recalcular": every tree of every sample unit of a population computed again with the
+// processing variables of the moment, the species' common names copied from the register, and
+// the listing of the codes the register does not hold ("cod.txt").
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "fielddata/processing_variables.h"
+#include "store/ui_interfaces.h"
+
+namespace measures {
+
+struct RecalculationProgress {
+    std::function<void(const QString& sampleNumber)> unitStarted;  // as each unit's turn comes
+    store::ProgressFn units;  // through the units: unit i of n shows i / (n − 1); one unit, 100
+    store::ProgressFn trees;  // through the computed trees of the current unit
+};
+
+struct RecalculationResult {
+    QStringList sampleNumbers;  // the headers' numbers, trimmed, in Cab_Amostra order
+    QString lastUnitPath;       // database of the last unit (the tree source ends there); or empty
+    qint64 trees = 0;           // tree records rewritten
+    qint64 unregistered = 0;    // trees whose code the register does not hold (lines of cod.txt)
+};
+
+// The title lines of "cod.txt".
+QStringList codeListingTitle();
+
+// Recalculates the population in `populationFolder` (the text of the population list: every
+// path and listing line is built from it) with the variables as the boxes show them.
+//
+// Before anything is written: the coefficients are read (text that is not a number stops here,
+// naming the box), the register and the header list are read, and every header's number is
+// checked to name an existing unit database. A number that cannot name a file, or a unit
+// whose database is missing, stops the run with a message naming it and nothing is touched.
+// Then "cod.txt" is created anew and every unit is rewritten in one transaction of its own: a
+// failure stops the run, the units before keep their new values, that unit stays as it was.
+// A unit without trees is no error. Any number of units and of trees.
+RecalculationResult recalculatePopulation(const QString& populationFolder,
+                                          const fielddata::VariablesText& variables, double pi,
+                                          const RecalculationProgress& progress = {});
+
+}  // namespace measures

@@ -1,0 +1,70 @@
+#pragma once
+
+// The measures of every tree of one sample unit, written back into its tree table: the button
+// "Cálculos" of the line entry, and the per-unit pass of the recalculation of a population.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "fielddata/processing_variables.h"
+#include "store/ui_interfaces.h"
+
+namespace store {
+class Database;
+class DataSource;
+}  // namespace store
+
+namespace measures {
+
+// The tree table of a sample unit's database.
+inline const QString treeTable = QStringLiteral("0");
+
+// What the trees are computed with: the coefficients and the class rule as the variables boxes
+// show them, and the window's pi.
+struct MeasureSettings {
+    fielddata::VolumeCoefficients coefficients;
+    fielddata::DapClasses classes;
+    double pi = 0;
+};
+
+// Reads the coefficients (locale numbers: text that is not a number throws a store::Error
+// naming the box, before anything is touched) and the class bounds and flags of the boxes.
+// The class bounds are read once for a whole run: nothing can change the boxes while it lasts,
+// so this is the same as reading them again for every tree.
+MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi);
+
+// Which trees are computed; the others get measures 0 and class 0. A null, negative or zero
+// circumference or height always leaves the tree out.
+enum class TreeTest {
+    CodeCapAndHeight,  // "Cálculos": the code without its blanks is not empty as well
+    CapAndHeight,      // the recalculation: the code plays no part
+};
+
+// A pass over every tree of table "0" of a unit database, in table order and in one transaction
+// (a failure leaves the unit as it was). For every tree it reads CAP, H_Com and Código and
+// writes Volume, Area_Basal and C_CAP, followed by `extraFields` with the values that `extra`
+// gives for the tree's code (as stored; a null code is one blank).
+struct UnitPass {
+    TreeTest test = TreeTest::CodeCapAndHeight;
+    QStringList extraFields;
+    std::function<void(const QString& code, std::vector<QVariant>& extraValues)> extra;
+};
+
+// Returns the number of tree records. `trees` receives the progress through the unit: the whole
+// part of computed trees / records × 100, after each computed tree (only when it changes).
+qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
+                        const UnitPass& pass, const store::ProgressFn& trees);
+
+// "Cálculos": every tree record of the unit open in the tree-records data source (Data2) is
+// rewritten, in one transaction. The edits of bound boxes not yet stored are written first;
+// afterwards the source re-reads the table, keeps its current record and tells its listeners.
+// A unit without trees has nothing to compute.
+void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,
+                   const store::ProgressFn& progress);
+void calculateUnit(store::Database& unit, const MeasureSettings& settings,
+                   const store::ProgressFn& progress);
+
+}  // namespace measures
