@@ -25,7 +25,7 @@ QString textOf(const QVariant& v) {
 }  // namespace
 
 QString boundField(int classNumber, bool upper) {
-    return QStringLiteral("CAP_%1%2").arg(classNumber).arg(upper ? u'b' : u'a');
+    return QStringLiteral("CAP_%1%2").arg(classNumber).arg(QChar(upper ? u'b' : u'a'));
 }
 
 QString flagField(int classNumber) {
