@@ -1,11 +1,51 @@
 // Builds a template database from its schema text: every statement of the text is run on a
 // new, empty SQLite file.
+//
+// The text may write the 144 class/quality accumulator columns as one token,
+//     @ACUMULADORES(vc SINGLE, gc SINGLE, fc LONG)
+// which stands for "vc1q1" SINGLE NOT NULL DEFAULT 0, … "fc12q4" LONG NOT NULL DEFAULT 0:
+// for every kind, classes 1 to 12, qualities 1 to 4.
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+
+namespace {
+
+std::string accumulatorColumns(const std::string& spec) {
+    std::string out;
+    std::stringstream kinds(spec);
+    std::string item;
+    while (std::getline(kinds, item, ',')) {
+        std::stringstream words(item);
+        std::string prefix, type;
+        words >> prefix >> type;
+        for (int k = 1; k <= 12; ++k)
+            for (int q = 1; q <= 4; ++q) {
+                if (!out.empty()) out += ",\n  ";
+                out += "\"" + prefix + std::to_string(k) + "q" + std::to_string(q) + "\" " + type +
+                       " NOT NULL DEFAULT 0";
+            }
+    }
+    return out;
+}
+
+std::string expand(const std::string& text) {
+    static const std::regex token(R"(@ACUMULADORES\(([^)]*)\))");
+    std::string out;
+    auto begin = std::sregex_iterator(text.begin(), text.end(), token);
+    size_t last = 0;
+    for (auto it = begin; it != std::sregex_iterator(); ++it) {
+        out += text.substr(last, it->position() - last) + accumulatorColumns((*it)[1].str());
+        last = it->position() + it->length();
+    }
+    return out + text.substr(last);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -28,7 +68,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     char* error = nullptr;
-    const std::string sql = "PRAGMA journal_mode=DELETE; BEGIN; " + text.str() + "\nCOMMIT;";
+    const std::string sql =
+        "PRAGMA journal_mode=DELETE; BEGIN; " + expand(text.str()) + "\nCOMMIT;";
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::fprintf(stderr, "make_template: %s: %s\n", argv[1], error ? error : "erro");
         sqlite3_free(error);
