@@ -1,0 +1,18 @@
+#pragma once
+
+// The header source Data1 pointed at Cab_Amostra of the population's main database and
+// refreshed, as the listings and the volume chart do before they run: edits pending in the
+// header boxes are stored, and the first header is shown.
+
+#include "app/app_state.h"
+#include "store/population_db.h"
+
+namespace app {
+
+inline void refreshHeaderSource(AppState& state) {
+    state.data1.point(store::fileIn(state.population, QStringLiteral("arboreal.mdb")),
+                      QStringLiteral("Cab_Amostra"));
+    state.data1.refresh();
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+#include "app/validation_menu.h"
+
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include "app/header_source.h"
+#include "app/main_window.h"
+#include "app/wait_cursor.h"
+#include "reports/validation_listings.h"
+
+namespace app {
+
+namespace {
+
+// The listing in the system's text viewer; a viewer that cannot be started is said.
+void view(MainWindow& window, const QString& path) {
+    if (!window.launcher().openText(path))
+        window.showError(
+            QStringLiteral("Não foi possível abrir o visualizador de texto para %1.").arg(path));
+}
+
+}  // namespace
+
+void installValidationMenu(MainWindow& window) {
+    window.enableAction(QStringLiteral("rel_debug_cab"), [&window] { listHeaderGaps(window); });
+    window.enableAction(QStringLiteral("rel_Debug_Am"), [&window] { listFieldDataGaps(window); });
+    window.enableAction(QStringLiteral("Menu_Códigos"), [&window] { openCodeListing(window); });
+}
+
+void listHeaderGaps(MainWindow& window) {
+    if (!window.requirePopulation()) return;
+    AppState& state = window.state();
+    QString path;
+    {
+        WaitCursor wait;
+        refreshHeaderSource(state);
+        path = reports::writeHeaderListing(state.population);
+    }
+    view(window, path);
+}
+
+void listFieldDataGaps(MainWindow& window) {
+    if (!window.requirePopulation()) return;
+    AppState& state = window.state();
+    QString path;
+    {
+        WaitCursor wait;
+        refreshHeaderSource(state);
+        // No sample unit's file stays open in the tree tab while its trees are read.
+        state.data2.point(store::fileIn(state.population, QStringLiteral("temp.mdb")),
+                          QStringLiteral("0"));
+        state.data2.refresh();
+        QProgressDialog progress(QStringLiteral("Listando os dados de campo..."), QString(), 0, 100,
+                                 &window);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        path = reports::writeFieldDataListing(state.population, reports::systemClock,
+                                              [&](int percent) { progress.setValue(percent); });
+    }
+    view(window, path);
+}
+
+void openCodeListing(MainWindow& window) {
+    if (!window.requirePopulation()) return;
+    const QString path = reports::codeListingPath(window.state().population);
+    // The viewer is not started on a listing that is not there.
+    if (!QFileInfo(path).isFile()) {
+        window.prompter().message(
+            windowCaption,
+            QStringLiteral("A listagem de códigos %1 ainda não existe: ela é gravada por "
+                           "\"Recalcular\" nas Variáveis do Processamento.")
+                .arg(path),
+            store::Prompter::Icon::Information);
+        return;
+    }
+    view(window, path);
+}
+
+}  // namespace app

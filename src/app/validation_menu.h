@@ -1,0 +1,18 @@
+#pragma once
+
+// "&Relatórios" › "&Debug": the validation listings "&Cabeçalho" and "&Dados de Campo", and
+// "Códi&gos", which opens the species-code listing of the recalculation.
+
+namespace app {
+
+class MainWindow;
+
+// Gives the three items their operations and enables them.
+void installValidationMenu(MainWindow& window);
+
+// The operations, each opening its listing in the text viewer.
+void listHeaderGaps(MainWindow& window);     // rel_debug_cab
+void listFieldDataGaps(MainWindow& window);  // rel_Debug_Am
+void openCodeListing(MainWindow& window);    // Menu_Códigos
+
+}  // namespace app

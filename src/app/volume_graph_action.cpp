@@ -1,0 +1,45 @@
+#include "app/volume_graph_action.h"
+
+#include <QPushButton>
+
+#include "app/header_source.h"
+#include "app/main_window.h"
+#include "app/wait_cursor.h"
+#include "reports/volume_graph_panel.h"
+#include "reports/volume_graph_source.h"
+#include "store/error.h"
+
+namespace app {
+
+void installVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel) {
+    QObject::connect(&panel, &reports::VolumeGraphPanel::closed, &window,
+                     [&window] { window.showPanel(QStringLiteral("Fichario")); });
+    QObject::connect(&panel, &reports::VolumeGraphPanel::failed, &window,
+                     [&window](const QString& message) { window.showError(message); });
+    if (auto* button = window.findChild<QPushButton*>(QStringLiteral("Cmd_Graf_Vol"))) {
+        button->setEnabled(true);
+        QObject::connect(button, &QPushButton::clicked, &window, [&window, &panel] {
+            window.guarded([&] { drawVolumeGraph(window, panel); });
+        });
+    }
+}
+
+void drawVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel) {
+    AppState& state = window.state();
+    if (!window.requirePopulation()) return;
+    if (!state.data2.isOpen())
+        throw store::Error(QStringLiteral(
+            "Nenhuma unidade amostral está aberta: abra a aba \"Unidade Amostral\" primeiro."));
+    WaitCursor wait;
+    // The trees are read first, so that a unit that cannot be read leaves the panels as they
+    // were. The unit drawn is the one whose trees Data2 holds; the title names its file.
+    const auto bars = reports::accumulateBars(reports::readStakeTrees(state.data2));
+    window.hidePanels({"Pn_Graf_Vol"});
+    refreshHeaderSource(state);
+    window.hidePanels({"SSPanel2", "Variáveis", "Fichario", "Fisionomias"});
+    panel.clear();
+    panel.draw(bars, state.data2.databasePath());
+    window.showPanel(QStringLiteral("Pn_Graf_Vol"));
+}
+
+}  // namespace app

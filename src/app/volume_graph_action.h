@@ -1,0 +1,21 @@
+#pragma once
+
+// The button "Gráfico" (Cmd_Graf_Vol) of the tree tab and the graph panel Pn_Graf_Vol.
+
+namespace reports {
+class VolumeGraphPanel;
+}
+
+namespace app {
+
+class MainWindow;
+
+// Wires "Gráfico" (when the tree tab has it) to the drawing, and "Fechar" to showing the
+// field-data tab panel again.
+void installVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel);
+
+// Cmd_Graf_Vol_Click: the chart of the trees open in the tree tab (Data2), shown in the panel
+// over the other panels.
+void drawVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel);
+
+}  // namespace app
