@@ -1,0 +1,51 @@
+#include "lote_reports.h"
+
+#include <QDir>
+
+#include "command.h"
+#include "reports/processing_reports.h"
+#include "store/error.h"
+
+namespace lote {
+
+int takeReportOptions(const QString& command, QStringList& args, ReportOptions& options) {
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--relatorios" || args[i] == u"--saida") {
+            if (i + 1 >= args.size())
+                return usageError(command, QStringLiteral("Falta o valor de %1.").arg(args[i]));
+            const QString value = args[++i];
+            if (args[i - 1] == u"--saida") {
+                options.folder = QDir(value).absolutePath();
+                continue;
+            }
+            try {
+                options.list = reports::parseReportList(value);
+            } catch (const store::Error& e) {
+                return usageError(command, e.message());
+            }
+            options.wanted = true;
+        } else {
+            rest << args[i];
+        }
+    }
+    if (!options.folder.isEmpty() && !options.wanted)
+        return usageError(command, QStringLiteral("--saida só vale com --relatorios."));
+    args = rest;
+    return ok;
+}
+
+int printReports(const QString& population, const ReportOptions& options) {
+    if (!options.wanted) return ok;
+    const QString folder = options.folder.isEmpty()
+                               ? QDir(population).filePath(QStringLiteral("relatorios"))
+                               : options.folder;
+    reports::PdfFolderSink sink(folder);
+    reports::ProcessingReportHooks hooks;
+    hooks.problem = [](const QString& message) { printError(message); };
+    const int failed = reports::printProcessingReports(population, options.list, sink, hooks);
+    for (const QString& path : sink.written()) printOut(path);
+    return failed ? failure : ok;
+}
+
+}  // namespace lote

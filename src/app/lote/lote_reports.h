@@ -1,0 +1,28 @@
+#pragma once
+
+// The printing of the processing reports by the batch tool: `processar POP --relatorios LISTA
+// [--saida PASTA]` writes one PDF per report, named after its template, into PASTA (by default
+// POP/relatorios).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace lote {
+
+struct ReportOptions {
+    bool wanted = false;    // --relatorios was given
+    std::vector<int> list;  // the indices n of the boxes, in the order given
+    QString folder;         // --saida; empty for POP/relatorios
+};
+
+// Takes --relatorios LISTA and --saida PASTA out of `args`. Returns badUsage (the message on
+// stderr) for a missing value or a list that names no report, ok otherwise.
+int takeReportOptions(const QString& command, QStringList& args, ReportOptions& options);
+
+// After the run: every report of the list in the order of the boxes, each one's failure on
+// stderr while the others go on; prints the files written. Returns ok, or failure when a report
+// could not be made.
+int printReports(const QString& population, const ReportOptions& options);
+
+}  // namespace lote

@@ -1,0 +1,46 @@
+#pragma once
+
+// The registers printed from the menu "&Relatórios": the processing variables, the sample-unit
+// headers, the field data of one sample unit and the species register. Each sets up the bound
+// data source of its report and runs the report; the window hides its panels and shows the
+// hourglass around them.
+
+#include <QString>
+#include <QStringList>
+
+#include "reports/report_engine.h"
+#include "store/data_source.h"
+
+namespace reports {
+
+// The selector's text while no sample unit is chosen.
+inline const QString samplePrompt = QStringLiteral("Amostras");
+
+// "&Variáveis" (Rel_Var_Click): Data7 (var.mdb, table "0") refreshed, "var.rpt".
+void printVariablesReport(const QString& populationFolder, store::DataSource& data7,
+                          ReportSink& sink);
+
+// "Cabeçalhos das &Amostras" (Cad_Amo_Click): Data1 on Cab_Amostra of arboreal.mdb,
+// "cabeca.rpt", data file 0 the population's arboreal.mdb.
+void printHeadersReport(const QString& populationFolder, store::DataSource& data1,
+                        ReportSink& sink);
+
+// "&Espécies Florestais" (Cad_Esp_Click): Data4 on Cad_Espécies of arboreal.mdb,
+// "espécies.rpt", data file 0 the population's arboreal.mdb.
+void printSpeciesReport(const QString& populationFolder, store::DataSource& data4,
+                        ReportSink& sink);
+
+// "&Dados de Campo" (Dad_Amo_Click), its first step: Data1 on Cab_Amostra refreshed, and the
+// sample numbers of the headers in table order, without surrounding spaces (the selector
+// sorts them).
+QStringList sampleChoices(const QString& populationFolder, store::DataSource& data1);
+
+// The button "Relatório" (Rel_Campo_Click): with the selector still at "Amostras" nothing is
+// printed or changed and false is returned. Otherwise the title record's `a` becomes the
+// chosen text, Data2 is put on the unit's database (first record) and "amostra.rpt" prints
+// with that database as data file 0. A number that names no sample-unit database gives a
+// store::Error before anything is changed.
+bool printSampleReport(const QString& populationFolder, const QString& chosen,
+                       store::DataSource& data3, store::DataSource& data2, ReportSink& sink);
+
+}  // namespace reports

@@ -1,0 +1,86 @@
+#include "reports/processing_reports.h"
+
+#include <algorithm>
+
+#include "store/error.h"
+#include "store/population_db.h"
+
+namespace reports {
+
+const std::vector<ProcessingReport>& processingReports() {
+    static const std::vector<ProcessingReport> list = {
+        {1, "T 00 - M. cálculo - sp_UP_US", "G.", "mem00a.rpt", "calc.mdb", "0"},
+        {2, "T 00 - M. cálculo - sp_UP_US", "V.", "mem00b.rpt", "calc.mdb", "0"},
+        {3, "T 00 - M. cálculo - sp_UP_US", "F.", "mem00c.rpt", "calc.mdb", "0"},
+        {7, "T 01 - Pop_UP_sp", "G.", "tab02a.rpt", "calc_fis.mdb", "0"},
+        {8, "T 01 - Pop_UP_sp", "V.", "tab02b.rpt", "calc_fis.mdb", "0"},
+        {9, "T 01 - Pop_UP_sp", "F.", "tab02c.rpt", "calc_fis.mdb", "0"},
+        {10, "ST 02 - População por sp", "G.", "stat_3a.rpt", "stat.mdb", "0"},
+        {11, "ST 02 - População por sp", "V.", "stat_3b.rpt", "stat.mdb", "0"},
+        {13, "ST 03 - Geral da População", "G.", "stat_6a.rpt", "stat.mdb", "1"},
+        {14, "ST 03 - Geral da População", "V.", "stat_6b.rpt", "stat.mdb", "1"},
+    };
+    return list;
+}
+
+const ProcessingReport* processingReport(int n) {
+    for (const ProcessingReport& r : processingReports())
+        if (r.n == n) return &r;
+    return nullptr;
+}
+
+int printProcessingReports(const QString& populationFolder, const std::vector<int>& ticked,
+                           ReportSink& sink, const ProcessingReportHooks& hooks) {
+    int failed = 0;
+    auto report = [&](const QString& message) {
+        ++failed;
+        if (hooks.problem) hooks.problem(message);
+    };
+    try {
+        if (hooks.refreshTitle) hooks.refreshTitle();
+    } catch (const store::Error& e) {
+        report(e.message());
+    }
+    for (const ProcessingReport& r : processingReports()) {
+        if (std::find(ticked.begin(), ticked.end(), r.n) == ticked.end()) continue;
+        try {
+            if (hooks.refreshSource) hooks.refreshSource(r.n);
+            ReportRequest request;
+            request.populationFolder = populationFolder;
+            request.templateName = QString::fromUtf8(r.templateName);
+            request.boundDatabase =
+                store::fileIn(populationFolder, QString::fromUtf8(r.databaseFile));
+            request.boundTable = QString::fromUtf8(r.table);
+            runReport(request, sink);
+        } catch (const store::Error& e) {
+            report(e.message());
+        }
+    }
+    if (hooks.beep) hooks.beep();
+    return failed;
+}
+
+std::vector<int> parseReportList(const QString& list) {
+    std::vector<int> out;
+    if (list.trimmed().compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
+        for (const ProcessingReport& r : processingReports()) out.push_back(r.n);
+        return out;
+    }
+    QStringList known;
+    for (const ProcessingReport& r : processingReports()) known << QString::number(r.n);
+    for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || !processingReport(n))
+            throw store::Error(
+                QStringLiteral("\"%1\" não é um relatório do processamento; use %2 ou todos.")
+                    .arg(part.trimmed(), known.join(u',')));
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    }
+    if (out.empty())
+        throw store::Error(QStringLiteral("A lista de relatórios está vazia; use %1 ou todos.")
+                               .arg(known.join(u',')));
+    return out;
+}
+
+}  // namespace reports

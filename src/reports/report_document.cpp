@@ -1,0 +1,130 @@
+#include "reports/report_document.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QUrl>
+
+#include "store/error.h"
+
+namespace reports {
+
+ReportDocument::ReportDocument(QString populationFolder, QObject* parent)
+    : QTextDocument(parent), folder_(std::move(populationFolder)) {}
+
+QVariant ReportDocument::loadResource(int type, const QUrl& name) {
+    if (type != QTextDocument::ImageResource) return {};
+    if (!name.scheme().isEmpty() && name.scheme() != u"file") return {};
+    QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
+    if (QFileInfo(path).isRelative()) path = QDir(folder_).filePath(path);
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(folder_).canonicalFilePath();
+    if (file.isEmpty() || folder.isEmpty() || !file.startsWith(folder + u'/')) return {};
+    QImage image(file);
+    if (image.isNull()) return {};
+    return image;
+}
+
+QPageLayout reportPageLayout(const RenderedReport& report) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       report.orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                    : QPageLayout::Portrait,
+                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+namespace {
+
+QFont reportFont(qreal points, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+int paintReport(const RenderedReport& report, QPagedPaintDevice& device) {
+    ReportDocument doc(report.populationFolder);
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDefaultFont(reportFont(8));
+    doc.setDocumentMargin(0);
+    doc.setHtml(report.html);
+
+    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiY());
+    const qreal width = page.width();
+    const QFont headFont = reportFont(8.5, true);
+    const QFont footFont = reportFont(7);
+    const QFontMetricsF head(headFont, &device), foot(footFont, &device);
+    const qreal gap = device.logicalDpiY() * 3 / 25.4;  // 3 mm between the rules and the body
+    const qreal headerHeight = head.height() + gap;
+    const qreal footerHeight = foot.height() + gap;
+    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
+    doc.setPageSize(QSizeF(width, bodyHeight));
+    const int pages = doc.pageCount();
+
+    QPainter p(&device);
+    if (!p.isActive())
+        throw store::Error(
+            QStringLiteral("O relatório %1 não pôde ser impresso.").arg(report.name));
+    const QPen rule(Qt::black, device.logicalDpiY() / 200.0);
+    const QString printed = QStringLiteral("%1 — %2").arg(
+        report.name, report.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    const QString folderName = QFileInfo(report.populationFolder).fileName();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) device.newPage();
+        p.setFont(headFont);
+        p.setPen(Qt::black);
+        const qreal folderWidth = head.horizontalAdvance(folderName) + gap;
+        p.drawText(QRectF(0, 0, width - folderWidth, head.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   head.elidedText(report.title, Qt::ElideRight, width - folderWidth));
+        p.drawText(QRectF(0, 0, width, head.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   folderName);
+        p.setPen(rule);
+        p.drawLine(QPointF(0, head.height() + gap / 3), QPointF(width, head.height() + gap / 3));
+
+        const qreal footTop = page.height() - foot.height();
+        p.drawLine(QPointF(0, footTop - gap / 3), QPointF(width, footTop - gap / 3));
+        p.setFont(footFont);
+        p.drawText(QRectF(0, footTop, width, foot.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   printed);
+        p.drawText(QRectF(0, footTop, width, foot.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages));
+
+        p.save();
+        p.translate(0, headerHeight - i * bodyHeight);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * bodyHeight, width, bodyHeight);
+        p.setClipRect(context.clip);
+        doc.documentLayout()->draw(&p, context);
+        p.restore();
+    }
+    p.end();
+    return pages;
+}
+
+void writePdf(const RenderedReport& report, const QString& pdfPath) {
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw store::Error(QStringLiteral("O arquivo %1 não pode ser criado: %2")
+                               .arg(pdfPath, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(reportPageLayout(report));
+        writer.setResolution(600);
+        writer.setTitle(report.title.isEmpty() ? report.name : report.title);
+        writer.setCreator(QStringLiteral("Inventário Florestal - Conglomerados"));
+        paintReport(report, writer);
+    }
+    if (!file.commit())
+        throw store::Error(QStringLiteral("O arquivo %1 não pode ser gravado: %2")
+                               .arg(pdfPath, file.errorString()));
+}
+
+}  // namespace reports

@@ -1,0 +1,50 @@
+#pragma once
+
+// Lays a rendered report out on A4 pages: the heading line at the top of every page, the page
+// number and the time of printing at the bottom, the header rows of a table repeated on every
+// page it runs over. The same painting serves the PDF file and the printer.
+
+#include <QDateTime>
+#include <QPageLayout>
+#include <QString>
+#include <QTextDocument>
+
+#include "reports/report_template.h"
+
+class QPagedPaintDevice;
+
+namespace reports {
+
+struct RenderedReport {
+    QString name;   // the template's file name, e.g. "mem00a.rpt"
+    QString title;  // the heading line
+    QString html;
+    Orientation orientation = Orientation::Portrait;
+    QString populationFolder;  // the only place a report may take a picture from
+    QDateTime printedAt;
+};
+
+// A report's HTML as a document that loads nothing from outside: no address of the network and
+// no file outside the population folder; pictures of the folder itself are allowed.
+class ReportDocument : public QTextDocument {
+public:
+    explicit ReportDocument(QString populationFolder, QObject* parent = nullptr);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QString folder_;
+};
+
+// A4 with 12 mm margins, in the template's orientation.
+QPageLayout reportPageLayout(const RenderedReport& report);
+
+// Paints every page on the device in the page layout it has now; returns the number of pages.
+int paintReport(const RenderedReport& report, QPagedPaintDevice& device);
+
+// Writes the report as a PDF file (created anew); throws a store::Error naming the file when
+// it cannot be written.
+void writePdf(const RenderedReport& report, const QString& pdfPath);
+
+}  // namespace reports

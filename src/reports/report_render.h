@@ -1,0 +1,45 @@
+#pragma once
+
+// Turns a template and its table into HTML. What a template can print:
+//
+//   {{titulo}}            the heading line (field `a` of titulo.mdb)
+//   {{populacao}}         the population folder; {{populacao_nome}} its name (Pop_01)
+//   {{data}} {{hora}}     when the report was made (dd/mm/aaaa, hh:mm)
+//   {{tabela}}            the file and table printed; {{quantidade}} its number of records
+//   {{n_up}} {{n_us}}     sample-unit headers and secondary units per primary unit;
+//   {{gl_e}} {{gl_d}} {{gl_t}}  the degrees of freedom between, within and in total
+//   {{#classes}}…{{/classes}}   the 12 DAP classes: {{numero}}, {{inferior}}, {{superior}},
+//                          {{#ativa}}…{{/ativa}}
+//   {{#registros}}…{{/registros}}  one pass per record: every field by its name, {{linha}}
+//                          (1, 2, …), {{#primeiro}}, {{#ultimo}} and {{#par}} (even lines)
+//   {{#totais}}…{{/totais}}  the column total of every numeric field
+//
+// A number prints the Brazilian way; "campo:2" asks for 2 decimals ({{x_Vol_ha:2}}). Without
+// them a whole number prints without decimals and any other with up to 4.
+// Tables with the class/quality fields (vc1q1 … fc12q4) also give, in every record and in the
+// totals: vc1 … vc12 (class sums over the qualities), vq1 … vq4 (quality sums over the
+// classes), vt (all 48), the same for g and f, and the lists {{#classes}} (with {{v}}, {{g}},
+// {{f}}) and {{#qualidades}} ({{numero}}, {{v}}, {{g}}, {{f}}).
+// Headers (Cab_Amostra) also give Zona_texto ("I" … "VI"), Topografia_texto and Rocha_texto.
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "reports/report_table.h"
+#include "reports/report_template.h"
+
+namespace reports {
+
+struct ReportContext {
+    QString populationFolder;
+    QString title;  // the heading line
+    QDateTime printedAt;
+    std::optional<ReportTable> table;  // none when the template names no table
+    PopulationFacts facts;
+};
+
+// Throws a store::Error naming the template when its tags are broken.
+QString renderReportHtml(const ReportTemplate& tmpl, const ReportContext& context);
+
+}  // namespace reports
