@@ -1,7 +1,7 @@
 // inventario-lote: the program's operations without a window, for scripts, large runs, tests
 // and benchmarks.
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 
 #include "command.h"
@@ -23,7 +23,10 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Reports and pictures lay out text, which needs the fonts of a GUI application; the batch
+    // tool shows no window, so the offscreen platform serves unless another is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
         printHelp();
