@@ -64,22 +64,22 @@ QLineEdit* HeaderTabPanel::headerBox(QWidget* parent, const char* field, double 
 }
 
 void HeaderTabPanel::buildIdentification() {
-    labelAt(this, QStringLiteral("Nº da Unidade Primária"), {120, 240, 1800, labelHeight});
-    number_ = headerBox(this, "Número", 1920, 195, 900);
+    labelAt(this, QStringLiteral("Nº da Unidade Primária"), {120, 285, 2160, labelHeight});
+    number_ = headerBox(this, "Número", 2280, 240, 900);
 }
 
 void HeaderTabPanel::buildNavigation() {
-    QGroupBox* frame = frameAt(this, QStringLiteral("Navegação"), {4680, 0, 4380, 705});
+    QGroupBox* frame = frameAt(this, QStringLiteral("Navegação"), {4680, 0, 4380, 735});
     frame->setObjectName(QStringLiteral("Navegação"));
     auto* bar = new NavigationBar(state_.data1, QStringLiteral("Cab_Amostra"), prompter_, frame);
-    placeInTwips(bar, {120, 255, 3120, 345});
+    placeInTwips(bar, {120, 300, 3120, 345});
 
     QToolButton* add =
-        toolButton(frame, QStringLiteral("SSCommand2"), QString(), {3360, 225, 405, 405});
+        toolButton(frame, QStringLiteral("SSCommand2"), QString(), {3360, 270, 405, 405});
     add->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     add->setToolTip(QStringLiteral("Nova Unidade Amostral"));
     QToolButton* remove =
-        toolButton(frame, QStringLiteral("SSCommand1"), QString(), {3840, 225, 405, 405});
+        toolButton(frame, QStringLiteral("SSCommand1"), QString(), {3840, 270, 405, 405});
     remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     remove->setToolTip(QStringLiteral("Apaga Unidade Amostral"));
     connect(add, &QToolButton::clicked, this, [this] { newSampleUnit(); });
@@ -149,29 +149,29 @@ void HeaderTabPanel::buildSiteRows() {
 void HeaderTabPanel::buildDateAndOptions() {
     const double top = 4035;
     const double height = 1245;
-    QGroupBox* date = frameAt(this, QStringLiteral("Data e Hora"), {120, top, 3960, height});
-    labelAt(date, QStringLiteral("Data"), {120, 255, 1200, labelHeight});
-    headerBox(date, "Data", 120, 480, 1200);
-    labelAt(date, QStringLiteral("Manhã (hr)"), {2040, 255, 900, labelHeight});
-    labelAt(date, QStringLiteral("Tarde (hr)"), {3000, 255, 900, labelHeight});
-    labelAt(date, QStringLiteral("Início"), {1440, 510, 600, labelHeight});
-    headerBox(date, "Manhã_Ini", 2040, 480, 840);
-    headerBox(date, "Tarde_Ini", 3000, 480, 840);
-    labelAt(date, QStringLiteral("Fim"), {1440, 870, 600, labelHeight});
-    headerBox(date, "Manhã_Fim", 2040, 840, 840);
-    headerBox(date, "Tarde_Fim", 3000, 840, 840);
+    QGroupBox* date = frameAt(this, QStringLiteral("Data e Hora"), {120, top, 4260, height});
+    labelAt(date, QStringLiteral("Data"), {120, 255, 1080, labelHeight});
+    headerBox(date, "Data", 120, 480, 1080);
+    labelAt(date, QStringLiteral("Manhã (hr)"), {1980, 255, 1080, labelHeight});
+    labelAt(date, QStringLiteral("Tarde (hr)"), {3120, 255, 1080, labelHeight});
+    labelAt(date, QStringLiteral("Início"), {1320, 510, 600, labelHeight});
+    headerBox(date, "Manhã_Ini", 1980, 480, 1020);
+    headerBox(date, "Tarde_Ini", 3120, 480, 1020);
+    labelAt(date, QStringLiteral("Fim"), {1320, 870, 600, labelHeight});
+    headerBox(date, "Manhã_Fim", 1980, 840, 1020);
+    headerBox(date, "Tarde_Fim", 3120, 840, 1020);
 
-    QGroupBox* zona = frameAt(this, QStringLiteral("Zona"), {4200, top, 1440, height});
+    QGroupBox* zona = frameAt(this, QStringLiteral("Zona"), {4500, top, 1380, height});
     addOptionGroup(zona, QStringLiteral("Zona"),
                    {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"),
                     QStringLiteral("IV"), QStringLiteral("V"), QStringLiteral("VI")},
                    3, 660);
-    QGroupBox* topografia = frameAt(this, QStringLiteral("Topografia"), {5760, top, 1680, height});
+    QGroupBox* topografia = frameAt(this, QStringLiteral("Topografia"), {6000, top, 1560, height});
     addOptionGroup(
         topografia, QStringLiteral("Topografia"),
         {QStringLiteral("Plana"), QStringLiteral("Ondulada"), QStringLiteral("Acidentada")}, 3,
         1440);
-    QGroupBox* rocha = frameAt(this, QStringLiteral("Rochoso"), {7560, top, 1500, height});
+    QGroupBox* rocha = frameAt(this, QStringLiteral("Rochoso"), {7680, top, 1380, height});
     addOptionGroup(rocha, QStringLiteral("Rocha"), {QStringLiteral("Sim"), QStringLiteral("Não")},
                    3, 1260);
 }
