@@ -36,7 +36,9 @@ QLocale userLocale() {
 double localeNumber(const QString& text, const QString& boxLabel) {
     bool ok = false;
     QLocale locale = userLocale();
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    // No group separators: the box's text is stored by the engine with "." read as a decimal
+    // point, so "1.000" would be computed as a thousand and stored as one.
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
     const double value = locale.toDouble(text.trimmed(), &ok);
     if (!ok)
         throw store::Error(QStringLiteral("O valor \"%1\" da caixa %2 não é um número.")

@@ -14,8 +14,8 @@ double leadingNumber(const QString& text);
 // The user's locale: the process locale, Brazilian Portuguese standing in for C/POSIX.
 QLocale userLocale();
 
-// A number in the user's locale (coefficients and areas). Text that is not a number throws a
-// store::Error naming the box, e.g. boxLabel "B10".
+// A number in the user's locale (coefficients and areas), without group separators. Text that
+// is not a number throws a store::Error naming the box, e.g. boxLabel "B10".
 double localeNumber(const QString& text, const QString& boxLabel);
 
 // A stored number as a bound box shows it: the user's decimal separator, no group separator,

@@ -56,9 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The class bound typed with a comma: the class rule reads 14, a coefficient 14,9.
         ParseCase{"14,9", 14, 14.9}, ParseCase{"0,25", 0, 0.25},
         ParseCase{"12,12345678", 12, 12.12345678},
-        // A point is the leading parse's separator and a group separator in pt-BR.
+        // A point is the leading parse's separator; in pt-BR it would group digits, which a
+        // box does not take ("1.000" is stored as one, so it is not computed as a thousand).
         ParseCase{"0.5", 0.5, std::nullopt}, ParseCase{"14.9", 14.9, std::nullopt},
-        ParseCase{"1.000", 1, 1000},
+        ParseCase{"1.000", 1, std::nullopt}, ParseCase{"1.000,5", 1, std::nullopt},
         // Leading blanks are skipped; reading stops at the first other character.
         ParseCase{" 12abc", 12, std::nullopt}, ParseCase{"\t 7", 7, 7},
         ParseCase{"1 2", 1, std::nullopt}, ParseCase{"1.2.3", 1.2, std::nullopt},
