@@ -1,0 +1,221 @@
+#include "measures/accumulation.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "store/error.h"
+
+namespace measures {
+
+namespace {
+
+const char* const measurePrefix[measureCount] = {"vc", "gc", "fc"};
+
+bool isNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// A number held by a field, as a double; false when the field holds no number.
+bool numberOf(const QVariant& v, double& out) {
+    if (isNull(v)) return false;
+    bool ok = false;
+    out = v.toDouble(&ok);
+    return ok && std::isfinite(out);
+}
+
+bool wholeNumberOf(const QVariant& v, long long& out) {
+    double d = 0;
+    if (!numberOf(v, d) || d != std::floor(d) || std::fabs(d) > 2147483647.0) return false;
+    out = static_cast<long long>(d);
+    return true;
+}
+
+TreeExamination gap(TreeGap which, const QVariant& value) {
+    TreeExamination e;
+    e.gap = which;
+    e.value = value;
+    return e;
+}
+
+}  // namespace
+
+QString accumulatorField(Measure measure, int cell) {
+    const int dapClass = cell / qualityCount + 1;
+    const int quality = cell % qualityCount + 1;
+    return QStringLiteral("%1%2q%3")
+        .arg(QLatin1String(measurePrefix[int(measure)]))
+        .arg(dapClass)
+        .arg(quality);
+}
+
+Holding holdingOf(store::FieldType type) {
+    switch (type) {
+        case store::FieldType::Single:
+            return Holding::Single;
+        case store::FieldType::Short:
+        case store::FieldType::Long:
+        case store::FieldType::Boolean:
+            return Holding::Whole;
+        default:
+            return Holding::Double;
+    }
+}
+
+double hold(Holding holding, double value) {
+    switch (holding) {
+        case Holding::Single:
+            return double(static_cast<float>(value));
+        case Holding::Whole:
+            return std::nearbyint(value);
+        default:
+            return value;
+    }
+}
+
+AccumulatorHoldings accumulatorHoldings(const store::TableInfo& table) {
+    AccumulatorHoldings h;
+    for (int m = 0; m < measureCount; ++m)
+        for (int cell = 0; cell < cellCount; ++cell)
+            h.field[m][cell] =
+                holdingOf(table.columns[table.column(accumulatorField(Measure(m), cell))].type);
+    return h;
+}
+
+void addToCell(ClassQualitySums& sums, const AccumulatorHoldings& holdings, int cell, double volume,
+               double basalArea, double count) {
+    const double added[measureCount] = {volume, basalArea, count};
+    for (int m = 0; m < measureCount; ++m) {
+        double& field = sums.value[m][cell];
+        field = hold(holdings.field[m][cell], field + added[m]);
+    }
+}
+
+const QStringList& accumulationFields() {
+    static const QStringList fields{QStringLiteral("Código"),     QStringLiteral("US"),
+                                    QStringLiteral("QL"),         QStringLiteral("C_CAP"),
+                                    QStringLiteral("Volume"),     QStringLiteral("Area_Basal"),
+                                    QStringLiteral("Nome_Vulgar")};
+    return fields;
+}
+
+TreeExamination examineTree(const std::vector<QVariant>& values) {
+    const QVariant& code = values[0];
+    const QVariant& us = values[1];
+    const QVariant& ql = values[2];
+    const QVariant& cCap = values[3];
+    TreeExamination e;
+    if (isNull(code) || isNull(ql) || isNull(cCap)) return e;
+    const QString trimmed = code.toString().trimmed();
+    if (trimmed.isEmpty() || trimmed == u"Z00") return e;
+    double dapClass = 0;
+    if (!numberOf(cCap, dapClass)) return gap(TreeGap::DapClass, cCap);
+    if (!(dapClass > 0)) return e;  // a tree without a DAP class is not accumulated
+    long long whole = 0;
+    if (!wholeNumberOf(cCap, whole) || whole > dapClassCount) return gap(TreeGap::DapClass, cCap);
+    long long quality = 0;
+    if (!wholeNumberOf(ql, quality) || quality < 1 || quality > qualityCount)
+        return gap(TreeGap::Quality, ql);
+    long long subUnit = 0;
+    if (!wholeNumberOf(us, subUnit)) return gap(TreeGap::SubUnit, us);
+    double volume = 0, basalArea = 0;
+    if (!numberOf(values[4], volume) || !numberOf(values[5], basalArea))
+        return gap(TreeGap::Measures, {});
+    e.accumulated = true;
+    e.tree.code = code.toString();
+    e.tree.us = int(subUnit);
+    e.tree.cell = cellIndex(int(whole), int(quality));
+    e.tree.volume = static_cast<float>(volume);
+    e.tree.basalArea = static_cast<float>(basalArea);
+    e.tree.name = isNull(values[6]) ? QStringLiteral("") : values[6].toString();
+    return e;
+}
+
+QString treeGapMessage(const TreeExamination& examination, const QString& sampleNumber,
+                       const QVariant& treeNumber) {
+    const QString tree = isNull(treeNumber)
+                             ? QStringLiteral("A árvore sem número")
+                             : QStringLiteral("A árvore nº %1").arg(treeNumber.toString());
+    const QString value = isNull(examination.value) ? QString() : examination.value.toString();
+    QString what;
+    switch (examination.gap) {
+        case TreeGap::Quality:
+            what = QStringLiteral("tem qualidade (QL) %1, fora de 1 a 4").arg(value);
+            break;
+        case TreeGap::DapClass:
+            what = QStringLiteral("tem classe de DAP (C_CAP) %1, acima de 12").arg(value);
+            break;
+        case TreeGap::SubUnit:
+            what = value.isEmpty() ? QStringLiteral("não tem unidade secundária (US)")
+                                   : QStringLiteral(
+                                         "tem unidade secundária (US) \"%1\", que não "
+                                         "é um número inteiro")
+                                         .arg(value);
+            break;
+        case TreeGap::Measures:
+            what =
+                QStringLiteral("não tem volume ou área basal calculados (recalcule a população)");
+            break;
+        case TreeGap::None:
+            break;
+    }
+    return QStringLiteral(
+               "%1 da unidade amostral %2 %3. Corrija-a e processe de novo; nenhum "
+               "resultado foi gravado.")
+        .arg(tree, sampleNumber, what);
+}
+
+void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
+                    const AccumulationRules& rules) {
+    const double volume = tree.volume, basalArea = tree.basalArea;
+    // calc "0": plain sums per species and secondary unit.
+    const auto subUnitKey = qMakePair(tree.code, tree.us);
+    auto at = unit.subUnitIndex.constFind(subUnitKey);
+    if (at == unit.subUnitIndex.constEnd()) {
+        at = unit.subUnitIndex.insert(subUnitKey, int(unit.speciesSubUnits.size()));
+        unit.speciesSubUnits.push_back({tree.code, tree.us, tree.name, {}});
+    }
+    addToCell(unit.speciesSubUnits[*at].sums, rules.speciesSubUnit, tree.cell, volume, basalArea,
+              1);
+
+    // calc_am "0": plain sums of the primary unit, named after its first tree.
+    if (!unit.hasTrees) {
+        unit.hasTrees = true;
+        unit.unitName = tree.name;
+    }
+    addToCell(unit.unitSums, rules.unit, tree.cell, volume, basalArea, 1);
+
+    // calc_am "1" and calc_fis "0": per hectare of sampled area, each quotient in single
+    // precision before it is added.
+    const double area = rules.sampledArea;
+    const double volumeHa = static_cast<float>(volume / area);
+    const double basalAreaHa = static_cast<float>(basalArea / area);
+    const double countHa = static_cast<float>(1.0 / area);
+    addToCell(unit.unitPerHectare, rules.unitPerHectare, tree.cell, volumeHa, basalAreaHa, countHa);
+
+    auto sp = unit.speciesIndex.constFind(tree.code);
+    if (sp == unit.speciesIndex.constEnd()) {
+        sp = unit.speciesIndex.insert(tree.code, int(unit.speciesPerHectare.size()));
+        unit.speciesPerHectare.push_back({tree.code, tree.name, {}});
+    }
+    addToCell(unit.speciesPerHectare[*sp].sums, rules.speciesPerHectare, tree.cell, volumeHa,
+              basalAreaHa, countHa);
+}
+
+QString speciesSubUnitKey(const QString& code, const QString& sampleNumber, int us) {
+    return code + u'_' + sampleNumber + u'_' + QString::number(us);
+}
+
+QString unitKey(const QString& populationName, const QString& sampleNumber) {
+    return populationName + u'\\' + sampleNumber;
+}
+
+QString unitSpeciesKey(const QString& unitKey, const QString& code) {
+    return unitKey + u'_' + code;
+}
+
+QString populationName(const QString& populationFolder) {
+    return QFileInfo(QDir::cleanPath(populationFolder)).fileName();
+}
+
+}  // namespace measures

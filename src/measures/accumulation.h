@@ -1,0 +1,152 @@
+#pragma once
+
+// The accumulation of the tree records of the sample units into the calc tables: per species,
+// primary unit (UP) and secondary unit (US) in calc.mdb "0", per UP in calc_am.mdb "0" (sums)
+// and "1" (per hectare of sampled area), per UP and species per hectare in calc_fis.mdb "0".
+// Every sum is split by DAP class (1–12) and quality (1–4) over the fields vc…, gc…, fc…
+// ("vc3q2": volume of class 3, quality 2).
+//
+// A field holds its value by the storage rule of its declared type: every addition is rounded
+// the way the field would store it (single precision for SINGLE fields), so the sums formed in
+// memory are exactly what adding tree by tree into the stored records would leave.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <vector>
+
+#include "store/database.h"
+
+namespace measures {
+
+inline constexpr int dapClassCount = 12;
+inline constexpr int qualityCount = 4;
+inline constexpr int cellCount = dapClassCount * qualityCount;
+
+// The position of a class/quality accumulator in the order vc1q1, vc1q2, … vc1q4, vc2q1, …
+constexpr int cellIndex(int dapClass, int quality) {
+    return (dapClass - 1) * qualityCount + quality - 1;
+}
+
+enum class Measure { Volume = 0, BasalArea = 1, Frequency = 2 };  // "vc", "gc", "fc"
+inline constexpr int measureCount = 3;
+
+// "vc", "gc" or "fc", the class number, "q", the quality number: "vc3q2", "fc12q4".
+QString accumulatorField(Measure measure, int cell);
+
+// How a result field holds a number: the storage rule of its declared type.
+enum class Holding { Single, Double, Whole };
+Holding holdingOf(store::FieldType type);
+// The value as the field holds it (single precision, as it is, or rounded to whole, halves
+// to even).
+double hold(Holding holding, double value);
+
+// The holding of each of the 144 accumulator fields of a table; a missing field throws an
+// Error naming the table and the field.
+struct AccumulatorHoldings {
+    std::array<std::array<Holding, cellCount>, measureCount> field{};
+};
+AccumulatorHoldings accumulatorHoldings(const store::TableInfo& table);
+
+// The 144 accumulators of one record, as its fields hold them: value[measure][cell].
+struct ClassQualitySums {
+    std::array<std::array<double, cellCount>, measureCount> value{};
+};
+
+// Adds one tree's volume, basal area and count to the cell, each rounded as its field holds it.
+void addToCell(ClassQualitySums& sums, const AccumulatorHoldings& holdings, int cell, double volume,
+               double basalArea, double count);
+
+// The fields of a tree record the accumulation reads, in the order examineTree() takes them.
+const QStringList& accumulationFields();
+
+// A tree that is accumulated, as read from its record.
+struct AccumulatedTree {
+    QString code;  // as stored, blanks kept
+    int us = 0;
+    int cell = 0;  // cellIndex(C_CAP, QL)
+    float volume = 0;
+    float basalArea = 0;
+    QString name;  // Nome_Vulgar; an empty name stays empty
+};
+
+// Why a tree that is to be accumulated cannot be: the accumulator it names does not exist, or
+// its record lacks what the accumulation needs.
+enum class TreeGap { None, Quality, DapClass, SubUnit, Measures };
+
+struct TreeExamination {
+    bool accumulated = false;
+    TreeGap gap = TreeGap::None;
+    QVariant value;  // the value at fault
+    AccumulatedTree tree;
+};
+
+// A tree is accumulated when QL, C_CAP and Código are present, the code without its blanks is
+// neither empty nor "Z00", and C_CAP is above 0. Such a tree then needs QL 1–4, C_CAP at most
+// 12, a US and its measures; otherwise the examination names the gap.
+// `values` come in the order of accumulationFields().
+TreeExamination examineTree(const std::vector<QVariant>& values);
+
+// The message that stops the run for a tree with a gap.
+QString treeGapMessage(const TreeExamination& examination, const QString& sampleNumber,
+                       const QVariant& treeNumber);
+
+// What the accumulation of a unit needs besides its trees.
+struct AccumulationRules {
+    float sampledArea = 1;  // A: the area of one primary unit, Nro_US × Area_US, single precision
+    AccumulatorHoldings speciesSubUnit;     // calc.mdb "0"
+    AccumulatorHoldings unit;               // calc_am.mdb "0"
+    AccumulatorHoldings unitPerHectare;     // calc_am.mdb "1"
+    AccumulatorHoldings speciesPerHectare;  // calc_fis.mdb "0"
+};
+
+struct SpeciesSubUnitSums {  // a calc.mdb "0" record
+    QString code;
+    int us = 0;
+    QString name;  // of the tree that created it
+    ClassQualitySums sums;
+};
+
+struct SpeciesSums {  // a calc_fis.mdb "0" record
+    QString code;
+    QString name;
+    ClassQualitySums sums;
+};
+
+// The accumulation of one sample unit: every record it creates, in the order of its first tree.
+struct UnitAccumulation {
+    std::vector<SpeciesSubUnitSums> speciesSubUnits;  // calc.mdb "0"
+    bool hasTrees = false;                            // calc_am "0" and "1" have its record
+    QString unitName;                                 // calc_am "0": name of its first tree
+    ClassQualitySums unitSums;                        // calc_am.mdb "0"
+    ClassQualitySums unitPerHectare;                  // calc_am.mdb "1"
+    std::vector<SpeciesSums> speciesPerHectare;       // calc_fis.mdb "0"
+
+    QHash<QPair<QString, int>, int> subUnitIndex;  // (code, US) → position
+    QHash<QString, int> speciesIndex;              // code → position
+};
+
+// Adds one tree to the four records it touches: calc "0", calc_am "0", calc_am "1" and
+// calc_fis "0". The per-hectare values are the quotients by A, each rounded to single
+// precision before it is added.
+void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
+                    const AccumulationRules& rules);
+
+// Keys of the records. The species code and the sample number are used as stored; the US as its
+// decimal digits. The population name is the population folder's own name (Pop_01).
+QString speciesSubUnitKey(const QString& code, const QString& sampleNumber, int us);  // MMB_0043_2
+QString unitKey(const QString& populationName, const QString& sampleNumber);          // Pop_01\0043
+QString unitSpeciesKey(const QString& unitKey, const QString& code);  // Pop_01\0043_MMB
+QString populationName(const QString& populationFolder);
+
+// The record that an emptied table receives, keyed by a single blank.
+inline const QString placeholderKey = QStringLiteral(" ");
+// The removal of the placeholders takes every record whose key ends with a blank (in calc "0",
+// calc_fis "0" and calc_am "0"): a code stored with a trailing blank goes with them.
+inline bool goesWithPlaceholders(const QString& key) {
+    return key.endsWith(u' ');
+}
+
+}  // namespace measures

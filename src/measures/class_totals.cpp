@@ -1,0 +1,22 @@
+#include "measures/class_totals.h"
+
+namespace measures {
+
+float classQualityTotal(const std::array<double, cellCount>& fields) {
+    float total = 0;
+    for (int dapClass = 0; dapClass < dapClassCount; ++dapClass) {
+        const double* q = &fields[dapClass * qualityCount];
+        // The first class starts the total; each later class is added to it.
+        double sum = dapClass == 0 ? q[0] : double(total) + q[0];
+        for (int i = 1; i < qualityCount; ++i) sum += q[i];
+        total = static_cast<float>(sum);
+    }
+    return total;
+}
+
+RecordTotals recordTotals(const ClassQualitySums& sums) {
+    return {classQualityTotal(sums.value[int(Measure::Volume)]),
+            classQualityTotal(sums.value[int(Measure::BasalArea)])};
+}
+
+}  // namespace measures

@@ -1,0 +1,326 @@
+#include "stats/processing_run.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "measures/accumulation.h"
+#include "measures/class_totals.h"
+#include "stats/result_files.h"
+#include "stats/stat_tables.h"
+#include "store/error.h"
+#include "store/population_db.h"
+#include "store/sql_values.h"
+
+namespace stats {
+
+namespace {
+
+using measures::cellCount;
+using measures::ClassQualitySums;
+using measures::measureCount;
+
+const QString nothingWritten = QStringLiteral(" Nenhum resultado foi gravado.");
+
+struct Unit {
+    QString number;   // as listed (the keys of calc.mdb "0" and stat.mdb use it)
+    QString trimmed;  // the file name and the keys of calc_am.mdb and calc_fis.mdb use it
+    QString path;
+};
+
+// The units of the run, each checked to name an existing database of its own.
+std::vector<Unit> checkedUnits(const QString& folder, const QStringList& numbers) {
+    std::vector<Unit> units;
+    QHash<QString, int> seen;  // trimmed number, case folded → header position
+    for (int i = 0; i < numbers.size(); ++i) {
+        Unit u{numbers[i], numbers[i].trimmed(), {}};
+        const QString problem = store::sampleNumberProblem(u.trimmed);
+        if (!problem.isEmpty())
+            throw store::Error(QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser "
+                                              "processado: %2")
+                                   .arg(i + 1)
+                                   .arg(problem) +
+                               nothingWritten);
+        const QString folded = u.trimmed.toCaseFolded();
+        if (seen.contains(folded))
+            throw store::Error(QStringLiteral("A unidade amostral %1 aparece mais de uma vez em "
+                                              "Cab_Amostra (cabeçalhos %2 e %3): suas árvores "
+                                              "seriam acumuladas duas vezes.")
+                                   .arg(u.trimmed)
+                                   .arg(seen.value(folded) + 1)
+                                   .arg(i + 1) +
+                               nothingWritten);
+        seen.insert(folded, i);
+        u.path = store::fileIn(folder, u.trimmed + QStringLiteral(".mdb"));
+        if (!QFileInfo(u.path).isFile())
+            throw store::Error(QStringLiteral("O banco de dados da unidade amostral %1 não "
+                                              "existe: %2.")
+                                   .arg(u.trimmed, store::unitDatabasePath(folder, u.trimmed)) +
+                               nothingWritten);
+        units.push_back(u);
+    }
+    return units;
+}
+
+QStringList accumulatorFieldNames() {
+    QStringList names;
+    for (int m = 0; m < measureCount; ++m)
+        for (int cell = 0; cell < cellCount; ++cell)
+            names << measures::accumulatorField(measures::Measure(m), cell);
+    return names;
+}
+
+const QString keyField = QStringLiteral("sp_amo_fisio");
+const QString nameField = QStringLiteral("Nome_Vulgar");
+
+QStringList fieldsOf(std::initializer_list<QStringList> parts) {
+    QStringList all;
+    for (const QStringList& p : parts) all << p;
+    return all;
+}
+
+QStringList statisticsFields(bool withName) {
+    return fieldsOf({{keyField},
+                     withName ? QStringList{nameField} : QStringList{},
+                     statisticsFieldNames(QStringLiteral("Vol")),
+                     statisticsFieldNames(QStringLiteral("G"))});
+}
+
+// The writers of every result table, in one transaction on the result files.
+struct Writers {
+    explicit Writers(ResultFiles& f)
+        : calc(f, ResultFile::Calc, "0",
+               fieldsOf({{keyField, nameField}, accumulatorFieldNames(), {"tv", "tg"}})),
+          unit(f, ResultFile::CalcAm, "0",
+               fieldsOf({{keyField, nameField}, accumulatorFieldNames()})),
+          unitPerHa(f, ResultFile::CalcAm, "1", fieldsOf({{keyField}, accumulatorFieldNames()})),
+          speciesPerHa(f, ResultFile::CalcFis, "0",
+                       fieldsOf({{keyField, nameField}, accumulatorFieldNames()})),
+          calcHa(f, ResultFile::CalcHa, "0", {keyField}),
+          species(f, ResultFile::Stat, "0", statisticsFields(true)),
+          population(f, ResultFile::Stat, "1", statisticsFields(false)),
+          speciesUnits(f, ResultFile::Stat, "2", {keyField, nameField, "T_Vol", "T_G"}),
+          subUnits(f, ResultFile::Stat, "3", {keyField, nameField, "T_Vol", "T_G"}),
+          units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}),
+          unitPerHaPlaceholder(f, ResultFile::CalcAm, "1", {keyField}),
+          speciesUnitsPlaceholder(f, ResultFile::Stat, "2", {keyField}),
+          subUnitsPlaceholder(f, ResultFile::Stat, "3", {keyField}),
+          unitsPlaceholder(f, ResultFile::Stat, "4", {keyField}) {}
+
+    ResultTableWriter calc, unit, unitPerHa, speciesPerHa, calcHa;
+    ResultTableWriter species, population, speciesUnits, subUnits, units;
+    ResultTableWriter unitPerHaPlaceholder, speciesUnitsPlaceholder, subUnitsPlaceholder,
+        unitsPlaceholder;
+
+    // Every table emptied; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a placeholder
+    // (the placeholders of the other tables are removed by the run before it ends).
+    void emptyAll() {
+        for (ResultTableWriter* w : {&unit, &unitPerHa, &calc, &calcHa, &speciesPerHa, &species,
+                                     &population, &speciesUnits, &subUnits, &units})
+            w->removeAll();
+        for (ResultTableWriter* w : {&unitPerHaPlaceholder, &calcHa}) {
+            w->setText(0, measures::placeholderKey);
+            w->add();
+        }
+        for (ResultTableWriter* w :
+             {&speciesUnitsPlaceholder, &subUnitsPlaceholder, &unitsPlaceholder}) {
+            w->setText(0, measures::placeholderKey);
+            w->add();
+        }
+    }
+};
+
+void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
+    for (int m = 0; m < measureCount; ++m)
+        for (int cell = 0; cell < cellCount; ++cell)
+            w.setNumber(first + m * cellCount + cell, sums.value[m][cell]);
+}
+
+void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
+    const auto vol = statisticsValues(r.vol);
+    const auto g = statisticsValues(r.g);
+    for (int i = 0; i < statisticsFieldCount; ++i) w.setNumber(first + i, vol[i]);
+    for (int i = 0; i < statisticsFieldCount; ++i)
+        w.setNumber(first + statisticsFieldCount + i, g[i]);
+}
+
+// The holdings of the accumulator fields, from the tables' declared types.
+measures::AccumulationRules rulesOf(const ResultFiles& f, float sampledArea) {
+    measures::AccumulationRules rules;
+    rules.sampledArea = sampledArea;
+    rules.speciesSubUnit = measures::accumulatorHoldings(f.table(ResultFile::Calc, "0"));
+    rules.unit = measures::accumulatorHoldings(f.table(ResultFile::CalcAm, "0"));
+    rules.unitPerHectare = measures::accumulatorHoldings(f.table(ResultFile::CalcAm, "1"));
+    rules.speciesPerHectare = measures::accumulatorHoldings(f.table(ResultFile::CalcFis, "0"));
+    return rules;
+}
+
+// The number of a tree, read again only for the message that stops the run.
+QVariant treeNumber(store::Database& db, qint64 rowid) {
+    const store::TableInfo& trees = db.table(QStringLiteral("0"));
+    const int column = trees.findColumn(QStringLiteral("Nº"));
+    if (column < 0) return {};
+    return store::engineStep(db.path(), [&] {
+        SQLite::Statement& st =
+            db.statement("SELECT " + store::quoted(trees.columns[column].name) + " FROM " +
+                         store::quoted(trees.name) + " WHERE rowid = ?");
+        st.bind(1, static_cast<int64_t>(rowid));
+        const QVariant v = st.executeStep() ? store::columnValue(st, 0) : QVariant();
+        st.reset();
+        return v;
+    });
+}
+
+qint64 recordCount(store::Database& db) {
+    return store::engineStep(db.path(), [&] {
+        SQLite::Statement& st = db.statement("SELECT count(*) FROM " +
+                                             store::quoted(db.table(QStringLiteral("0")).name));
+        const qint64 n = st.executeStep() ? st.getColumn(0).getInt64() : 0;
+        st.reset();
+        return n;
+    });
+}
+
+// Equal texts held once: the calc records of a large population repeat few codes and names.
+class Strings {
+public:
+    QString operator()(const QString& s) {
+        auto it = set_.constFind(s);
+        if (it != set_.constEnd()) return *it;
+        set_.insert(s);
+        return s;
+    }
+
+private:
+    QSet<QString> set_;
+};
+
+}  // namespace
+
+ProcessingSummary processPopulation(const QString& populationFolder,
+                                    const QStringList& sampleNumbers,
+                                    const fielddata::VariablesText& variables,
+                                    const ProcessingProgress& progress) {
+    if (sampleNumbers.isEmpty())
+        throw store::Error(QStringLiteral("A população não tem unidades amostrais: a tabela de "
+                                          "cabeçalhos (Cab_Amostra) está vazia.") +
+                           nothingWritten);
+    ProcessingSummary summary;
+    summary.constants = runConstants(sampleNumbers.size(), variables);
+    const float area = sampledArea(variables);
+    const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
+    const QString population = measures::populationName(populationFolder);
+    summary.populationKey = population;
+    summary.units = int(units.size());
+
+    ResultFiles files(populationFolder);
+    const measures::AccumulationRules rules = rulesOf(files, area);
+    Writers w(files);
+    store::Transaction transaction(files.database());
+    w.emptyAll();
+
+    std::vector<CalcTotal> calc;
+    Strings strings;
+    for (int c = 0; c < int(units.size()); ++c) {
+        const Unit& u = units[c];
+        if (progress.unitStarted) progress.unitStarted(c);
+        if (progress.units) progress.units(store::progressValue(c + 1, units.size()));
+
+        store::Database unitDb(u.path);
+        const qint64 records = progress.trees ? recordCount(unitDb) : 0;
+        qint64 read = 0;
+        int shown = -1;
+        measures::UnitAccumulation acc;
+        store::scanTable(unitDb, QStringLiteral("0"), measures::accumulationFields(),
+                         [&](qint64 rowid, const std::vector<QVariant>& values) {
+                             const measures::TreeExamination e = measures::examineTree(values);
+                             if (e.gap != measures::TreeGap::None)
+                                 throw store::Error(measures::treeGapMessage(
+                                     e, u.trimmed, treeNumber(unitDb, rowid)));
+                             if (e.accumulated) {
+                                 measures::accumulateTree(acc, e.tree, rules);
+                                 ++summary.accumulated;
+                             }
+                             ++read;
+                             if (progress.trees) {
+                                 const int p = store::progressValue(read, records);
+                                 if (p != shown) progress.trees(shown = p);
+                             }
+                         });
+        summary.trees += read;
+
+        // calc.mdb "0", with the class and quality totals; a record without volume is dropped.
+        for (const measures::SpeciesSubUnitSums& r : acc.speciesSubUnits) {
+            const QString key = measures::speciesSubUnitKey(r.code, u.number, r.us);
+            const measures::RecordTotals totals = measures::recordTotals(r.sums);
+            if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
+            w.calc.setText(0, key);
+            w.calc.setText(1, r.name);
+            setSums(w.calc, 2, r.sums);
+            w.calc.setNumber(2 + measureCount * cellCount, totals.tv);
+            w.calc.setNumber(3 + measureCount * cellCount, totals.tg);
+            w.calc.add();
+            calc.push_back({strings(r.code), c, r.us, strings(r.name), totals.tv, totals.tg});
+        }
+        if (acc.hasTrees) {
+            const QString key = measures::unitKey(population, u.trimmed);
+            if (!measures::goesWithPlaceholders(key)) {
+                w.unit.setText(0, key);
+                w.unit.setText(1, acc.unitName);
+                setSums(w.unit, 2, acc.unitSums);
+                w.unit.add();
+            }
+            w.unitPerHa.setText(0, key);
+            setSums(w.unitPerHa, 1, acc.unitPerHectare);
+            w.unitPerHa.add();
+            for (const measures::SpeciesSums& r : acc.speciesPerHectare) {
+                const QString spKey = measures::unitSpeciesKey(key, r.code);
+                if (measures::goesWithPlaceholders(spKey)) continue;
+                w.speciesPerHa.setText(0, spKey);
+                w.speciesPerHa.setText(1, r.name);
+                setSums(w.speciesPerHa, 2, r.sums);
+                w.speciesPerHa.add();
+            }
+        }
+    }
+
+    const StatTables t =
+        computeStatTables(population, sampleNumbers, calc, summary.constants, progress.phases);
+    for (const TotalsRecord& r : t.speciesUnits) {
+        w.speciesUnits.setText(0, r.key);
+        w.speciesUnits.setText(1, r.name);
+        w.speciesUnits.setNumber(2, r.tVol);
+        w.speciesUnits.setNumber(3, r.tG);
+        w.speciesUnits.add();
+    }
+    for (const SpeciesStatistics& r : t.species) {
+        w.species.setText(0, r.key);
+        w.species.setText(1, r.name);
+        setStatistics(w.species, 2, r.stats);
+        w.species.add();
+    }
+    for (const TotalsRecord& r : t.subUnits) {
+        w.subUnits.setText(0, r.key);
+        w.subUnits.setText(1, r.name);
+        w.subUnits.setNumber(2, r.tVol);
+        w.subUnits.setNumber(3, r.tG);
+        w.subUnits.add();
+    }
+    w.population.setText(0, t.populationKey);
+    setStatistics(w.population, 1, t.population);
+    w.population.add();
+    for (const UnitTotalsRecord& r : t.units) {
+        w.units.setText(0, r.key);
+        w.units.setNumber(1, r.stVol);
+        w.units.setNumber(2, r.stG);
+        w.units.add();
+    }
+    transaction.commit();
+
+    summary.species = int(t.species.size());
+    summary.population = t.population;
+    return summary;
+}
+
+}  // namespace stats

@@ -1,0 +1,50 @@
+#pragma once
+
+// The processing run ("Processar"): the tree records of every primary unit accumulated into the
+// calc tables, their class and quality totals, the statistics per species and for the
+// population, every result table of calc.mdb, calc_am.mdb, calc_fis.mdb, calc_ha.mdb and
+// stat.mdb emptied and rebuilt.
+//
+// Each unit's trees are read once and summed in memory with the rounding of the fields that
+// hold the sums; the five result files are rewritten in one transaction. What can be checked
+// beforehand is checked before any result file is opened (the variables, the header list, the
+// unit files); a tree that cannot be accumulated stops the run when it is met. Either way, and
+// on any failure of the engine, every result file stays as the previous run left it.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "fielddata/processing_variables.h"
+#include "stats/cluster_statistics.h"
+#include "store/ui_interfaces.h"
+
+namespace stats {
+
+struct ProcessingProgress {
+    std::function<void(int position)> unitStarted;  // List1: entry c − 1 for the c-th unit
+    store::ProgressFn units;  // SSPanel3: through the primary units, c / Nro_UP
+    store::ProgressFn trees;  // SSPanel1: through the records of the current unit
+    std::function<void(double percent)> phases;  // ProgressBar1: 12.5 after each eighth
+};
+
+struct ProcessingSummary {
+    QString populationKey;   // the population tag (Pop_01)
+    int units = 0;           // n: primary units listed
+    qint64 trees = 0;        // tree records read
+    qint64 accumulated = 0;  // trees accumulated
+    int species = 0;         // records of stat.mdb "0"
+    RunConstants constants;
+    StatisticsRecord population;  // the record of stat.mdb "1"
+};
+
+// Runs the processing of the population in `populationFolder` (the text of the population
+// list) over the primary units captured when the processing screen was opened, with the
+// variables as the boxes show them. Throws an Error with a complete message when the run is
+// refused or fails; nothing is then written.
+ProcessingSummary processPopulation(const QString& populationFolder,
+                                    const QStringList& sampleNumbers,
+                                    const fielddata::VariablesText& variables,
+                                    const ProcessingProgress& progress = {});
+
+}  // namespace stats

@@ -1,0 +1,44 @@
+#include "stats/processing_screen.h"
+
+#include "store/population_db.h"
+
+namespace stats {
+
+QStringList sampleUnitNumbers(const QString& populationFolder) {
+    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    QStringList numbers;
+    store::scanTable(main, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
+                     [&](qint64, const std::vector<QVariant>& v) { numbers << v[0].toString(); });
+    return numbers;
+}
+
+QString unitListEntry(const QString& populationFolder, const QString& sampleNumber) {
+    return populationFolder + u'/' + sampleNumber;
+}
+
+QString unitCountCaption(int count) {
+    return u' ' + QString::number(count) + QStringLiteral(" UP");
+}
+
+QString processingTitle(const QString& areaNome) {
+    return QStringLiteral("População processada: ") + areaNome;
+}
+
+void writeProcessingTitle(const QString& populationFolder, const QString& areaNome) {
+    store::Database db(store::fileIn(populationFolder, QStringLiteral("titulo.mdb")));
+    store::RecordSet title(db, QStringLiteral("Tit"));
+    if (title.eof())
+        title.addNew();
+    else
+        title.edit();
+    title.setValue(QStringLiteral("a"), processingTitle(areaNome));
+    title.update();
+}
+
+QStringList openProcessingScreen(const QString& populationFolder, const QString& areaNome) {
+    QStringList numbers = sampleUnitNumbers(populationFolder);
+    writeProcessingTitle(populationFolder, areaNome);
+    return numbers;
+}
+
+}  // namespace stats

@@ -1,0 +1,157 @@
+#include "stats/result_files.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <cmath>
+#include <limits>
+
+#include "store/error.h"
+#include "store/population_db.h"
+#include "store/sql_values.h"
+
+namespace stats {
+
+namespace {
+
+struct FileSpec {
+    const char* name;
+    const char* schema;  // the name of the attached file on the connection
+    std::vector<const char*> tables;
+};
+
+const FileSpec& specOf(ResultFile file) {
+    static const std::array<FileSpec, resultFileCount> specs{{
+        {"calc.mdb", "main", {"0"}},
+        {"calc_am.mdb", "calc_am", {"0", "1"}},
+        {"calc_fis.mdb", "calc_fis", {"0"}},
+        {"calc_ha.mdb", "calc_ha", {"0"}},
+        {"stat.mdb", "stat", {"0", "1", "2", "3", "4"}},
+    }};
+    return specs[int(file)];
+}
+
+}  // namespace
+
+QString resultFileName(ResultFile file) {
+    return QString::fromLatin1(specOf(file).name);
+}
+
+ResultFiles::ResultFiles(const QString& populationFolder) {
+    // Each file is first opened on its own: that checks it is a database of this program and
+    // reads its tables' declared types.
+    for (int i = 0; i < resultFileCount; ++i) {
+        const FileSpec& spec = specOf(ResultFile(i));
+        paths_[i] = store::fileIn(populationFolder, QString::fromLatin1(spec.name));
+        store::Database probe(paths_[i]);
+        for (const char* t : spec.tables) tables_[i].push_back(probe.table(QString::fromLatin1(t)));
+    }
+    db_ = std::make_unique<store::Database>(paths_[0]);
+    for (int i = 1; i < resultFileCount; ++i) {
+        const std::string schema = store::quoted(QString::fromLatin1(specOf(ResultFile(i)).schema));
+        store::engineStep(paths_[i], [&] {
+            SQLite::Statement attach(db_->sqlite(), "ATTACH DATABASE ? AS " + schema);
+            attach.bind(1, paths_[i].toStdString());
+            attach.exec();
+            // The files are committed together only with rollback journals written to disk.
+            db_->sqlite().exec("PRAGMA " + schema + ".journal_mode=DELETE");
+            db_->sqlite().exec("PRAGMA " + schema + ".synchronous=FULL");
+        });
+    }
+}
+
+ResultFiles::~ResultFiles() = default;
+
+const store::TableInfo& ResultFiles::table(ResultFile file, const QString& name) const {
+    for (const store::TableInfo& t : tables_[int(file)])
+        if (store::sameName(t.name, name)) return t;
+    throw store::Error(
+        QStringLiteral("A tabela \"%1\" não existe no arquivo %2.").arg(name, paths_[int(file)]));
+}
+
+std::string ResultFiles::sqlName(ResultFile file, const QString& name) const {
+    return store::quoted(QString::fromLatin1(specOf(file).schema)) + '.' +
+           store::quoted(table(file, name).name);
+}
+
+ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const QString& table,
+                                     const QStringList& fields)
+    : files_(files),
+      path_(files.path(file)),
+      where_(QStringLiteral("tabela %1 de %2").arg(table, resultFileName(file))) {
+    const store::TableInfo& info = files.table(file, table);
+    std::string names, marks;
+    for (const QString& f : fields) {
+        columns_.push_back(info.columns[info.column(f)]);
+        names += (names.empty() ? "" : ", ") + store::quoted(columns_.back().name);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string target = files.sqlName(file, table);
+    removeSql_ = "DELETE FROM " + target;
+    store::engineStep(path_, [&] {
+        insert_ = std::make_unique<SQLite::Statement>(
+            files.database().sqlite(),
+            "INSERT INTO " + target + " (" + names + ") VALUES (" + marks + ")");
+    });
+}
+
+ResultTableWriter::~ResultTableWriter() = default;
+
+void ResultTableWriter::removeAll() {
+    store::engineStep(path_, [&] { files_.database().sqlite().exec(removeSql_); });
+}
+
+void ResultTableWriter::setText(int field, const QString& text) {
+    if (field == 0) key_ = text;
+    insert_->bind(field + 1, text.toStdString());
+}
+
+void ResultTableWriter::setNumber(int field, double value) {
+    const store::Column& column = columns_[field];
+    // The storage rules of the engine layer, applied here without a QVariant per value: a
+    // value that does not fit is handed to the layer, which names the field and the reason.
+    const auto refuse = [&]() -> store::Error {
+        try {
+            store::toStored(QVariant(value), column, where_);
+        } catch (const store::Error& e) {
+            return store::Error(QStringLiteral("%1 Registro \"%2\".").arg(e.message(), key_));
+        }
+        return store::Error(QStringLiteral("O valor %1 não cabe no campo \"%2\" da %3 (registro "
+                                           "\"%4\").")
+                                .arg(value)
+                                .arg(column.name, where_, key_));
+    };
+    if (!std::isfinite(value)) throw refuse();
+    switch (column.type) {
+        case store::FieldType::Single:
+            if (std::fabs(value) > double(std::numeric_limits<float>::max())) throw refuse();
+            insert_->bind(field + 1, double(static_cast<float>(value)));
+            break;
+        case store::FieldType::Short:
+        case store::FieldType::Long: {
+            const double whole = std::nearbyint(value);  // halves to even
+            const double limit = column.type == store::FieldType::Short ? 32767.0 : 2147483647.0;
+            if (whole < -limit - 1 || whole > limit) throw refuse();
+            insert_->bind(field + 1, static_cast<int64_t>(whole));
+            break;
+        }
+        case store::FieldType::Boolean:
+            insert_->bind(field + 1, value != 0 ? 1 : 0);
+            break;
+        case store::FieldType::Double:
+            insert_->bind(field + 1, value);
+            break;
+        default:
+            throw refuse();
+    }
+}
+
+void ResultTableWriter::add() {
+    store::engineStep(path_, [&] {
+        insert_->exec();
+        insert_->reset();
+        insert_->clearBindings();
+    });
+}
+
+}  // namespace stats

@@ -1,0 +1,381 @@
+// The processing run on real population files: the tables it leaves, the cases it refuses
+// without touching a result file, and a second run giving what the first gave.
+
+#include "stats/processing_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "processing_fixture.h"
+#include "stats/processing_screen.h"
+#include "store/error.h"
+#include "store/population_db.h"
+
+using namespace processingtest;
+
+namespace {
+
+// The worked example of the per-species statistics: one species, two primary units of two
+// secondary units of 0,5 ha (a cluster of 1 ha), volumes 1 and 3 in the first unit and 2 in one
+// secondary unit of the second; population area 100 ha.
+QString workedExample(const QString& parent) {
+    const QString pop = makePopulation(parent, {"0001", "0002"}, 2, 0.5, 100);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "MMB", 1, 3, 1.0, 0.1, "Maçaranduba"},
+                      {2, 2, "MMB", 1, 3, 3.0, 0.3, "Maçaranduba"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 3, 2.0, 0.2, "Maçaranduba"}});
+    return pop;
+}
+
+stats::ProcessingSummary process(const QString& pop, const stats::ProcessingProgress& p = {}) {
+    return stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), p);
+}
+
+QString file(const QString& pop, const char* name) {
+    return store::fileIn(pop, name);
+}
+
+QStringList keysOf(const QString& path, const QString& table) {
+    QStringList keys;
+    for (const Record& r : readTable(path, table)) keys << r.at("sp_amo_fisio").toString();
+    return keys;
+}
+
+double number(const Record& r, const char* field) {
+    return r.at(field).toDouble();
+}
+
+}  // namespace
+
+TEST(ProcessingRun, WorkedExampleGivesThePublishedStatistics) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+
+    const auto species = readTable(file(pop, "stat.mdb"), "0");
+    ASSERT_EQ(species.size(), 1u);
+    const Record& s = species[0];
+    EXPECT_EQ(s.at("sp_amo_fisio").toString(), "Pop_01_MMB");
+    EXPECT_EQ(s.at("Nome_Vulgar").toString(), "Maçaranduba");
+    const double t = double(4.3027f);
+    const std::vector<std::pair<const char*, double>> expected{{"T_Vol", 6},
+                                                               {"T_Vol_2", 14},
+                                                               {"TT_Vol_2", 20},
+                                                               {"x_Vol", 1.5},
+                                                               {"x_Vol_ha", 3},
+                                                               {"SQ_e_Vol", 1},
+                                                               {"SQ_d_Vol", 4},
+                                                               {"SQ_t_Vol", 5},
+                                                               {"QM_e_Vol", 1},
+                                                               {"QM_d_Vol", 2},
+                                                               {"QM_t_Vol", 5.0 / 3},
+                                                               {"s2_e_Vol", -0.5},
+                                                               {"s2_d_Vol", 2},
+                                                               {"s2_t_Vol", 1.5},
+                                                               {"s2_Vol_ha", 6},
+                                                               {"s_Vol_ha", std::sqrt(6.0)},
+                                                               {"cv_Vol", std::sqrt(6.0) / 3 * 100},
+                                                               {"r_Vol", -1.0 / 3},
+                                                               {"vx_Vol_ha", 1},
+                                                               {"sx_Vol_ha", 1},
+                                                               {"li_Vol_ha", 3 - t},
+                                                               {"ls_Vol_ha", 3 + t},
+                                                               {"T_li_Vol_ha", (3 - t) * 100},
+                                                               {"T_ls_Vol_ha", (3 + t) * 100},
+                                                               {"le_Vol", t / 3 * 100},
+                                                               {"T_m_Vol_ha", 300}};
+    for (const auto& [field, value] : expected)
+        EXPECT_NEAR(number(s, field), value, 1e-9 * std::max(1.0, std::fabs(value))) << field;
+    // The published rounding of the same figures.
+    EXPECT_NEAR(number(s, "s_Vol_ha"), 2.449490, 5e-7);
+    EXPECT_NEAR(number(s, "cv_Vol"), 81.6497, 5e-5);
+    EXPECT_NEAR(number(s, "li_Vol_ha"), -1.3027, 5e-5);
+    EXPECT_NEAR(number(s, "T_ls_Vol_ha"), 730.27, 5e-3);
+    EXPECT_NEAR(number(s, "le_Vol"), 143.4233, 5e-5);
+
+    // A single species: the population record holds the same statistics.
+    const auto population = readTable(file(pop, "stat.mdb"), "1");
+    ASSERT_EQ(population.size(), 1u);
+    EXPECT_EQ(population[0].at("sp_amo_fisio").toString(), "Pop_01");
+    for (const auto& [field, value] : population[0]) {
+        if (field == "sp_amo_fisio") continue;
+        EXPECT_DOUBLE_EQ(value.toDouble(), s.at(field).toDouble()) << field.toStdString();
+    }
+}
+
+TEST(ProcessingRun, TablesHoldTheirRecordsAndPlaceholders) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+
+    EXPECT_EQ(keysOf(file(pop, "calc.mdb"), "0"),
+              QStringList({"MMB_0001_1", "MMB_0001_2", "MMB_0002_1"}));
+    EXPECT_EQ(keysOf(file(pop, "calc_am.mdb"), "0"), QStringList({"Pop_01\\0001", "Pop_01\\0002"}));
+    EXPECT_EQ(keysOf(file(pop, "calc_am.mdb"), "1"),
+              QStringList({" ", "Pop_01\\0001", "Pop_01\\0002"}));
+    EXPECT_EQ(keysOf(file(pop, "calc_fis.mdb"), "0"),
+              QStringList({"Pop_01\\0001_MMB", "Pop_01\\0002_MMB"}));
+    EXPECT_EQ(keysOf(file(pop, "calc_ha.mdb"), "0"), QStringList({" "}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "2"),
+              QStringList({" ", "Pop_01_MMB_0001", "Pop_01_MMB_0002"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "3"),
+              QStringList({" ", "Pop_01_0001_1", "Pop_01_0001_2", "Pop_01_0002_1"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "4"), QStringList({" ", "Pop_01_0001", "Pop_01_0002"}));
+
+    const auto calc = recordsByKey(file(pop, "calc.mdb"), "0");
+    const Record& r = calc.at("MMB_0001_2");
+    EXPECT_EQ(number(r, "vc3q1"), 3.0);
+    EXPECT_EQ(number(r, "gc3q1"), double(0.3f));
+    EXPECT_EQ(number(r, "fc3q1"), 1.0);
+    EXPECT_EQ(number(r, "tv"), 3.0);
+    EXPECT_EQ(number(r, "tg"), double(0.3f));
+    EXPECT_EQ(r.at("Nome_Vulgar").toString(), "Maçaranduba");
+    for (const auto& [field, value] : r) {
+        if (!field.startsWith("vc") || field == "vc3q1") continue;
+        EXPECT_EQ(value.toDouble(), 0.0) << field.toStdString();
+    }
+
+    const auto units = recordsByKey(file(pop, "stat.mdb"), "4");
+    EXPECT_EQ(number(units.at("Pop_01_0001"), "ST_Vol"), 4.0);
+    EXPECT_EQ(number(units.at(" "), "ST_Vol"), 0.0);
+    // A cluster of 2 × 0,5 ha: the per-hectare values equal the sums.
+    const auto perHa = recordsByKey(file(pop, "calc_am.mdb"), "1");
+    EXPECT_EQ(number(perHa.at("Pop_01\\0001"), "vc3q1"), 4.0);
+    EXPECT_EQ(number(perHa.at("Pop_01\\0001"), "fc3q1"), 2.0);
+}
+
+TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+    const QString once = resultState(pop);
+    process(pop);
+    EXPECT_EQ(resultState(pop), once);
+}
+
+TEST(ProcessingRun, ProgressPassesThroughEveryPhaseAndUnit) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    std::vector<double> phases;
+    std::vector<int> units, started;
+    int lastTrees = -1;
+    stats::ProcessingProgress p;
+    p.phases = [&](double v) { phases.push_back(v); };
+    p.units = [&](int v) { units.push_back(v); };
+    p.unitStarted = [&](int position) { started.push_back(position); };
+    p.trees = [&](int v) { lastTrees = v; };
+    process(pop, p);
+    EXPECT_EQ(phases, (std::vector<double>{12.5, 25, 37.5, 50, 62.5, 75, 87.5, 100}));
+    EXPECT_EQ(units, (std::vector<int>{50, 100}));
+    EXPECT_EQ(started, (std::vector<int>{0, 1}));
+    EXPECT_EQ(lastTrees, 100);
+}
+
+// Trees that contribute nothing, and a code with a trailing blank, whose calc_fis record goes
+// with the placeholders.
+TEST(ProcessingRun, TreesThatAreNotAccumulatedTouchNoTable) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "MMB", 2, 3, 0.5, 0.02, "A"},
+                      {2, 1, "MMB", 2, 0, 0.5, 0.02, "A"},           // no class
+                      {3, 1, " ", 2, 3, 0.5, 0.02, "A"},             // blank code
+                      {4, 1, QVariant(), 2, 3, 0.5, 0.02, "A"},      // no code
+                      {5, 1, "MMB", QVariant(), 3, 0.5, 0.02, "A"},  // no quality
+                      {6, 1, " Z00 ", 2, 3, 0.5, 0.02, "A"},         // never accumulated
+                      {7, 2, "AB ", 1, 1, 1.0, 0.01, "B"},
+                      {8, 1, "MMB", 2, 3, 0.25, 0.01, "A"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 2, 0, 0.5, 0.02, "A"}});
+    process(pop);
+    const auto calc = recordsByKey(file(pop, "calc.mdb"), "0");
+    ASSERT_EQ(calc.size(), 2u);
+    EXPECT_EQ(number(calc.at("MMB_0001_1"), "vc3q2"), double(0.75f));
+    EXPECT_EQ(number(calc.at("MMB_0001_1"), "gc3q2"), double(0.02f + 0.01f));
+    EXPECT_EQ(number(calc.at("MMB_0001_1"), "fc3q2"), 2.0);
+    EXPECT_TRUE(calc.count("AB _0001_2"));
+    EXPECT_EQ(keysOf(file(pop, "calc_fis.mdb"), "0"), QStringList({"Pop_01\\0001_MMB"}));
+    EXPECT_EQ(keysOf(file(pop, "calc_am.mdb"), "0"), QStringList({"Pop_01\\0001"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "4"), QStringList({" ", "Pop_01_0001"}));
+    // Created in the keyed walk of calc.mdb "0": "AB _…" comes before "MMB_…".
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "0"), QStringList({"Pop_01_AB ", "Pop_01_MMB"}));
+}
+
+// Ten secondary units and codes that are not three characters long: the keys take their parts
+// from the records. The stat records are created in the keyed walk of calc.mdb "0", where
+// "ABCD_…" comes before "AB_…" and "AB_0001_10" before "AB_0001_2".
+TEST(ProcessingRun, KeysTakeTheirPartsFromTheRecords) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 10, 0.1, 500);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 10, "AB", 1, 1, 1.5, 0.1, "Curto"},
+                      {2, 2, "ABCD", 1, 12, 2.5, 0.2, "Longo"},
+                      {3, 2, "AB", 4, 12, 0.5, 0.05, "Curto"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, "AB", 1, 1, 1.0, 0.1, "Curto"}});
+    process(pop);
+    EXPECT_EQ(keysOf(file(pop, "calc.mdb"), "0"),
+              QStringList({"AB_0001_10", "ABCD_0001_2", "AB_0001_2", "AB_0002_1"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "3"),
+              QStringList({" ", "Pop_01_0001_2", "Pop_01_0001_10", "Pop_01_0002_1"}));
+    const auto sub = recordsByKey(file(pop, "stat.mdb"), "3");
+    EXPECT_EQ(number(sub.at("Pop_01_0001_2"), "T_Vol"), 3.0);
+    // The first calc record of the secondary unit in key order names it.
+    EXPECT_EQ(sub.at("Pop_01_0001_2").at("Nome_Vulgar").toString(), "Longo");
+    const auto species = recordsByKey(file(pop, "stat.mdb"), "0");
+    EXPECT_EQ(number(species.at("Pop_01_AB"), "T_Vol"), 3.0);
+    EXPECT_EQ(number(species.at("Pop_01_ABCD"), "T_Vol"), 2.5);
+}
+
+// A record whose volume fields are all zero is dropped by the totals even with a basal area.
+TEST(ProcessingRun, RecordWithoutVolumeIsDroppedByTheTotals) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "MMB", 1, 3, 0.0, 0.01, "A"}, {2, 2, "MMB", 1, 3, 0.75, 0.03, "A"}});
+    addMeasuredTrees(pop, "0002", {});
+    process(pop);
+    EXPECT_EQ(keysOf(file(pop, "calc.mdb"), "0"), QStringList({"MMB_0001_2"}));
+    // The per-unit tables still count the tree without volume.
+    const auto am = recordsByKey(file(pop, "calc_am.mdb"), "0");
+    EXPECT_EQ(number(am.at("Pop_01\\0001"), "fc3q1"), 2.0);
+}
+
+TEST(ProcessingRun, EmptyPopulationLeavesOnlyThePopulationRecord) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
+    addMeasuredTrees(pop, "0001", {});
+    addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 0, 0.0, 0.0, "A"}});
+    process(pop);
+    EXPECT_TRUE(readTable(file(pop, "stat.mdb"), "0").empty());
+    const auto population = readTable(file(pop, "stat.mdb"), "1");
+    ASSERT_EQ(population.size(), 1u);
+    for (const auto& [field, value] : population[0]) {
+        if (field == "sp_amo_fisio") continue;
+        EXPECT_EQ(value.toDouble(), 0.0) << field.toStdString();
+    }
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "2"), QStringList({" "}));
+}
+
+TEST(ProcessingRun, MoreThanAThousandUnits) {
+    testsupport::TempFolder dir;
+    QStringList numbers;
+    for (int i = 1; i <= 1001; ++i) numbers << QString::number(i).rightJustified(4, '0');
+    const QString pop = makePopulation(dir.path(), numbers, 4, 0.25, 1000);
+    for (const QString& n : numbers) addMeasuredTrees(pop, n, {{1, 1, "MMB", 1, 1, 1.0, 0.1, "A"}});
+    const auto summary = process(pop);
+    EXPECT_EQ(summary.units, 1001);
+    EXPECT_EQ(readTable(file(pop, "stat.mdb"), "4").size(), 1002u);
+    EXPECT_EQ(summary.constants.t, double(1.9784f));
+    // Every primary unit holds the same volume: no variance between them.
+    EXPECT_EQ(summary.population.vol.QM_e, 0.0);
+}
+
+// Cases the run refuses: it says why and every result file stays as the last run left it. The
+// tree at fault is in the last unit, after the first unit's records were formed.
+struct Refusal {
+    const char* name;
+    std::function<void(const QString& pop)> spoil;
+    const char* message;  // a part of the message
+};
+
+class ProcessingRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(ProcessingRefusal, WritesNothing) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+    const QString before = resultState(pop);
+    GetParam().spoil(pop);
+    try {
+        process(pop);
+        FAIL() << "the run was not refused";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().message)))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(resultState(pop), before);
+}
+
+const Refusal refusals[] = {
+    {"QualityAboveFour",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0002", {{7, 2, "MMB", 5, 3, 1.0, 0.1, "A"}});
+     },
+     "A árvore nº 7 da unidade amostral 0002 tem qualidade (QL) 5, fora de 1 a 4"},
+    {"QualityZero",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0002", {{8, 2, "MMB", 0, 3, 1.0, 0.1, "A"}});
+     },
+     "nº 8 da unidade amostral 0002 tem qualidade (QL) 0"},
+    {"ClassAboveTwelve",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0002", {{9, 2, "MMB", 1, 13, 1.0, 0.1, "A"}});
+     },
+     "A árvore nº 9 da unidade amostral 0002 tem classe de DAP (C_CAP) 13, acima de 12"},
+    {"NoSecondaryUnit",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0002", {{4, QVariant(), "MMB", 1, 3, 1.0, 0.1, "A"}});
+     },
+     "A árvore nº 4 da unidade amostral 0002 não tem unidade secundária (US)"},
+    {"NoMeasures",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0002", {{5, 1, "MMB", 1, 3, QVariant(), QVariant(), "A"}});
+     },
+     "não tem volume ou área basal calculados"},
+    {"MissingUnitDatabase", [](const QString& pop) { testsupport::addHeader(pop, "0003"); },
+     "O banco de dados da unidade amostral 0003 não existe"},
+    {"DuplicateHeader", [](const QString& pop) { testsupport::addHeader(pop, "0001 "); },
+     "A unidade amostral 0001 aparece mais de uma vez"},
+    {"OneSecondaryUnit",
+     [](const QString& pop) {
+         testsupport::setVariables(pop, {{"Nro_US", 1}});
+     },
+     "pelo menos 2 unidades secundárias"},
+    {"NoSecondaryUnitArea",
+     [](const QString& pop) {
+         testsupport::setVariables(pop, {{"Area_US", 0}});
+     },
+     "A área da unidade secundária (ha) deve ser maior que zero"},
+    {"OnePrimaryUnit",
+     [](const QString& pop) {
+         store::Database db(store::fileIn(pop, "arboreal.mdb"));
+         db.sqlite().exec("DELETE FROM \"Cab_Amostra\" WHERE \"Número\" = '0002'");
+     },
+     "A população tem 1 unidade(s) primária(s)"},
+    {"NoHeaders",
+     [](const QString& pop) {
+         store::Database db(store::fileIn(pop, "arboreal.mdb"));
+         db.sqlite().exec("DELETE FROM \"Cab_Amostra\"");
+     },
+     "Cab_Amostra) está vazia"},
+    {"UnitWithoutTreeTable",
+     [](const QString& pop) {
+         store::Database db(store::unitDatabasePath(pop, "0002"));
+         db.sqlite().exec("DROP TABLE \"0\"");
+     },
+     "A tabela \"0\" não existe"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessingRefusal, testing::ValuesIn(refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProcessingScreen, OpeningCapturesTheUnitsAndWritesTheTitle) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0043", "0007", "0100"}, 4, 0.25, 1000);
+    EXPECT_EQ(stats::openProcessingScreen(pop, "Fazenda Boa Vista"),
+              QStringList({"0043", "0007", "0100"}));
+    EXPECT_EQ(readTable(file(pop, "titulo.mdb"), "Tit").at(0).at("a").toString(),
+              "População processada: Fazenda Boa Vista");
+    EXPECT_EQ(stats::unitCountCaption(3), " 3 UP");
+    EXPECT_EQ(stats::unitListEntry(pop, "0043"), pop + "/0043");
+
+    // A title table without a record gets one.
+    {
+        store::Database db(file(pop, "titulo.mdb"));
+        db.sqlite().exec("DELETE FROM \"Tit\"");
+    }
+    stats::writeProcessingTitle(pop, "Outra");
+    const auto title = readTable(file(pop, "titulo.mdb"), "Tit");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0].at("a").toString(), "População processada: Outra");
+}
