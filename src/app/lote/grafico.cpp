@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "command.h"
+#include "options.h"
 #include "reports/volume_graph.h"
 #include "reports/volume_graph_painter.h"
 #include "reports/volume_graph_source.h"
@@ -16,19 +17,10 @@ constexpr double twipsPerPixel = 7.5;
 
 int run(const QStringList& args) {
     const QString name = QStringLiteral("grafico");
-    QStringList positional;
-    QString output;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--saida") {
-            if (i + 1 >= args.size())
-                return lote::usageError(name, QStringLiteral("Falta o arquivo de --saida."));
-            output = args[++i];
-        } else if (args[i].startsWith(u"--")) {
-            return lote::usageError(name, QStringLiteral("Opção desconhecida: %1").arg(args[i]));
-        } else {
-            positional << args[i];
-        }
-    }
+    const lote::Arguments parsed = lote::splitArguments(args, {QStringLiteral("--saida")});
+    if (!parsed.problem.isEmpty()) return lote::usageError(name, parsed.problem);
+    const QStringList& positional = parsed.positional;
+    const QString output = parsed.options.value(QStringLiteral("--saida"));
     if (positional.size() != 2)
         return lote::usageError(
             name, QStringLiteral("Informe a pasta da população e o número da amostra."));
