@@ -1,0 +1,429 @@
+// PANELS-READY
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/client_area.h"
+#include "app/panel_placement.h"
+#include "app/population_choice.h"
+#include "app/twips.h"
+#include "app/wait_cursor.h"
+#include "fielddata/header_tab_panel.h"
+#include "fielddata/species_tab_panel.h"
+#include "fielddata/tree_tab_panel.h"
+#include "fielddata/variables_panel.h"
+#include "store/error.h"
+#include "workspace/population_folders.h"
+
+namespace app {
+
+namespace {
+
+enum class Placement { Centred, PopulationTop, NeverShown };
+
+struct PanelSpec {
+    const char* name;
+    const char* caption;  // given to a frame that has none of its own
+    double width;         // twips
+    double height;
+    Placement placement;
+};
+
+const PanelSpec panelSpecs[] = {
+    {"frm_Pop", " Populações ", 4695, 1095, Placement::PopulationTop},
+    {"Variáveis", " Variáveis do Processamento ", 11295, 6375, Placement::Centred},
+    {"Fichario", "", 9375, 5775, Placement::Centred},
+    {"Frame1", " Selecione uma Amostra de Campo ", 3855, 1095, Placement::Centred},
+    {"Pn_Graf_Vol", "", 9495, 6255, Placement::Centred},
+    {"Stat_Bacia", " Análise Volumétrica, de Frequência e Área Basal ", 9495, 5175,
+     Placement::Centred},
+    // Containers that no operation shows.
+    {"SSPanel2", "", 1440, 720, Placement::NeverShown},
+    {"Fisionomias", "", 1440, 720, Placement::NeverShown},
+    {"Frm_Acha_Cab", "", 1440, 720, Placement::NeverShown},
+};
+
+const QString headersTabCaption = QStringLiteral("  Identificação das Unidades Amostrais  ");
+const QString treesTabCaption = QStringLiteral("  Unidade Amostral  ");
+const QString speciesTabCaption = QStringLiteral("  Espécies Florestais  ");
+
+const PanelSpec* findSpec(const QString& name) {
+    for (const PanelSpec& spec : panelSpecs)
+        if (name == QString::fromUtf8(spec.name)) return &spec;
+    return nullptr;
+}
+
+// Menu items whose operations are built with their panels; disabled until wired.
+const char* const laterItems[] = {"Compact",      "rel_debug_cab", "rel_Debug_Am",
+                                  "Menu_Códigos", "Rel_Var",       "Cad_Amo",
+                                  "Dad_Amo",      "Cad_Esp",       "Vol_Freq"};
+
+template <class Owner>
+QMenu* namedMenu(Owner* owner, const char* name, const QString& text) {
+    QMenu* menu = owner->addMenu(text);
+    menu->setObjectName(QString::fromUtf8(name));
+    menu->menuAction()->setObjectName(QString::fromUtf8(name));
+    return menu;
+}
+
+template <class Owner>
+QAction* namedItem(Owner* owner, const char* name, const QString& text) {
+    QAction* item = owner->addAction(text);
+    item->setObjectName(QString::fromUtf8(name));
+    return item;
+}
+
+// Frames that stand for a panel until its own widget is built; their menu items stay
+// disabled meanwhile, so none of them is ever shown empty.
+QWidget* placeholderFrame() {
+    return new QGroupBox;
+}
+QWidget* placeholderPanel() {
+    auto* panel = new QFrame;
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+QWidget* placeholderTab() {
+    return new QWidget;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(store::Prompter& prompter, store::Launcher& launcher,
+                       const QString& appFolder, QWidget* parent)
+    : QMainWindow(parent), prompter_(prompter), launcher_(launcher) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(windowCaption);
+    client_ = new ClientArea(this);
+    setCentralWidget(client_);
+    buildMenus();
+    buildPanels();
+
+    // Start-up.
+    {
+        WaitCursor wait;
+        state_.appFolder = appFolder;
+        state_.population = populationPrompt;
+        state_.pi = 3.14159265359;
+        if (QScreen* s = screen()) setGeometry(s->geometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+        placePanels();
+        hidePanels({"Fichario", "Pn_Graf_Vol", "Frame1", "Variáveis"});
+        cmbPop_->clear();
+        cmbPop_->setCurrentIndex(-1);
+        showPanel(QStringLiteral("frm_Pop"));
+    }
+    guarded([this] { listPopulations(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* arquivo = namedMenu(bar, "Arquivo", QStringLiteral("&Arquivo"));
+    QMenu* populacao = namedMenu(arquivo, "População", QStringLiteral("&População"));
+    QAction* criar = namedItem(populacao, "Criar_População", QStringLiteral("&Criar"));
+    QAction* selecionar =
+        namedItem(populacao, "Selecionar_População", QStringLiteral("&Selecionar"));
+    namedItem(arquivo, "Compact", QStringLiteral("&Compactação"));
+
+    QAction* cadastros = namedItem(bar, "Cadastros", QStringLiteral("&Cadastros"));
+
+    QMenu* variaveis = namedMenu(bar, "Var", QStringLiteral("&Variáveis"));
+    QAction* varProc = namedItem(variaveis, "Var_Proc", QStringLiteral("do &Processamento"));
+
+    QMenu* relatorios = namedMenu(bar, "Relatórios", QStringLiteral("&Relatórios"));
+    QMenu* debug = namedMenu(relatorios, "rel_Debug_", QStringLiteral("&Debug"));
+    namedItem(debug, "rel_debug_cab", QStringLiteral("&Cabeçalho"));
+    namedItem(debug, "rel_Debug_Am", QStringLiteral("&Dados de Campo"));
+    namedItem(debug, "Menu_Códigos", QStringLiteral("Códi&gos"));
+    namedItem(relatorios, "Rel_Var", QStringLiteral("&Variáveis"));
+    namedItem(relatorios, "Cad_Amo", QStringLiteral("Cabeçalhos das &Amostras"));
+    namedItem(relatorios, "Dad_Amo", QStringLiteral("&Dados de Campo"));
+    namedItem(relatorios, "Cad_Esp", QStringLiteral("&Espécies Florestais"));
+    namedItem(relatorios, "Vol_Freq", QStringLiteral("&Volume, Frequência e Área Basal"));
+
+    QAction* fim = namedItem(bar, "Fim", QStringLiteral("&Fim"));
+
+    connect(arquivo, &QMenu::aboutToShow, this, [this] { closeTaskPanels(); });
+    connect(relatorios, &QMenu::aboutToShow, this, [this] {
+        hideProcessButton();
+        closeTaskPanels();
+    });
+    connect(criar, &QAction::triggered, this, [this] { createPopulation(); });
+    connect(selecionar, &QAction::triggered, this,
+            [this] { guarded([this] { listPopulations(); }); });
+    connect(fim, &QAction::triggered, this, [this] { endProgram(); });
+
+    // The two items that only switch panels are still disabled until their panels exist.
+    varProc->setEnabled(false);
+    cadastros->setEnabled(false);
+    connect(varProc, &QAction::triggered, this, [this] { openVariables(); });
+    connect(cadastros, &QAction::triggered, this, [this] { openCadastros(); });
+    for (const char* name : laterItems) {
+        const QString itemName = QString::fromUtf8(name);
+        QAction* item = action(itemName);
+        item->setEnabled(false);
+        connect(item, &QAction::triggered, this, [this, itemName] { runOperation(itemName); });
+    }
+}
+
+void MainWindow::buildPanels() {
+    auto* frmPop = static_cast<QGroupBox*>(installPanel("frm_Pop", new QGroupBox));
+    cmbPop_ = new QComboBox(frmPop);
+    cmbPop_->setObjectName(QStringLiteral("Cmb_Pop"));
+    cmbPop_->setPlaceholderText(populationPrompt);
+    // The list is not editable: every operation takes the population folder from its text,
+    // so a typed text would be taken as a folder that was never chosen.
+    cmbPop_->setEditable(false);
+    auto* popLayout = new QVBoxLayout(frmPop);
+    popLayout->addWidget(cmbPop_);
+    connect(cmbPop_, &QComboBox::activated, this,
+            [this](int index) { choosePopulation(cmbPop_->itemText(index)); });
+
+    // One line for each panel and tab that is built elsewhere: its owner replaces the
+    // placeholder with the real widget (constructed with *this).
+    installPanel("Variáveis", placeholderFrame());  // panel: processing variables
+
+    fichario_ = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
+    fichario_->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
+    fichario_->addTab(placeholderTab(), treesTabCaption);    // tab: tree records
+    fichario_->addTab(placeholderTab(), speciesTabCaption);  // tab: species register
+    // The tree tab reads the header tab's Número box and the variables panel's limits when
+    // it acts; the species tab leaves the tree tab on the last unit it changed.
+    auto* trees = new fielddata::TreeTabPanel(
+        state_, prompter_,
+        [this] {
+            auto* headers = qobject_cast<fielddata::HeaderTabPanel*>(fichario_->widget(0));
+            return headers ? headers->numberBoxText() : QString();
+        },
+        [this] {
+            auto* variables = qobject_cast<fielddata::VariablesPanel*>(panel("Variáveis"));
+            return variables ? variables->currentTexts() : fielddata::designVariables();
+        });
+    trees->attachTo(fichario_);
+    (new fielddata::SpeciesTabPanel(state_, prompter_,
+                                    [trees](const QString& path) { trees->showUnitFile(path); }))
+        ->attachTo(fichario_);
+
+    installPanel("Frame1", placeholderFrame());  // panel: sample chooser of the field-data report
+    installPanel("Pn_Graf_Vol", placeholderPanel());  // panel: volume graph
+    installPanel("Stat_Bacia", placeholderFrame());   // panel: processing screen
+
+    // Containers that no operation shows.
+    installPanel("SSPanel2", new QFrame);
+    installPanel("Fisionomias", new QTabWidget);
+    installPanel("Frm_Acha_Cab", new QGroupBox);
+}
+
+QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
+    const QString name = QString::fromUtf8(objectName);
+    const PanelSpec* spec = findSpec(name);
+    Q_ASSERT_X(spec, "MainWindow::installPanel", objectName);
+    panel->setParent(client_);
+    panel->setObjectName(name);
+    if (auto* frame = qobject_cast<QGroupBox*>(panel); frame && frame->title().isEmpty())
+        frame->setTitle(QString::fromUtf8(spec->caption));
+    panel->hide();
+    panels_[name] = panel;
+    return panel;
+}
+
+void MainWindow::placePanels() {
+    QScreen* s = screen();
+    if (!s) return;
+    const double dpiX = s->logicalDotsPerInchX();
+    const double dpiY = s->logicalDotsPerInchY();
+    const TwipSize screenSize{pixelsToTwips(s->geometry().width(), dpiX),
+                              pixelsToTwips(s->geometry().height(), dpiY)};
+    for (const PanelSpec& spec : panelSpecs) {
+        QWidget* w = panel(QString::fromUtf8(spec.name));
+        if (!w) continue;
+        const TwipSize size{spec.width, spec.height};
+        TwipPoint place;
+        if (spec.placement == Placement::Centred)
+            place = keptOnClientArea(centredPanelPlace(screenSize, size));
+        else if (spec.placement == Placement::PopulationTop)
+            place = keptOnClientArea(populationPanelPlace(screenSize, size));
+        w->setGeometry(twipsToPixels(place.left, dpiX), twipsToPixels(place.top, dpiY),
+                       twipsToPixels(size.width, dpiX), twipsToPixels(size.height, dpiY));
+    }
+}
+
+QWidget* MainWindow::panel(const QString& objectName) const {
+    const auto it = panels_.find(objectName);
+    return it == panels_.end() ? nullptr : it->second;
+}
+
+QTabWidget* MainWindow::fichario() const {
+    return fichario_;
+}
+QComboBox* MainWindow::populationList() const {
+    return cmbPop_;
+}
+
+QAction* MainWindow::action(const QString& objectName) const {
+    return findChild<QAction*>(objectName);
+}
+
+QMenu* MainWindow::menu(const QString& objectName) const {
+    return findChild<QMenu*>(objectName);
+}
+
+void MainWindow::hidePanels(std::initializer_list<const char*> objectNames) {
+    for (const char* name : objectNames)
+        if (QWidget* w = panel(QString::fromUtf8(name))) w->hide();
+}
+
+void MainWindow::showPanel(const QString& objectName) {
+    if (QWidget* w = panel(objectName)) {
+        w->show();
+        w->raise();
+    }
+}
+
+void MainWindow::closeTaskPanels() {
+    hidePanels({"Pn_Graf_Vol", "Variáveis", "Fichario", "Frame1", "Stat_Bacia"});
+}
+
+void MainWindow::hideProcessButton() {
+    if (QWidget* stat = panel(QStringLiteral("Stat_Bacia")))
+        if (auto* button = stat->findChild<QWidget*>(QStringLiteral("Cmd_Stat"))) button->hide();
+}
+
+bool MainWindow::requirePopulation() {
+    if (state_.populationChosen()) return true;
+    prompter_.message(windowCaption, QStringLiteral("Selecione uma População!!!"),
+                      store::Prompter::Icon::None);
+    return false;
+}
+
+void MainWindow::enableAction(const QString& objectName, std::function<void()> operation) {
+    QAction* item = action(objectName);
+    Q_ASSERT_X(item, "MainWindow::enableAction", qPrintable(objectName));
+    if (!item) return;
+    if (operation) operations_[objectName] = std::move(operation);
+    item->setEnabled(true);
+}
+
+void MainWindow::guarded(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const store::Error& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void MainWindow::showError(const QString& message) {
+    prompter_.message(QStringLiteral("ERRO"), message, store::Prompter::Icon::Error);
+}
+
+void MainWindow::runOperation(const QString& objectName) {
+    const auto it = operations_.find(objectName);
+    if (it == operations_.end()) return;
+    guarded(it->second);
+}
+
+void MainWindow::openVariables() {
+    guarded([this] {
+        if (const auto it = operations_.find(QStringLiteral("Var_Proc")); it != operations_.end())
+            it->second();
+        hidePanels({"Pn_Graf_Vol", "Frame1", "Fichario"});
+        showPanel(QStringLiteral("Variáveis"));
+    });
+}
+
+void MainWindow::openCadastros() {
+    guarded([this] {
+        if (!requirePopulation()) return;
+        if (const auto it = operations_.find(QStringLiteral("Cadastros")); it != operations_.end())
+            it->second();
+        hidePanels({"Pn_Graf_Vol", "Frame1", "Variáveis", "Stat_Bacia"});
+        fichario_->setCurrentIndex(0);
+        showPanel(QStringLiteral("Fichario"));
+    });
+}
+
+void MainWindow::listPopulations() {
+    cmbPop_->clear();
+    cmbPop_->setCurrentIndex(-1);
+    state_.population = populationPrompt;
+    showPanel(QStringLiteral("frm_Pop"));
+    QStringList found = workspace::scanPopulations(state_.appFolder);
+    found.sort(Qt::CaseInsensitive);
+    cmbPop_->addItems(found);
+    cmbPop_->setCurrentIndex(-1);  // the first entry added would become the text
+}
+
+void MainWindow::choosePopulation(const QString& folder) {
+    guarded([this, &folder] {
+        WaitCursor wait;
+        if (folder.isEmpty()) {
+            wait.restore();
+            prompter_.message(windowCaption, populationPrompt, store::Prompter::Icon::None);
+            showPanel(QStringLiteral("frm_Pop"));
+            return;
+        }
+        state_.population = folder;
+        try {
+            if (const QString problem = populationFolderProblem(folder); !problem.isEmpty())
+                throw store::Error(problem);
+            if (!QDir::setCurrent(folder))
+                throw store::Error(
+                    QStringLiteral("Não foi possível entrar na pasta da população \"%1\".")
+                        .arg(folder));
+            setWindowTitle(windowCaption + QStringLiteral(" - ") + folder);
+            panel(QStringLiteral("frm_Pop"))->hide();
+            pointPopulationSources(state_, folder);
+        } catch (const store::Error& e) {
+            // A population whose files cannot all be opened is not chosen: no source is left
+            // on a half-opened population, and every operation asks for a population again.
+            QString message = e.message();
+            for (const QString& problem : closeWindowSources(state_))
+                message += QStringLiteral("\n") + problem;
+            state_.population = populationPrompt;
+            cmbPop_->setCurrentIndex(-1);
+            setWindowTitle(windowCaption);
+            showPanel(QStringLiteral("frm_Pop"));
+            throw store::Error(message);
+        }
+        emit populationChosen(folder);
+    });
+}
+
+void MainWindow::createPopulation() {
+    // The list is not refreshed and the new population is not chosen; with all 99 numbers
+    // taken nothing is created and nothing is said.
+    guarded([this] {
+        WaitCursor wait;
+        workspace::createPopulation(state_.appFolder, state_.appFolder);
+    });
+}
+
+void MainWindow::endProgram() {
+    close();
+    QCoreApplication::quit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Edits still pending in bound boxes are written before the program ends.
+    const QStringList problems = closeWindowSources(state_);
+    if (!problems.isEmpty()) showError(problems.join(QStringLiteral("\n")));
+    event->accept();
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+
+// Messages and questions of the program as message boxes over the active window.
+
+#include "store/ui_interfaces.h"
+
+namespace app {
+
+class MessageBoxPrompter : public store::Prompter {
+public:
+    void message(const QString& title, const QString& text, Icon icon) override;
+    bool confirm(const QString& title, const QString& text) override;
+};
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+
+// A Prompter for the widget tests: records every message and question and answers the
+// questions from a queue (No when the queue is empty).
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "store/ui_interfaces.h"
+
+namespace paneltest {
+
+class TestPrompter : public store::Prompter {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+    };
+    std::vector<Shown> messages;
+    std::vector<Shown> questions;
+    std::deque<bool> answers;  // Yes = true, in the order the questions come
+    int unanswered = 0;        // questions asked with the queue empty
+
+    void message(const QString& title, const QString& text, Icon icon) override {
+        messages.push_back({title, text, icon});
+    }
+    bool confirm(const QString& title, const QString& text) override {
+        questions.push_back({title, text, Icon::Question});
+        if (answers.empty()) {
+            ++unanswered;
+            return false;
+        }
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+
+    QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
+    void clear() {
+        messages.clear();
+        questions.clear();
+        answers.clear();
+        unanswered = 0;
+    }
+};
+
+}  // namespace paneltest
