@@ -12,6 +12,7 @@
 #include "measures/tree_measures.h"
 #include "store/population_db.h"
 #include "support/population_fixture.h"
+#include "support/worked_coefficients.h"
 
 namespace {
 
@@ -64,16 +65,7 @@ protected:
     QString pop = testsupport::createPopulation(folder.path());
 
     void SetUp() override {
-        // The worked coefficients: 0.0001 · DAP² · H · 0.7 below 45 cm, 0.0002 · DAP² · H · 0.5
-        // from 45 cm on; classes 0, 15, 25 … 115, 200.
-        testsupport::setVariables(pop, {{"B10", 0.0001},
-                                        {"B11", 2},
-                                        {"B12", 1},
-                                        {"FC1", 0.7},
-                                        {"B20", 0.0002},
-                                        {"B21", 2},
-                                        {"B22", 1},
-                                        {"FC2", 0.5}});
+        testsupport::setWorkedCoefficients(pop);
         testsupport::addSpecies(pop, "A01", "Angico");
         testsupport::addSpecies(pop, "B02", "Baraúna");
     }

@@ -1,0 +1,147 @@
+#include "app/tree_measures_action.h"
+
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "app/app_state.h"
+#include "app/header_source.h"
+#include "app/main_window.h"
+#include "app/wait_cursor.h"
+#include "fielddata/tree_tab_panel.h"
+#include "fielddata/variables_panel.h"
+#include "measures/recalculation.h"
+#include "measures/unit_calculation.h"
+#include "store/error.h"
+
+namespace app {
+
+namespace {
+
+// Runs `f` when the scope ends, also when it ends by an error.
+template <typename F>
+class Finally {
+public:
+    explicit Finally(F f) : f_(std::move(f)) {}
+    ~Finally() { f_(); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F f_;
+};
+
+QProgressBar* panel3D1(fielddata::TreeTabPanel* trees) {
+    return trees ? trees->findChild<QProgressBar*>(QStringLiteral("Panel3D1")) : nullptr;
+}
+
+void setBar(QProgressBar* bar, int percent) {
+    if (bar) bar->setValue(percent);
+}
+
+}  // namespace
+
+void calculateOpenUnit(AppState& state, fielddata::TreeTabPanel& trees,
+                       const fielddata::VariablesText& variables) {
+    if (!state.data2.isOpen())
+        throw store::Error(QStringLiteral(
+            "Nenhuma unidade amostral está aberta: abra a aba \"Unidade Amostral\" primeiro."));
+    QWidget* grid = trees.findChild<QWidget*>(QStringLiteral("Dad_Amostra"));
+    QWidget* entry = trees.findChild<QWidget*>(QStringLiteral("Frm_Dig"));
+    QProgressBar* bar = panel3D1(&trees);
+    WaitCursor wait;
+    for (QWidget* w : {grid, entry})
+        if (w) w->hide();
+    setBar(bar, 0);
+    if (bar) bar->show();
+    Finally restore([&] {
+        for (QWidget* w : {grid, entry})
+            if (w) w->show();
+        if (bar) bar->hide();
+    });
+    const measures::MeasureSettings settings = measures::measureSettings(variables, state.pi);
+    measures::calculateUnit(state.data2, settings, [bar](int p) { setBar(bar, p); });
+}
+
+void recalculateAll(AppState& state, fielddata::VariablesPanel& panel,
+                    fielddata::TreeTabPanel* trees) {
+    if (!state.populationChosen()) throw store::Error(QStringLiteral("Selecione uma População"));
+    const fielddata::VariablesText variables = panel.currentTexts();
+    // A coefficient that is no number stops here, before any source or record is touched.
+    measures::measureSettings(variables, state.pi);
+    refreshHeaderSource(state);
+
+    // The unit open in Data2 is rewritten through the run's own opening of its file: the
+    // source lets it go (its pending edits stored first) and is pointed again afterwards.
+    const QString data2Path = state.data2.databasePath();
+    const QString data2Table = state.data2.tableName();
+    const bool data2Open = state.data2.isOpen();
+    state.data2.close();
+
+    QListWidget* list2 = panel.list2();
+    QProgressBar* recalc = panel.recalcProgress();
+    QProgressBar* units = panel.unitsProgress();
+    QProgressBar* unitTrees = panel3D1(trees);
+    for (QProgressBar* b : {recalc, units}) {
+        b->setValue(0);
+        b->show();
+    }
+    WaitCursor wait;
+    list2->clear();
+
+    measures::RecalculationProgress progress;
+    progress.unitStarted = [list2](const QString& number) {
+        list2->addItem(number);
+        list2->scrollToBottom();
+        list2->repaint();
+    };
+    progress.units = [units](int p) { setBar(units, p); };
+    progress.trees = [recalc, unitTrees](int p) {
+        setBar(unitTrees, p);
+        setBar(recalc, p);
+    };
+    measures::RecalculationResult result;
+    try {
+        result = measures::recalculatePopulation(state.population, variables, state.pi, progress);
+    } catch (...) {
+        if (data2Open) {
+            state.data2.point(data2Path, data2Table);
+            state.data2.refresh();
+        }
+        throw;
+    }
+    if (result.lastUnitPath.isEmpty()) {
+        if (data2Open) {
+            state.data2.point(data2Path, data2Table);
+            state.data2.refresh();
+        }
+    } else if (trees) {
+        trees->showUnitFile(result.lastUnitPath);
+    } else {
+        state.data2.point(result.lastUnitPath, measures::treeTable);
+        state.data2.refresh();
+    }
+}
+
+void installTreeMeasures(MainWindow& window) {
+    auto* trees = window.findChild<fielddata::TreeTabPanel*>();
+    auto* variables = qobject_cast<fielddata::VariablesPanel*>(window.panel("Variáveis"));
+    if (!variables) return;
+    if (trees) {
+        if (auto* button = trees->findChild<QPushButton*>(QStringLiteral("Command1"))) {
+            button->setEnabled(true);
+            QObject::connect(button, &QPushButton::clicked, &window, [&window, trees, variables] {
+                window.guarded(
+                    [&] { calculateOpenUnit(window.state(), *trees, variables->currentTexts()); });
+            });
+        }
+    }
+    QPushButton* recalc = variables->recalcButton();
+    recalc->setEnabled(true);
+    QObject::connect(recalc, &QPushButton::clicked, &window, [&window, trees, variables] {
+        if (!window.requirePopulation()) return;
+        window.guarded([&] { recalculateAll(window.state(), *variables, trees); });
+    });
+}
+
+}  // namespace app
