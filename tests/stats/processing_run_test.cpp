@@ -258,10 +258,26 @@ TEST(ProcessingRun, EmptyPopulationLeavesOnlyThePopulationRecord) {
 
 TEST(ProcessingRun, MoreThanAThousandUnits) {
     testsupport::TempFolder dir;
-    QStringList numbers;
-    for (int i = 1; i <= 1001; ++i) numbers << QString::number(i).rightJustified(4, '0');
-    const QString pop = makePopulation(dir.path(), numbers, 4, 0.25, 1000);
-    for (const QString& n : numbers) addMeasuredTrees(pop, n, {{1, 1, "MMB", 1, 1, 1.0, 0.1, "A"}});
+    const QString pop = makePopulation(dir.path(), {}, 4, 0.25, 1000);
+    // One unit file copied for every header, the headers added in one transaction.
+    addMeasuredTrees(pop, "0001", {{1, 1, "MMB", 1, 1, 1.0, 0.1, "A"}});
+    QStringList numbers{"0001"};
+    for (int i = 2; i <= 1001; ++i) {
+        numbers << QString::number(i).rightJustified(4, '0');
+        QFile::copy(store::unitDatabasePath(pop, "0001"),
+                    store::unitDatabasePath(pop, numbers.back()));
+    }
+    {
+        store::Database db(file(pop, "arboreal.mdb"));
+        store::Transaction t(db);
+        store::RecordSet headers(db, "Cab_Amostra");
+        for (const QString& n : numbers) {
+            headers.addNew();
+            headers.setValue("Número", n);
+            headers.update();
+        }
+        t.commit();
+    }
     const auto summary = process(pop);
     EXPECT_EQ(summary.units, 1001);
     EXPECT_EQ(readTable(file(pop, "stat.mdb"), "4").size(), 1002u);
