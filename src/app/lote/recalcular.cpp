@@ -17,14 +17,18 @@ int run(const QStringList& args) {
     return lote::guarded([&] {
         const QString population = lote::populationArgument(args[0]);
         const fielddata::VariablesText variables = fielddata::storedVariables(population);
-        lote::ProgressBar bar(QStringLiteral("Recalculando"));
-        measures::RecalculationProgress progress;
-        progress.unitStarted = [&](const QString& number) {
-            bar.setLabel(QStringLiteral("Recalculando %1").arg(number));
-        };
-        progress.units = [&](int percent) { bar.set(percent); };
-        const measures::RecalculationResult result =
-            measures::recalculatePopulation(population, variables, measures::startupPi, progress);
+        measures::RecalculationResult result;
+        {
+            // The bar ends its line before the summary is written.
+            lote::ProgressBar bar(QStringLiteral("Recalculando"));
+            measures::RecalculationProgress progress;
+            progress.unitStarted = [&](const QString& number) {
+                bar.setLabel(QStringLiteral("Recalculando %1").arg(number));
+            };
+            progress.units = [&](int percent) { bar.set(percent); };
+            result = measures::recalculatePopulation(population, variables, measures::startupPi,
+                                                     progress);
+        }
         lote::printOut(QStringLiteral("%1 unidades amostrais e %2 árvores recalculadas; %3 árvores "
                                       "com código não cadastrado (cod.txt).")
                            .arg(result.sampleNumbers.size())
