@@ -1,0 +1,174 @@
+// The statistics of one species or population record from its totals, and the run constants
+// with the cases that cannot be computed.
+
+#include "stats/cluster_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "store/error.h"
+
+using namespace stats;
+
+namespace {
+
+fielddata::VariablesText design(const QString& nroUs, const QString& areaUs,
+                                const QString& areaPop = "100") {
+    fielddata::VariablesText v = fielddata::designVariables();
+    v.nroUs = nroUs;
+    v.areaUs = areaUs;
+    v.areaPop = areaPop;
+    return v;
+}
+
+// Totals of a measure from the secondary-unit values of every primary unit.
+MeasureStatistics totals(const std::vector<std::vector<double>>& units) {
+    MeasureStatistics s;
+    for (const auto& unit : units) {
+        double unitTotal = 0;
+        for (double y : unit) {
+            s.T += y;
+            s.T_2 += y * y;
+            unitTotal += y;
+        }
+        s.TT_2 += unitTotal * unitTotal;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(RunConstants, DegreesOfFreedomAreTrueOnlyTheTPositionStopsAt130) {
+    const RunConstants c = runConstants(200, design("4", "0,25", "30000"));
+    EXPECT_EQ(c.n, 200);
+    EXPECT_EQ(c.m, 4);
+    EXPECT_EQ(c.perHectare, 4);
+    EXPECT_EQ(c.area, 30000);
+    EXPECT_EQ(c.dfBetween, 199);
+    EXPECT_EQ(c.dfWithin, 600);
+    EXPECT_EQ(c.dfTotal, 799);
+    EXPECT_EQ(c.t, double(1.9784f));
+    EXPECT_EQ(runConstants(2, design("2", "0,5")).t, double(4.3027f));
+    EXPECT_EQ(sampledArea(design("4", "0,25")), 1.0f);
+    EXPECT_EQ(sampledArea(design("3", "0,1")), float(3 * 0.1));
+}
+
+struct RefusalCase {
+    const char* name;
+    long long n;
+    const char* nroUs;
+    const char* areaUs;
+    const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunConstantsRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RunConstantsRefusal, SaysWhyTheStatisticsCannotBeComputed) {
+    const RefusalCase& c = GetParam();
+    try {
+        runConstants(c.n, design(c.nroUs, c.areaUs));
+        FAIL() << "not refused";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
+            << e.message().toStdString();
+    }
+}
+
+const RefusalCase refusalCases[] = {
+    {"NoPrimaryUnit", 0, "4", "0,25", "tem 0 unidade(s) primária(s)"},
+    {"OnePrimaryUnit", 1, "4", "0,25", "precisam de pelo menos 2"},
+    {"OneSecondaryUnit", 5, "1", "0,25", "pelo menos 2 unidades secundárias"},
+    {"SecondaryUnitsNotWhole", 5, "2,5", "0,25", "deve ser inteiro, e é 2,5"},
+    {"NoArea", 5, "4", "0", "deve ser maior que zero"},
+    {"NegativeArea", 5, "4", "-0,25", "deve ser maior que zero"},
+    {"NotANumber", 5, "quatro", "0,25", "O valor \"quatro\" da caixa n US/UP não é um número"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunConstantsRefusal, testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Per hectare means per hectare: with 4 secondary units of 0,25 ha the scale is 4, with 2 of
+// 0,5 ha it is 2, whatever the number of secondary units.
+TEST(ComputeStatistics, PerHectareScalesBySecondaryUnitsPerHectare) {
+    const std::vector<std::vector<double>> units{{1, 2, 3, 4}, {2, 2, 2, 3}, {0, 1, 0, 5}};
+    for (const auto& [areaUs, f] : {std::pair{"0,25", 4.0}, {"0,5", 2.0}, {"0,1", 10.0}}) {
+        const RunConstants c = runConstants(3, design("4", areaUs, "1000"));
+        StatisticsRecord r;
+        r.vol = r.g = totals(units);
+        computeStatistics(r, c);
+        EXPECT_DOUBLE_EQ(r.vol.x_ha, 25.0 / 12 * f) << areaUs;
+        EXPECT_DOUBLE_EQ(r.vol.s2_ha, r.vol.s2_t * f * f) << areaUs;
+        EXPECT_DOUBLE_EQ(r.vol.T_m_ha, r.vol.x_ha * 1000) << areaUs;
+    }
+}
+
+// The mean squares divide by the true degrees of freedom beyond 131 primary units.
+TEST(ComputeStatistics, MeanSquaresUseTheTrueDegreesOfFreedom) {
+    std::vector<std::vector<double>> units;
+    for (int i = 0; i < 150; ++i) units.push_back({double(i % 7), double(i % 3), 1, 2});
+    const RunConstants c = runConstants(150, design("4", "0,25"));
+    StatisticsRecord r;
+    r.vol = r.g = totals(units);
+    computeStatistics(r, c);
+    EXPECT_DOUBLE_EQ(r.vol.QM_e, r.vol.SQ_e / 149);
+    EXPECT_DOUBLE_EQ(r.vol.QM_d, r.vol.SQ_d / 450);
+    EXPECT_DOUBLE_EQ(r.vol.QM_t, r.vol.SQ_t / 599);
+    // The variance of the mean per hectare is that of the primary-unit means over n.
+    double mean = 0, ss = 0;
+    for (const auto& u : units) mean += (u[0] + u[1] + u[2] + u[3]) / 150;
+    for (const auto& u : units) ss += std::pow(u[0] + u[1] + u[2] + u[3] - mean, 2);
+    EXPECT_NEAR(r.vol.vx_ha, ss / 149 / 150, 1e-12);
+    EXPECT_DOUBLE_EQ(r.vol.li_ha, r.vol.x_ha - double(1.9784f) * r.vol.sx_ha);
+}
+
+TEST(ComputeStatistics, NoVarianceZeroesTheBranchButKeepsTheTotal) {
+    const RunConstants c = runConstants(2, design("2", "0,5"));
+    StatisticsRecord r;
+    r.vol = r.g = totals({{2, 2}, {2, 2}});
+    computeStatistics(r, c);
+    for (const MeasureStatistics* s : {&r.vol, &r.g}) {
+        EXPECT_EQ(s->s2_ha, 0);
+        for (double v : {s->s_ha, s->cv, s->r, s->vx_ha, s->sx_ha, s->li_ha, s->ls_ha, s->T_li_ha,
+                         s->T_ls_ha, s->le})
+            EXPECT_EQ(v, 0);
+        EXPECT_EQ(s->T_m_ha, 400);
+    }
+}
+
+// The correlation of basal area is computed in the volume step: without volume variance the
+// basal-area branch works with a correlation of 0.
+TEST(ComputeStatistics, BasalAreaTakesItsCorrelationFromTheVolumeStep) {
+    const RunConstants c = runConstants(2, design("2", "0,5"));
+    StatisticsRecord r;
+    r.vol = totals({{2, 2}, {2, 2}});
+    r.g = totals({{1, 3}, {2, 0}});
+    computeStatistics(r, c);
+    EXPECT_EQ(r.vol.s2_ha, 0);
+    EXPECT_GT(r.g.s2_ha, 0);
+    EXPECT_EQ(r.g.r, 0);
+    EXPECT_DOUBLE_EQ(r.g.vx_ha, r.g.s2_ha / 4);
+
+    r.vol = totals({{1, 3}, {2, 0}});
+    computeStatistics(r, c);
+    EXPECT_DOUBLE_EQ(r.g.r, r.g.s2_e / r.g.s2_t);
+    EXPECT_DOUBLE_EQ(r.g.vx_ha, r.g.s2_ha / 4 * (1 + r.g.r));
+}
+
+TEST(StatisticsFieldNames, FollowTheMembers) {
+    const QStringList names = statisticsFieldNames("Vol");
+    ASSERT_EQ(names.size(), statisticsFieldCount);
+    EXPECT_EQ(names.first(), "T_Vol");
+    EXPECT_EQ(names[14], "s2_Vol_ha");
+    EXPECT_EQ(names.last(), "T_m_Vol_ha");
+    EXPECT_EQ(statisticsFieldNames("G")[2], "TT_G_2");
+    MeasureStatistics s;
+    s.s2_ha = 6;
+    s.T_m_ha = 300;
+    EXPECT_EQ(statisticsValues(s)[14], 6);
+    EXPECT_EQ(statisticsValues(s)[25], 300);
+}
