@@ -1,0 +1,57 @@
+#include "population_processing.h"
+
+#include "command.h"
+#include "fielddata/number_parse.h"
+#include "fielddata/processing_variables.h"
+#include "stats/processing_screen.h"
+
+namespace lote {
+
+stats::ProcessingSummary processPopulation(const QString& population) {
+    const fielddata::VariablesText variables = fielddata::storedVariables(population);
+    const QStringList numbers = stats::openProcessingScreen(population, variables.areaNome);
+    ProgressBar bar(QStringLiteral("Processando"));
+    stats::ProcessingProgress progress;
+    progress.unitStarted = [&](int position) {
+        bar.setLabel(QStringLiteral("Processando UP %1").arg(numbers[position].trimmed()));
+    };
+    progress.units = [&](int percent) { bar.set(percent); };
+    return stats::processPopulation(population, numbers, variables, progress);
+}
+
+QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& s) {
+    const QLocale locale = fielddata::userLocale();
+    const auto num = [&](double v, int decimals = 2) { return locale.toString(v, 'f', decimals); };
+    const stats::RunConstants& c = s.constants;
+    const auto measure = [&](const QString& what, const stats::MeasureStatistics& m,
+                             const QString& unit) {
+        return QStringLiteral(
+                   "%1: %2 %3/ha em média (intervalo de confiança de 95 %: %4 a %5 "
+                   "%3/ha); erro de amostragem de %6 %.")
+            .arg(what, num(m.x_ha), unit, num(m.li_ha), num(m.ls_ha), num(m.le));
+    };
+    const auto total = [&](const QString& what, const stats::MeasureStatistics& m,
+                           const QString& unit) {
+        return QStringLiteral("%1: %2 %3 (de %4 a %5 %3).")
+            .arg(what, num(m.T_m_ha, 0), unit, num(m.T_li_ha, 0), num(m.T_ls_ha, 0));
+    };
+    return {
+        stats::processingTitle(areaNome) + QStringLiteral(" (%1)").arg(s.populationKey),
+        QStringLiteral("%1 unidades primárias de %2 unidades secundárias de %3 ha; %4 árvores "
+                       "acumuladas de %5 lidas; %6 espécies.")
+            .arg(s.units)
+            .arg(num(c.m, 0), locale.toString(1 / c.perHectare))
+            .arg(s.accumulated)
+            .arg(s.trees)
+            .arg(s.species),
+        measure(QStringLiteral("Volume"), s.population.vol, QStringLiteral("m³")),
+        measure(QStringLiteral("Área basal"), s.population.g, QStringLiteral("m²")),
+        QStringLiteral("Totais da população (%1 ha):").arg(num(c.area, 0)),
+        QStringLiteral("  ") +
+            total(QStringLiteral("volume"), s.population.vol, QStringLiteral("m³")),
+        QStringLiteral("  ") +
+            total(QStringLiteral("área basal"), s.population.g, QStringLiteral("m²")),
+    };
+}
+
+}  // namespace lote

@@ -1,0 +1,21 @@
+#pragma once
+
+// The processing of a population by the batch tool, as the processing screen does it: the
+// screen's opening (the list of primary units and the heading line), the run with the stored
+// variables and a progress bar, and a short summary of the population record in Portuguese.
+
+#include <QString>
+#include <QStringList>
+
+#include "stats/processing_run.h"
+
+namespace lote {
+
+// Opens the screen and runs the processing of `population` (an absolute folder).
+stats::ProcessingSummary processPopulation(const QString& population);
+
+// The summary lines: mean volume and basal area per hectare with their 95 % limits, the
+// sampling errors and the population totals.
+QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& summary);
+
+}  // namespace lote

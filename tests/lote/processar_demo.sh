@@ -1,0 +1,58 @@
+#!/bin/bash
+# inventario-lote demo and processar, run as a user would: the demo population made, recalculated
+# and processed with its summary; the same population processed again giving the same tables;
+# a refused run (a tree of quality 7) leaving every result file as it was; the exit statuses.
+set -u
+lote=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FALHOU: $*" >&2; exit 1; }
+
+out=$("$lote" demo --pasta "$work/demo" 2>"$work/err") || fail "demo saiu com $? ($(cat "$work/err"))"
+pop="$work/demo/Pop_01"
+[ -f "$pop/0100.mdb" ] || fail "demo não criou as unidades: $out"
+echo "$out" | grep -q "População processada: Demonstração" || fail "resumo sem título: $out"
+echo "$out" | grep -q "m³/ha em média (intervalo de confiança de 95 %" || fail "resumo sem volume: $out"
+echo "$out" | grep -q "erro de amostragem" || fail "resumo sem erro de amostragem: $out"
+grep -q "XYZ" "$pop/cod.txt" || fail "cod.txt sem o código não cadastrado"
+
+# The demo is the same every time.
+"$lote" demo --pasta "$work/demo2" >"$work/out2" 2>/dev/null || fail "segunda demo"
+[ "$(tail -n +2 "$work/out2" | sed 's/demo2/demo/g')" = "$(echo "$out" | tail -n +2)" ] ||
+  fail "a demonstração mudou de uma vez para outra"
+
+dump() {
+  for f in calc calc_am calc_fis calc_ha stat; do
+    for t in $(sqlite3 "$pop/$f.mdb" "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"); do
+      echo "== $f $t"
+      sqlite3 "$pop/$f.mdb" "SELECT * FROM \"$t\" ORDER BY rowid"
+    done
+  done
+}
+dump >"$work/first"
+[ "$(sqlite3 "$pop/stat.mdb" "SELECT sp_amo_fisio FROM \"1\"")" = "Pop_01" ] || fail "registro da população"
+[ "$(sqlite3 "$pop/titulo.mdb" "SELECT a FROM Tit")" = \
+  "População processada: Demonstração - Floresta de terra firme do Tapajós" ] || fail "título"
+
+"$lote" processar "$pop" >"$work/out3" 2>"$work/err" || fail "processar saiu com $? ($(cat "$work/err"))"
+dump >"$work/second"
+cmp -s "$work/first" "$work/second" || fail "processar de novo mudou as tabelas"
+grep -q "Volume: " "$work/out3" || fail "processar sem resumo"
+
+# A tree that cannot be accumulated: status 1, the message names unit and tree, nothing written.
+sqlite3 "$pop/0135.mdb" "UPDATE \"0\" SET QL = 7 WHERE \"Nº\" = 3" || fail "sqlite3 0135"
+"$lote" processar "$pop" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "árvore de qualidade 7 não recusada"
+grep -q "A árvore nº 3 da unidade amostral 0135 tem qualidade (QL) 7" "$work/err" ||
+  fail "mensagem: $(cat "$work/err")"
+dump >"$work/third"
+cmp -s "$work/first" "$work/third" || fail "a recusa alterou tabelas de resultado"
+
+# Bad usage.
+"$lote" processar >/dev/null 2>&1
+[ $? -eq 2 ] || fail "processar sem população deveria sair com 2"
+"$lote" processar "$pop" --desconhecida >/dev/null 2>&1
+[ $? -eq 2 ] || fail "opção desconhecida deveria sair com 2"
+"$lote" processar "$work/nao_existe" >/dev/null 2>&1
+[ $? -eq 1 ] || fail "pasta inexistente deveria sair com 1"
+echo "ok"
