@@ -33,7 +33,10 @@ void listen(W* box, store::DataSource& source, Show show) {
         if (guard) show(guard.data());
     });
     store::DataSource* src = &source;
-    QObject::connect(box, &QObject::destroyed, [src, id] { src->removeListener(id); });
+    std::weak_ptr<const void> alive = source.lifetime();
+    QObject::connect(box, &QObject::destroyed, [src, id, alive] {
+        if (!alive.expired()) src->removeListener(id);
+    });
     show(box);
 }
 

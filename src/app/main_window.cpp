@@ -14,15 +14,20 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/backup_menu.h"
 #include "app/client_area.h"
 #include "app/panel_placement.h"
 #include "app/population_choice.h"
 #include "app/twips.h"
+#include "app/tree_measures_action.h"
+#include "app/validation_menu.h"
+#include "app/volume_graph_action.h"
 #include "app/wait_cursor.h"
 #include "fielddata/header_tab_panel.h"
 #include "fielddata/species_tab_panel.h"
 #include "fielddata/tree_tab_panel.h"
 #include "fielddata/variables_panel.h"
+#include "reports/volume_graph_panel.h"
 #include "store/error.h"
 #include "workspace/population_folders.h"
 
@@ -32,7 +37,7 @@ namespace {
 
 enum class Placement { Centred, PopulationTop, NeverShown };
 
-struct PanelSpec {
+struct PanelLayout {
     const char* name;
     const char* caption;  // given to a frame that has none of its own
     double width;         // twips
@@ -40,7 +45,7 @@ struct PanelSpec {
     Placement placement;
 };
 
-const PanelSpec panelSpecs[] = {
+const PanelLayout panelLayouts[] = {
     {"frm_Pop", " Populações ", 4695, 1095, Placement::PopulationTop},
     {"Variáveis", " Variáveis do Processamento ", 11295, 6375, Placement::Centred},
     {"Fichario", "", 9375, 5775, Placement::Centred},
@@ -58,9 +63,9 @@ const QString headersTabCaption = QStringLiteral("  Identificação das Unidades
 const QString treesTabCaption = QStringLiteral("  Unidade Amostral  ");
 const QString speciesTabCaption = QStringLiteral("  Espécies Florestais  ");
 
-const PanelSpec* findSpec(const QString& name) {
-    for (const PanelSpec& spec : panelSpecs)
-        if (name == QString::fromUtf8(spec.name)) return &spec;
+const PanelLayout* findLayout(const QString& name) {
+    for (const PanelLayout& layout : panelLayouts)
+        if (name == QString::fromUtf8(layout.name)) return &layout;
     return nullptr;
 }
 
@@ -88,11 +93,6 @@ QAction* namedItem(Owner* owner, const char* name, const QString& text) {
 // disabled meanwhile, so none of them is ever shown empty.
 QWidget* placeholderFrame() {
     return new QGroupBox;
-}
-QWidget* placeholderPanel() {
-    auto* panel = new QFrame;
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    return panel;
 }
 QWidget* placeholderTab() {
     return new QWidget;
@@ -127,7 +127,11 @@ MainWindow::MainWindow(store::Prompter& prompter, store::Launcher& launcher,
     guarded([this] { listPopulations(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The panels' boxes are bound to the data sources of the state: they go first, while the
+    // sources still take their last pending edits and their listeners' farewells.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+}
 
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
@@ -195,31 +199,38 @@ void MainWindow::buildPanels() {
 
     // One line for each panel and tab that is built elsewhere: its owner replaces the
     // placeholder with the real widget (constructed with *this).
-    installPanel("Variáveis", placeholderFrame());  // panel: processing variables
+    installPanel("Variáveis", new fielddata::VariablesPanel(state_));  // processing variables
 
     fichario_ = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
     fichario_->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
     fichario_->addTab(placeholderTab(), treesTabCaption);    // tab: tree records
     fichario_->addTab(placeholderTab(), speciesTabCaption);  // tab: species register
+    // "&Cadastros" points Data1 at the population's headers before the tab panel is shown.
+    auto* headers = new fielddata::HeaderTabPanel(state_, prompter_);
+    headers->attachTo(fichario_);
+    enableAction(QStringLiteral("Cadastros"), [headers] { headers->openHeaders(); });
+    enableAction(QStringLiteral("Var_Proc"), {});
     // The tree tab reads the header tab's Número box and the variables panel's limits when
     // it acts; the species tab leaves the tree tab on the last unit it changed.
     auto* trees = new fielddata::TreeTabPanel(
         state_, prompter_,
-        [this] {
-            auto* headers = qobject_cast<fielddata::HeaderTabPanel*>(fichario_->widget(0));
-            return headers ? headers->numberBoxText() : QString();
-        },
+        [headers] { return headers->numberBoxText(); },
         [this] {
             auto* variables = qobject_cast<fielddata::VariablesPanel*>(panel("Variáveis"));
             return variables ? variables->currentTexts() : fielddata::designVariables();
         });
     trees->attachTo(fichario_);
-    (new fielddata::SpeciesTabPanel(state_, prompter_,
-                                    [trees](const QString& path) { trees->showUnitFile(path); }))
-        ->attachTo(fichario_);
+    (new fielddata::SpeciesTabPanel(state_, prompter_, [trees](const QString& path) {
+        trees->showUnitFile(path);
+    }))->attachTo(fichario_);
 
     installPanel("Frame1", placeholderFrame());  // panel: sample chooser of the field-data report
-    installPanel("Pn_Graf_Vol", placeholderPanel());  // panel: volume graph
+    auto* graph = static_cast<reports::VolumeGraphPanel*>(
+        installPanel("Pn_Graf_Vol", new reports::VolumeGraphPanel));  // panel: volume graph
+    installVolumeGraph(*this, *graph);  // and "Gráfico" of the tree tab
+    installTreeMeasures(*this);         // "Cálculos" of the tree tab and "Recalcular"
+    installValidationMenu(*this);       // "&Debug" of "&Relatórios"
+    installBackupMenu(*this);           // "&Compactação"
     installPanel("Stat_Bacia", placeholderFrame());   // panel: processing screen
 
     // Containers that no operation shows.
@@ -230,12 +241,12 @@ void MainWindow::buildPanels() {
 
 QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
     const QString name = QString::fromUtf8(objectName);
-    const PanelSpec* spec = findSpec(name);
-    Q_ASSERT_X(spec, "MainWindow::installPanel", objectName);
+    const PanelLayout* layout = findLayout(name);
+    Q_ASSERT_X(layout, "MainWindow::installPanel", objectName);
     panel->setParent(client_);
     panel->setObjectName(name);
     if (auto* frame = qobject_cast<QGroupBox*>(panel); frame && frame->title().isEmpty())
-        frame->setTitle(QString::fromUtf8(spec->caption));
+        frame->setTitle(QString::fromUtf8(layout->caption));
     panel->hide();
     panels_[name] = panel;
     return panel;
@@ -248,14 +259,14 @@ void MainWindow::placePanels() {
     const double dpiY = s->logicalDotsPerInchY();
     const TwipSize screenSize{pixelsToTwips(s->geometry().width(), dpiX),
                               pixelsToTwips(s->geometry().height(), dpiY)};
-    for (const PanelSpec& spec : panelSpecs) {
-        QWidget* w = panel(QString::fromUtf8(spec.name));
+    for (const PanelLayout& layout : panelLayouts) {
+        QWidget* w = panel(QString::fromUtf8(layout.name));
         if (!w) continue;
-        const TwipSize size{spec.width, spec.height};
+        const TwipSize size{layout.width, layout.height};
         TwipPoint place;
-        if (spec.placement == Placement::Centred)
+        if (layout.placement == Placement::Centred)
             place = keptOnClientArea(centredPanelPlace(screenSize, size));
-        else if (spec.placement == Placement::PopulationTop)
+        else if (layout.placement == Placement::PopulationTop)
             place = keptOnClientArea(populationPanelPlace(screenSize, size));
         w->setGeometry(twipsToPixels(place.left, dpiX), twipsToPixels(place.top, dpiY),
                        twipsToPixels(size.width, dpiX), twipsToPixels(size.height, dpiY));

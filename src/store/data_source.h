@@ -68,6 +68,9 @@ public:
     using Listener = std::function<void()>;
     int addListener(Listener listener);  // returns an id for removeListener
     void removeListener(int id);
+    // Expires when the source is destroyed: a listener that outlives the source (a box deleted
+    // after the window's state) must not call removeListener then.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
 private:
     QString name_;
@@ -78,6 +81,7 @@ private:
     std::map<QString, QVariant> pending_;  // field name as given by the box
     std::map<int, Listener> listeners_;
     int nextListener_ = 1;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
     void changed();
 };
 
