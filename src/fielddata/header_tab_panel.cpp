@@ -14,6 +14,7 @@
 #include "fielddata/record_grid_panel.h"
 #include "fielddata/record_removal.h"
 #include "fielddata/sample_number.h"
+#include "fielddata/tab_page_panel.h"
 #include "fielddata/twips_layout_panel.h"
 #include "store/population_db.h"
 
@@ -195,7 +196,8 @@ void HeaderTabPanel::addOptionGroup(QWidget* frame, const QString& field,
     groups_.push_back(std::move(group));
 }
 
-void HeaderTabPanel::followTabs(QTabWidget* fichario) {
+void HeaderTabPanel::attachTo(QTabWidget* fichario) {
+    replaceTabPage(fichario, 0, this);
     connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0) padNumber();
     });

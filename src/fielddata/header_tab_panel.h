@@ -27,8 +27,8 @@ public:
     HeaderTabPanel(app::AppState& state, store::Prompter& prompter, QWidget* parent = nullptr);
     ~HeaderTabPanel() override;
 
-    // Pads the number whenever `fichario` turns to its first tab.
-    void followTabs(QTabWidget* fichario);
+    // Becomes the first tab of `fichario`, and pads the number whenever it turns to it.
+    void attachTo(QTabWidget* fichario);
 
     // "&Cadastros" with a population chosen: points Data1 at the population's headers and
     // shows the first one; the number is padded as on turning to this tab.
