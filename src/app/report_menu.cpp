@@ -1,0 +1,79 @@
+#include "app/report_menu.h"
+
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "app/wait_cursor.h"
+#include "reports/menu_reports.h"
+#include "reports/processing_reports.h"
+#include "reports/sample_chooser_panel.h"
+
+namespace app {
+
+namespace {
+
+// The panels a menu report hides before it runs.
+void hideForReport(MainWindow& window) {
+    window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fichario", "Frame1"});
+}
+
+}  // namespace
+
+void installReportMenu(MainWindow& window, reports::SinkFactory sinks) {
+    auto with = [&window, sinks](void (*print)(MainWindow&, reports::ReportSink&)) {
+        return [&window, sinks, print] {
+            if (!window.requirePopulation()) return;
+            const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
+            print(window, *sink);
+        };
+    };
+    window.enableAction(QStringLiteral("Rel_Var"), with(printVariables));
+    window.enableAction(QStringLiteral("Cad_Amo"), with(printHeaders));
+    window.enableAction(QStringLiteral("Cad_Esp"), with(printSpecies));
+    window.enableAction(QStringLiteral("Dad_Amo"), [&window] {
+        if (window.requirePopulation()) chooseSample(window);
+    });
+    if (auto* chooser =
+            qobject_cast<reports::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1"))))
+        chooser->setSinkFactory(sinks);
+}
+
+void printVariables(MainWindow& window, reports::ReportSink& sink) {
+    hideForReport(window);
+    WaitCursor wait;
+    reports::printVariablesReport(window.state().population, window.state().data7, sink);
+}
+
+void printHeaders(MainWindow& window, reports::ReportSink& sink) {
+    hideForReport(window);
+    WaitCursor wait;
+    reports::printHeadersReport(window.state().population, window.state().data1, sink);
+}
+
+void printSpecies(MainWindow& window, reports::ReportSink& sink) {
+    hideForReport(window);
+    WaitCursor wait;
+    reports::printSpeciesReport(window.state().population, window.state().data4, sink);
+}
+
+void chooseSample(MainWindow& window) {
+    auto* chooser =
+        qobject_cast<reports::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1")));
+    if (!chooser) return;
+    chooser->fill();
+    window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fisionomias", "Fichario"});
+    window.showPanel(QStringLiteral("Frame1"));
+}
+
+void printProcessingReports(MainWindow& window, const std::vector<int>& ticked,
+                            reports::ReportSink& sink) {
+    AppState& state = window.state();
+    reports::ProcessingReportHooks hooks;
+    hooks.refreshTitle = [&state] { state.data9.refresh(); };
+    hooks.refreshSource = [&state](int n) { state.data8[n].refresh(); };
+    hooks.beep = [] { QApplication::beep(); };
+    hooks.problem = [&window](const QString& message) { window.showError(message); };
+    reports::printProcessingReports(state.population, ticked, sink, hooks);
+}
+
+}  // namespace app

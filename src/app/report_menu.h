@@ -1,0 +1,30 @@
+#pragma once
+
+// The reports of the window: the items "&Variáveis", "Cabeçalhos das &Amostras", "&Dados de
+// Campo" and "&Espécies Florestais" of "&Relatórios", and the processing reports printed at the
+// end of a processing run. Every report opens in a print preview.
+
+#include <vector>
+
+#include "reports/report_preview_panel.h"
+
+namespace app {
+
+class MainWindow;
+
+// Gives the four items their operations and enables them. `sinks` makes the sink of each run
+// (the print preview; tests give one that records).
+void installReportMenu(MainWindow& window,
+                       reports::SinkFactory sinks = reports::previewSinkFactory());
+
+void printVariables(MainWindow& window, reports::ReportSink& sink);  // Rel_Var_Click
+void printHeaders(MainWindow& window, reports::ReportSink& sink);    // Cad_Amo_Click
+void printSpecies(MainWindow& window, reports::ReportSink& sink);    // Cad_Esp_Click
+void chooseSample(MainWindow& window);                               // Dad_Amo_Click
+
+// Relat_Proc: the reports of the ticked boxes Rel_Debug(n) in the order of n, each failure
+// shown while the others go on, then the beep.
+void printProcessingReports(MainWindow& window, const std::vector<int>& ticked,
+                            reports::ReportSink& sink);
+
+}  // namespace app

@@ -1,0 +1,135 @@
+// The reports of the window: the items of "&Relatórios", the sample chooser Frame1 with its
+// button "Relatório", and the processing reports, each report caught by a recording sink in
+// place of the print preview.
+
+#include "app/report_menu.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "app/main_window.h"
+#include "panels/window_fixture.h"
+#include "reports/menu_reports.h"
+#include "reports/sample_chooser_panel.h"
+#include "store/population_db.h"
+
+using paneltest::WindowFixture;
+
+namespace {
+
+struct Printed {
+    QStringList names;
+    QStringList html;
+};
+
+// A factory of sinks that all record into one list.
+reports::SinkFactory recording(std::shared_ptr<Printed> printed) {
+    struct Sink : reports::ReportSink {
+        std::shared_ptr<Printed> p;
+        void print(const reports::RenderedReport& r) override {
+            p->names << r.name;
+            p->html << r.html;
+        }
+    };
+    return [printed](QWidget*) {
+        auto sink = std::make_unique<Sink>();
+        sink->p = printed;
+        return std::unique_ptr<reports::ReportSink>(std::move(sink));
+    };
+}
+
+// A window on one population with two headers (0043 with two trees), chosen.
+struct ReportWindow {
+    WindowFixture f;
+    QString population;
+    app::MainWindow* w = nullptr;
+    std::shared_ptr<Printed> printed = std::make_shared<Printed>();
+
+    ReportWindow() {
+        population = f.addPopulation();
+        testsupport::addHeader(population, "0043", {{"Município", "Belterra"}});
+        testsupport::addHeader(population, "0002");
+        testsupport::addTrees(
+            population, "0043",
+            {{1, 1, 1, "MMB", 150.5, 12.0, 1, {}}, {2, 2, 1, "ANG", 90.0, 8.5, 2, {}}});
+        testsupport::addSpecies(population, "MMB", "Maçaranduba");
+        w = &f.open();
+        paneltest::choosePopulation(*w, 0);
+        app::installReportMenu(*w, recording(printed));
+    }
+};
+
+}  // namespace
+
+class ReportMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuItemsPrintTheirRegisters() {
+        ReportWindow r;
+        QCOMPARE(r.w->state().population, r.population);
+        r.w->showPanel("Fichario");
+        for (const char* item : {"Rel_Var", "Cad_Amo", "Cad_Esp"}) {
+            QAction* a = r.w->action(QString::fromUtf8(item));
+            QVERIFY(a && a->isEnabled());
+            a->trigger();
+        }
+        QCOMPARE(r.printed->names, (QStringList{"var.rpt", "cabeca.rpt", "espécies.rpt"}));
+        QVERIFY(r.printed->html[1].contains("Unidade primária 0043"));
+        QVERIFY(r.printed->html[1].contains("Belterra"));
+        QVERIFY(r.printed->html[2].contains("Maçaranduba"));
+        QVERIFY(!r.w->panel("Fichario")->isVisible());
+        QVERIFY(r.f.prompter.messages.empty());
+    }
+
+    void theChooserListsTheUnitsAndPrintsTheChosenOne() {
+        ReportWindow r;
+        r.w->showPanel("Variáveis");
+        r.w->action("Dad_Amo")->trigger();
+        QCOMPARE(paneltest::visiblePanels(*r.w), QStringList{"Frame1"});
+        QWidget& chooser = *r.w->panel("Frame1");
+        QComboBox* list = chooser.findChild<QComboBox*>("Cmb_Amostras");
+        QVERIFY(list);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral("0002"));
+        QCOMPARE(list->itemText(1), QStringLiteral("0043"));
+        QCOMPARE(list->currentText(), reports::samplePrompt);
+
+        auto* button = chooser.findChild<QPushButton*>("Rel_Campo");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);  // nothing chosen yet
+        QVERIFY(r.printed->names.isEmpty());
+
+        list->setCurrentIndex(1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(r.printed->names, QStringList{"amostra.rpt"});
+        QVERIFY(chooser.isVisible());  // the selection frame stays shown
+        QVERIFY(r.printed->html[0].contains("Dados de Campo da Amostra 0043"));
+        QVERIFY(r.printed->html[0].contains("150,5"));
+        QVERIFY(r.w->state().data2.pointsAt(store::unitDatabasePath(r.population, "0043")));
+
+        // A typed number without a database is named in a message; nothing is printed.
+        list->lineEdit()->setText("0002");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(r.printed->names.size(), 1);
+        QCOMPARE(int(r.f.prompter.messages.size()), 1);
+        QVERIFY(r.f.prompter.messages[0].text.contains("0002.mdb"));
+    }
+
+    void processingReportsComeInBoxOrderThenTheRunGoesOn() {
+        ReportWindow r;
+        auto sink = recording(r.printed)(r.w);
+        QFile::remove(r.population + "/mem00c.rpt");
+        app::printProcessingReports(*r.w, {14, 3, 1}, *sink);
+        QCOMPARE(r.printed->names, (QStringList{"mem00a.rpt", "stat_6b.rpt"}));
+        QCOMPARE(int(r.f.prompter.messages.size()), 1);
+        QVERIFY(r.f.prompter.messages[0].text.contains("mem00c.rpt"));
+    }
+};
+
+QTEST_MAIN(ReportMenuTest)
+#include "report_menu_test.moc"
