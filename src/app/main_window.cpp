@@ -17,6 +17,7 @@
 #include "app/backup_menu.h"
 #include "app/client_area.h"
 #include "app/panel_placement.h"
+#include "app/report_menu.h"
 #include "app/population_choice.h"
 #include "app/twips.h"
 #include "app/tree_measures_action.h"
@@ -27,6 +28,7 @@
 #include "fielddata/species_tab_panel.h"
 #include "fielddata/tree_tab_panel.h"
 #include "fielddata/variables_panel.h"
+#include "reports/sample_chooser_panel.h"
 #include "reports/volume_graph_panel.h"
 #include "store/error.h"
 #include "workspace/population_folders.h"
@@ -224,13 +226,16 @@ void MainWindow::buildPanels() {
         trees->showUnitFile(path);
     }))->attachTo(fichario_);
 
-    installPanel("Frame1", placeholderFrame());  // panel: sample chooser of the field-data report
+    installPanel("Frame1", new reports::SampleChooserPanel(state_, [this](const QString& m) {
+                     showError(m);
+                 }));  // panel: sample chooser of the field-data report
     auto* graph = static_cast<reports::VolumeGraphPanel*>(
         installPanel("Pn_Graf_Vol", new reports::VolumeGraphPanel));  // panel: volume graph
     installVolumeGraph(*this, *graph);  // and "Gráfico" of the tree tab
     installTreeMeasures(*this);         // "Cálculos" of the tree tab and "Recalcular"
     installValidationMenu(*this);       // "&Debug" of "&Relatórios"
     installBackupMenu(*this);           // "&Compactação"
+    installReportMenu(*this);           // the registers of "&Relatórios"
     installPanel("Stat_Bacia", placeholderFrame());   // panel: processing screen
 
     // Containers that no operation shows.
