@@ -71,6 +71,9 @@ struct HeaderCase {
     std::vector<std::pair<QString, Fields>> headers;
     QStringList lines;  // between the frame and the closing rule
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeaderListingTest : public ListingTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -126,6 +129,9 @@ struct TreeCase {
     std::vector<Unit> units;
     QStringList lines;
 };
+void PrintTo(const TreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FieldDataListingTest : public ListingTest, public ::testing::WithParamInterface<TreeCase> {};
 

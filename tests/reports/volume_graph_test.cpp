@@ -23,6 +23,9 @@ struct BarCase {
     std::vector<StakeTree> trees;
     std::vector<std::pair<float, QString>> bars;  // volume and label of each bar
 };
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BarAccumulationTest : public ::testing::TestWithParam<BarCase> {};
 
