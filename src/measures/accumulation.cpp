@@ -106,7 +106,8 @@ TreeExamination examineTree(const std::vector<QVariant>& values) {
     const QVariant& cCap = values[3];
     TreeExamination e;
     if (isNull(code) || isNull(ql) || isNull(cCap)) return e;
-    const QString trimmed = code.toString().trimmed();
+    const QString text = code.toString();
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty() || trimmed == u"Z00") return e;
     double dapClass = 0;
     if (!numberOf(cCap, dapClass)) return gap(TreeGap::DapClass, cCap);
@@ -122,7 +123,7 @@ TreeExamination examineTree(const std::vector<QVariant>& values) {
     if (!numberOf(values[4], volume) || !numberOf(values[5], basalArea))
         return gap(TreeGap::Measures, {});
     e.accumulated = true;
-    e.tree.code = code.toString();
+    e.tree.code = text;
     e.tree.us = int(subUnit);
     e.tree.cell = cellIndex(int(whole), int(quality));
     e.tree.volume = static_cast<float>(volume);
@@ -168,36 +169,32 @@ QString treeGapMessage(const TreeExamination& examination, const QString& sample
 void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
                     const AccumulationRules& rules) {
     const double volume = tree.volume, basalArea = tree.basalArea;
-    // calc "0": plain sums per species and secondary unit.
-    const auto subUnitKey = qMakePair(tree.code, tree.us);
-    auto at = unit.subUnitIndex.constFind(subUnitKey);
-    if (at == unit.subUnitIndex.constEnd()) {
-        at = unit.subUnitIndex.insert(subUnitKey, int(unit.speciesSubUnits.size()));
-        unit.speciesSubUnits.push_back({tree.code, tree.us, tree.name, {}});
-    }
-    addToCell(unit.speciesSubUnits[*at].sums, rules.speciesSubUnit, tree.cell, volume, basalArea,
-              1);
-
-    // calc_am "0": plain sums of the primary unit, named after its first tree.
-    if (!unit.hasTrees) {
-        unit.hasTrees = true;
-        unit.unitName = tree.name;
-    }
-    addToCell(unit.unitSums, rules.unit, tree.cell, volume, basalArea, 1);
-
-    // calc_am "1" and calc_fis "0": per hectare of sampled area, each quotient in single
-    // precision before it is added.
     const double area = rules.sampledArea;
+    // The per-hectare values: each quotient in single precision before it is added.
     const double volumeHa = static_cast<float>(volume / area);
     const double basalAreaHa = static_cast<float>(basalArea / area);
     const double countHa = static_cast<float>(1.0 / area);
-    addToCell(unit.unitPerHectare, rules.unitPerHectare, tree.cell, volumeHa, basalAreaHa, countHa);
 
+    // The species of the unit (calc_fis "0"), then its secondary unit (calc "0").
     auto sp = unit.speciesIndex.constFind(tree.code);
     if (sp == unit.speciesIndex.constEnd()) {
         sp = unit.speciesIndex.insert(tree.code, int(unit.speciesPerHectare.size()));
         unit.speciesPerHectare.push_back({tree.code, tree.name, {}});
     }
+    const qint64 subUnitKey = (qint64(*sp) << 32) | quint32(tree.us);
+    auto at = unit.subUnitIndex.constFind(subUnitKey);
+    if (at == unit.subUnitIndex.constEnd()) {
+        at = unit.subUnitIndex.insert(subUnitKey, int(unit.speciesSubUnits.size()));
+        unit.speciesSubUnits.push_back({tree.code, tree.us, tree.name, {}});
+    }
+    if (!unit.hasTrees) {
+        unit.hasTrees = true;
+        unit.unitName = tree.name;  // calc_am "0" is named after the unit's first tree
+    }
+    addToCell(unit.speciesSubUnits[*at].sums, rules.speciesSubUnit, tree.cell, volume, basalArea,
+              1);
+    addToCell(unit.unitSums, rules.unit, tree.cell, volume, basalArea, 1);
+    addToCell(unit.unitPerHectare, rules.unitPerHectare, tree.cell, volumeHa, basalAreaHa, countHa);
     addToCell(unit.speciesPerHectare[*sp].sums, rules.speciesPerHectare, tree.cell, volumeHa,
               basalAreaHa, countHa);
 }

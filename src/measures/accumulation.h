@@ -124,8 +124,8 @@ struct UnitAccumulation {
     ClassQualitySums unitPerHectare;                  // calc_am.mdb "1"
     std::vector<SpeciesSums> speciesPerHectare;       // calc_fis.mdb "0"
 
-    QHash<QPair<QString, int>, int> subUnitIndex;  // (code, US) → position
-    QHash<QString, int> speciesIndex;              // code → position
+    QHash<QString, int> speciesIndex;  // code → position in speciesPerHectare
+    QHash<qint64, int> subUnitIndex;   // (species position, US) → position in speciesSubUnits
 };
 
 // Adds one tree to the four records it touches: calc "0", calc_am "0", calc_am "1" and

@@ -87,6 +87,11 @@ QStringList statisticsFields(bool withName) {
                      statisticsFieldNames(QStringLiteral("G"))});
 }
 
+void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
+    for (int m = 0; m < measureCount; ++m)
+        w.setNumbers(first + m * cellCount, sums.value[m].data(), cellCount);
+}
+
 // The writers of every result table, in one transaction on the result files.
 struct Writers {
     explicit Writers(ResultFiles& f)
@@ -102,16 +107,10 @@ struct Writers {
           population(f, ResultFile::Stat, "1", statisticsFields(false)),
           speciesUnits(f, ResultFile::Stat, "2", {keyField, nameField, "T_Vol", "T_G"}),
           subUnits(f, ResultFile::Stat, "3", {keyField, nameField, "T_Vol", "T_G"}),
-          units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}),
-          unitPerHaPlaceholder(f, ResultFile::CalcAm, "1", {keyField}),
-          speciesUnitsPlaceholder(f, ResultFile::Stat, "2", {keyField}),
-          subUnitsPlaceholder(f, ResultFile::Stat, "3", {keyField}),
-          unitsPlaceholder(f, ResultFile::Stat, "4", {keyField}) {}
+          units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}) {}
 
     ResultTableWriter calc, unit, unitPerHa, speciesPerHa, calcHa;
     ResultTableWriter species, population, speciesUnits, subUnits, units;
-    ResultTableWriter unitPerHaPlaceholder, speciesUnitsPlaceholder, subUnitsPlaceholder,
-        unitsPlaceholder;
 
     // Every table emptied; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a placeholder
     // (the placeholders of the other tables are removed by the run before it ends).
@@ -119,23 +118,25 @@ struct Writers {
         for (ResultTableWriter* w : {&unit, &unitPerHa, &calc, &calcHa, &speciesPerHa, &species,
                                      &population, &speciesUnits, &subUnits, &units})
             w->removeAll();
-        for (ResultTableWriter* w : {&unitPerHaPlaceholder, &calcHa}) {
+        // A placeholder: the key " ", every number 0, no name.
+        calcHa.setText(0, measures::placeholderKey);
+        calcHa.add();
+        unitPerHa.setText(0, measures::placeholderKey);
+        setSums(unitPerHa, 1, {});
+        unitPerHa.add();
+        for (ResultTableWriter* w : {&speciesUnits, &subUnits}) {
             w->setText(0, measures::placeholderKey);
+            w->setNull(1);
+            w->setNumber(2, 0);
+            w->setNumber(3, 0);
             w->add();
         }
-        for (ResultTableWriter* w :
-             {&speciesUnitsPlaceholder, &subUnitsPlaceholder, &unitsPlaceholder}) {
-            w->setText(0, measures::placeholderKey);
-            w->add();
-        }
+        units.setText(0, measures::placeholderKey);
+        units.setNumber(1, 0);
+        units.setNumber(2, 0);
+        units.add();
     }
 };
-
-void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
-    for (int m = 0; m < measureCount; ++m)
-        for (int cell = 0; cell < cellCount; ++cell)
-            w.setNumber(first + m * cellCount + cell, sums.value[m][cell]);
-}
 
 void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
     const auto vol = statisticsValues(r.vol);

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "store/error.h"
@@ -86,6 +87,7 @@ ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const 
         names += (names.empty() ? "" : ", ") + store::quoted(columns_.back().name);
         marks += marks.empty() ? "?" : ", ?";
     }
+    bound_.resize(columns_.size());
     const std::string target = files.sqlName(file, table);
     removeSql_ = "DELETE FROM " + target;
     store::engineStep(path_, [&] {
@@ -103,6 +105,7 @@ void ResultTableWriter::removeAll() {
 
 void ResultTableWriter::setText(int field, const QString& text) {
     if (field == 0) key_ = text;
+    bound_[field].set = false;
     insert_->bind(field + 1, text.toStdString());
 }
 
@@ -122,35 +125,60 @@ void ResultTableWriter::setNumber(int field, double value) {
                                 .arg(column.name, where_, key_));
     };
     if (!std::isfinite(value)) throw refuse();
+    double stored = value;
     switch (column.type) {
         case store::FieldType::Single:
             if (std::fabs(value) > double(std::numeric_limits<float>::max())) throw refuse();
-            insert_->bind(field + 1, double(static_cast<float>(value)));
+            stored = double(static_cast<float>(value));
             break;
         case store::FieldType::Short:
         case store::FieldType::Long: {
-            const double whole = std::nearbyint(value);  // halves to even
+            stored = std::nearbyint(value);  // halves to even
             const double limit = column.type == store::FieldType::Short ? 32767.0 : 2147483647.0;
-            if (whole < -limit - 1 || whole > limit) throw refuse();
-            insert_->bind(field + 1, static_cast<int64_t>(whole));
+            if (stored < -limit - 1 || stored > limit) throw refuse();
             break;
         }
         case store::FieldType::Boolean:
-            insert_->bind(field + 1, value != 0 ? 1 : 0);
+            stored = value != 0 ? 1 : 0;
             break;
         case store::FieldType::Double:
-            insert_->bind(field + 1, value);
             break;
         default:
             throw refuse();
     }
+    // Most accumulators of a record are 0, as in the record before: a parameter keeps its value
+    // from one record to the next and is bound again only when the value changes.
+    Bound& last = bound_[field];
+    const bool same = last.set && std::memcmp(&last.value, &stored, sizeof stored) == 0;
+    last = {true, value, stored};
+    if (same) return;
+    // A whole number is bound as an integer: the column stores it the same way (a number field
+    // keeps a whole real as an integer, a DOUBLE field converts it back), without the
+    // conversion a real would go through.
+    if (stored == std::floor(stored) && std::fabs(stored) < 9007199254740992.0 &&
+        !(stored == 0 && std::signbit(stored)))
+        insert_->bind(field + 1, static_cast<int64_t>(stored));
+    else
+        insert_->bind(field + 1, stored);
+}
+
+void ResultTableWriter::setNumbers(int first, const double* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Bound& last = bound_[first + i];
+        if (last.set && std::memcmp(&last.given, &values[i], sizeof(double)) == 0) continue;
+        setNumber(first + i, values[i]);
+    }
+}
+
+void ResultTableWriter::setNull(int field) {
+    bound_[field].set = false;
+    insert_->bind(field + 1);
 }
 
 void ResultTableWriter::add() {
     store::engineStep(path_, [&] {
         insert_->exec();
         insert_->reset();
-        insert_->clearBindings();
     });
 }
 

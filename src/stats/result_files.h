@@ -59,9 +59,11 @@ public:
     void removeAll();  // every record of the table
 
     // The values of the next record, by position in `fields`: every field of the list is set
-    // before each add().
+    // before the first add(); a field not set again keeps the value of the record before.
     void setText(int field, const QString& text);
     void setNumber(int field, double value);
+    void setNumbers(int first, const double* values, int count);  // fields first, first + 1, …
+    void setNull(int field);
     void add();  // stores the record
 
 private:
@@ -72,6 +74,12 @@ private:
     std::unique_ptr<SQLite::Statement> insert_;
     std::string removeSql_;
     QString key_;  // the record being written, for messages
+    struct Bound {
+        bool set = false;
+        double given = 0;  // as given to setNumber()
+        double value = 0;  // as stored
+    };
+    std::vector<Bound> bound_;  // the numbers bound to the statement now
 };
 
 }  // namespace stats

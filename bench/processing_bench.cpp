@@ -1,0 +1,246 @@
+// The processing run on generated populations of 100 000 and 1 000 000 trees (clusters of 4
+// sub-plots with 250 trees, 60 species of skewed abundance) against its floor: opening every
+// unit file once and reading the fields the accumulation needs of every tree. The run should
+// stay within 1.5 times the floor. A second floor adds the writing of the result rows (about
+// 0.8 per tree in such a forest, most of them records of 147 fields), which the run cannot
+// avoid.
+//
+//   processing_bench [benchmark flags]
+//   processing_bench --generate DIR TREES   leaves a population under DIR (for a batch run under
+//                                           /usr/bin/time -v) and prints its folder
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "fielddata/processing_variables.h"
+#include "measures/accumulation.h"
+#include "stats/processing_run.h"
+#include "stats/processing_screen.h"
+#include "store/population_db.h"
+#include "workspace/population_folders.h"
+
+namespace {
+
+constexpr int treesPerCluster = 250;
+constexpr int speciesCount = 60;
+
+QString codeOf(int i) {
+    return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+QString generate(const QString& parent, int trees) {
+    const QString folder = workspace::createPopulation(QStringLiteral(INV_APP_DIR), parent);
+    const int clusters = trees / treesPerCluster;
+    QRandomGenerator random(20240901);
+    std::vector<double> weights(speciesCount);
+    double total = 0;
+    for (int s = 0; s < speciesCount; ++s) total += weights[s] = std::pow(0.93, s);
+    const auto species = [&] {
+        double x = random.generateDouble() * total;
+        for (int s = 0; s < speciesCount; ++s)
+            if ((x -= weights[s]) < 0) return s;
+        return speciesCount - 1;
+    };
+    {
+        store::Database main(store::fileIn(folder, "arboreal.mdb"));
+        store::Transaction t(main);
+        SQLite::Statement& header =
+            main.statement(R"(INSERT INTO "Cab_Amostra" ("Número") VALUES (?))");
+        for (int u = 1; u <= clusters; ++u) {
+            header.bind(1, QString::asprintf("%04d", u).toStdString());
+            header.exec();
+            header.reset();
+        }
+        t.commit();
+    }
+    for (int u = 1; u <= clusters; ++u) {
+        const QString path = store::unitDatabasePath(folder, QString::asprintf("%04d", u));
+        QFile::copy(store::fileIn(folder, "amostra.mdb"), path);
+        store::Database db(path);
+        db.sqlite().exec("PRAGMA synchronous=OFF");  // generation only
+        store::Transaction t(db);
+        SQLite::Statement& tree = db.statement(
+            R"(INSERT INTO "0" ("Nº", "US", "Piq", "Código", "CAP", "H_Com", "QL", "Volume",
+                                "Area_Basal", "C_CAP", "Nome_Vulgar")
+               VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+        for (int i = 0; i < treesPerCluster; ++i) {
+            const int s = species();
+            const double dap = 15 + -14 * std::log(1 - random.generateDouble());
+            const double h = 5 + 0.9 * std::pow(dap, 0.62);
+            const float g = float(dap * dap * 3.14159265359 / 40000);
+            tree.bind(1, i + 1);
+            tree.bind(2, i * 4 / treesPerCluster + 1);
+            tree.bind(3, i / 10 + 1);
+            tree.bind(4, codeOf(s).toStdString());
+            tree.bind(5, double(float(dap * 3.14159265359)));
+            tree.bind(6, double(float(h)));
+            tree.bind(7, random.bounded(1, 5));
+            tree.bind(8, double(float(0.7 * g * h)));
+            tree.bind(9, double(g));
+            tree.bind(10, std::min(12, 2 + int(dap - 15) / 10));
+            tree.bind(11, QStringLiteral("Espécie %1").arg(s).toStdString());
+            tree.exec();
+            tree.reset();
+        }
+        t.commit();
+    }
+    return folder;
+}
+
+struct Population {
+    QTemporaryDir dir;
+    QString folder;
+    QStringList numbers;
+    QStringList paths;
+    explicit Population(int trees) {
+        folder = generate(dir.path(), trees);
+        numbers = stats::sampleUnitNumbers(folder);
+        for (const QString& n : numbers) paths << store::unitDatabasePath(folder, n);
+    }
+};
+
+Population& population(int trees) {
+    static std::map<int, std::unique_ptr<Population>> made;
+    auto& p = made[trees];
+    if (!p) p = std::make_unique<Population>(trees);
+    return *p;
+}
+
+// The floor: every unit opened once and the accumulation's fields of every tree read.
+void BM_Floor(benchmark::State& state) {
+    Population& p = population(int(state.range(0)));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const QString& path : p.paths) {
+            store::Database db(path);
+            store::scanTable(db, "0", measures::accumulationFields(),
+                             [&](qint64, const std::vector<QVariant>& v) {
+                                 sum += v[4].toDouble() + v[1].toInt() + v[6].toString().size();
+                             });
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The result rows of a run written again, as cheaply as the engine can: every result table
+// emptied and refilled from a copy of what a run stored, in one transaction over the five files.
+// Added to the floor it is the least that reading the trees and writing the results can cost.
+void rewriteResults(Population& p) {
+    static const std::pair<const char*, std::vector<const char*>> files[] = {
+        {"calc", {"0"}},
+        {"calc_am", {"0", "1"}},
+        {"calc_fis", {"0"}},
+        {"calc_ha", {"0"}},
+        {"stat", {"0", "1", "2", "3", "4"}}};
+    const QString copies = p.dir.filePath("copia");
+    if (!QFile::exists(copies)) {
+        const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+        stats::processPopulation(p.folder, p.numbers, variables);
+        QDir().mkpath(copies);
+        for (const auto& [name, tables] : files)
+            QFile::copy(store::fileIn(p.folder, QString(name) + ".mdb"),
+                        copies + "/" + name + ".mdb");
+    }
+    store::Database db(store::fileIn(p.folder, "calc.mdb"));
+    for (const auto& [name, tables] : files) {
+        if (std::string(name) != "calc")
+            db.sqlite().exec("ATTACH DATABASE '" +
+                             store::fileIn(p.folder, QString(name) + ".mdb").toStdString() +
+                             "' AS " + name);
+        db.sqlite().exec("ATTACH DATABASE '" + (copies + "/" + name + ".mdb").toStdString() +
+                         "' AS copia_" + name);
+    }
+    store::Transaction t(db);
+    for (const auto& [name, tables] : files)
+        for (const char* table : tables) {
+            const std::string target =
+                std::string(std::string(name) == "calc" ? "main" : name) + ".\"" + table + "\"";
+            db.sqlite().exec("DELETE FROM " + target);
+            db.sqlite().exec("INSERT INTO " + target + " SELECT * FROM copia_" + name + ".\"" +
+                             table + "\"");
+        }
+    t.commit();
+}
+
+void BM_FloorWithResults(benchmark::State& state) {
+    Population& p = population(int(state.range(0)));
+    rewriteResults(p);
+    for (auto _ : state) {
+        double sum = 0;
+        for (const QString& path : p.paths) {
+            store::Database db(path);
+            store::scanTable(db, "0", measures::accumulationFields(),
+                             [&](qint64, const std::vector<QVariant>& v) {
+                                 sum += v[4].toDouble() + v[1].toInt() + v[6].toString().size();
+                             });
+        }
+        rewriteResults(p);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The run as the batch tool makes it (a bar through the units).
+void BM_Processing(benchmark::State& state) {
+    Population& p = population(int(state.range(0)));
+    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    stats::ProcessingProgress progress;
+    int shown = 0;
+    progress.units = [&](int percent) { shown = percent; };
+    for (auto _ : state) stats::processPopulation(p.folder, p.numbers, variables, progress);
+    benchmark::DoNotOptimize(shown);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The run as the window makes it: the tree bar needs each unit's record count.
+void BM_ProcessingWithTreeBar(benchmark::State& state) {
+    Population& p = population(int(state.range(0)));
+    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    stats::ProcessingProgress progress;
+    int shown = 0;
+    progress.units = progress.trees = [&](int percent) { shown += percent; };
+    progress.phases = [&](double) {};
+    progress.unitStarted = [&](int) {};
+    for (auto _ : state) stats::processPopulation(p.folder, p.numbers, variables, progress);
+    benchmark::DoNotOptimize(shown);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_Floor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FloorWithResults)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+BENCHMARK(BM_Processing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ProcessingWithTreeBar)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--generate") {
+        std::printf("%s\n", generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]))
+                                .toLocal8Bit()
+                                .constData());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
