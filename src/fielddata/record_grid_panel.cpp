@@ -244,8 +244,18 @@ RecordGrid::RecordGrid(store::DataSource& source, const QStringList& fields,
 }
 
 void RecordGrid::followSource(int row) {
-    if (following_ || row < 0) return;
+    if (state() == QAbstractItemView::EditingState) {
+        // Moving the cursor now would close the editor a second time: follow when it closes.
+        followAfterEdit_ = true;
+        return;
+    }
+    if (following_) return;
     following_ = true;
+    if (row < 0) {  // past either end: no row is current
+        selectionModel()->clearCurrentIndex();
+        following_ = false;
+        return;
+    }
     const int column = std::max(0, currentIndex().column());
     const QModelIndex target = model_->index(row, column);
     if (currentIndex().row() != row) {
@@ -253,6 +263,26 @@ void RecordGrid::followSource(int row) {
     }
     scrollTo(target);
     following_ = false;
+}
+
+void RecordGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!followAfterEdit_) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    followAfterEdit_ = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    followSource(model_->currentRow());
+    // A record added from the last row: Tab goes on along the new record, not the empty row.
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem) {
+        const QModelIndex next = moveCursor(
+            hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid()) {
+            setCurrentIndex(next);
+            edit(next);
+        }
+    }
 }
 
 void RecordGrid::rowChosen(const QModelIndex& current) {

@@ -83,11 +83,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     RecordTableModel* model_;
     store::Prompter& prompter_;
-    bool following_ = false;  // the view is following the source: do not move it back
+    bool following_ = false;        // the view is following the source: do not move it back
+    bool followAfterEdit_ = false;  // the source moved while a cell was being edited
 
     void followSource(int row);
     void rowChosen(const QModelIndex& current);
