@@ -19,6 +19,7 @@
 #include "app/panel_placement.h"
 #include "app/report_menu.h"
 #include "app/population_choice.h"
+#include "app/processing_screen_action.h"
 #include "app/twips.h"
 #include "app/tree_measures_action.h"
 #include "app/validation_menu.h"
@@ -30,6 +31,7 @@
 #include "fielddata/variables_panel.h"
 #include "reports/sample_chooser_panel.h"
 #include "reports/volume_graph_panel.h"
+#include "stats/processing_panel.h"
 #include "store/error.h"
 #include "workspace/population_folders.h"
 
@@ -93,9 +95,6 @@ QAction* namedItem(Owner* owner, const char* name, const QString& text) {
 
 // Frames that stand for a panel until its own widget is built; their menu items stay
 // disabled meanwhile, so none of them is ever shown empty.
-QWidget* placeholderFrame() {
-    return new QGroupBox;
-}
 QWidget* placeholderTab() {
     return new QWidget;
 }
@@ -214,13 +213,12 @@ void MainWindow::buildPanels() {
     enableAction(QStringLiteral("Var_Proc"), {});
     // The tree tab reads the header tab's Número box and the variables panel's limits when
     // it acts; the species tab leaves the tree tab on the last unit it changed.
+    const auto variablesText = [this] {
+        auto* variables = qobject_cast<fielddata::VariablesPanel*>(panel("Variáveis"));
+        return variables ? variables->currentTexts() : fielddata::designVariables();
+    };
     auto* trees = new fielddata::TreeTabPanel(
-        state_, prompter_,
-        [headers] { return headers->numberBoxText(); },
-        [this] {
-            auto* variables = qobject_cast<fielddata::VariablesPanel*>(panel("Variáveis"));
-            return variables ? variables->currentTexts() : fielddata::designVariables();
-        });
+        state_, prompter_, [headers] { return headers->numberBoxText(); }, variablesText);
     trees->attachTo(fichario_);
     (new fielddata::SpeciesTabPanel(state_, prompter_, [trees](const QString& path) {
         trees->showUnitFile(path);
@@ -236,7 +234,11 @@ void MainWindow::buildPanels() {
     installValidationMenu(*this);       // "&Debug" of "&Relatórios"
     installBackupMenu(*this);           // "&Compactação"
     installReportMenu(*this);           // the registers of "&Relatórios"
-    installPanel("Stat_Bacia", placeholderFrame());   // panel: processing screen
+    auto* processing = static_cast<stats::ProcessingPanel*>(installPanel(
+        "Stat_Bacia", new stats::ProcessingPanel(state_, variablesText, [this](const QString& m) {
+            showError(m);
+        })));                                      // panel: processing screen
+    installProcessingScreen(*this, *processing);  // "&Volume, Frequência e Área Basal"
 
     // Containers that no operation shows.
     installPanel("SSPanel2", new QFrame);

@@ -1,0 +1,29 @@
+#include "app/processing_screen_action.h"
+
+#include "app/main_window.h"
+#include "app/report_menu.h"
+#include "app/wait_cursor.h"
+#include "stats/processing_panel.h"
+
+#include <vector>
+
+namespace app {
+
+void installProcessingScreen(MainWindow& window, stats::ProcessingPanel& panel,
+                             reports::SinkFactory sinks) {
+    window.enableAction(QStringLiteral("Vol_Freq"), [&window, &panel] {
+        if (!window.requirePopulation()) return;
+        window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fichario", "Frame1"});
+        {
+            WaitCursor wait;
+            panel.open();
+        }
+        window.showPanel(QStringLiteral("Stat_Bacia"));
+    });
+    panel.setPrintReports([&window, sinks](const QList<int>& ticked) {
+        const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
+        printProcessingReports(window, std::vector<int>(ticked.begin(), ticked.end()), *sink);
+    });
+}
+
+}  // namespace app

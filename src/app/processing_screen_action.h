@@ -1,0 +1,21 @@
+#pragma once
+
+// The item "&Volume, Frequência e Área Basal" (Vol_Freq) of "&Relatórios" and the processing
+// screen Stat_Bacia it opens.
+
+#include "reports/report_preview_panel.h"
+
+namespace stats {
+class ProcessingPanel;
+}
+
+namespace app {
+
+class MainWindow;
+
+// Vol_Freq opens the screen (the other task panels hidden, the units listed and captured, the
+// heading line written); a run prints the ticked reports into the sinks that `sinks` makes.
+void installProcessingScreen(MainWindow& window, stats::ProcessingPanel& panel,
+                             reports::SinkFactory sinks = reports::previewSinkFactory());
+
+}  // namespace app
