@@ -1,0 +1,180 @@
+// The processing screen through the real window: "&Volume, Frequência e Área Basal" opened by
+// its access keys, the units listed and captured, the heading line written, "Processar"
+// clicked, the progress bars painted while the run lasts, the ticked reports handed over, a
+// refused run shown as a message.
+
+#include "stats/processing_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/main_window.h"
+#include "panels/window_fixture.h"
+#include "stats/processing_fixture.h"
+#include "stats/processing_screen.h"
+
+using paneltest::WindowFixture;
+using processingtest::addMeasuredTrees;
+using processingtest::readTable;
+
+namespace {
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+struct ProcessingWindow {
+    WindowFixture f;
+    QString population;
+    app::MainWindow* w = nullptr;
+
+    ProcessingWindow() {
+        population = f.addPopulation();
+        testsupport::setVariables(population, {{"Nro_US", 2},
+                                               {"Area_US", 0.5},
+                                               {"Area_Pop", 100},
+                                               {"Area_Nome", "Fazenda Boa Vista"}});
+        testsupport::addHeader(population, "0002");
+        testsupport::addHeader(population, "0001");
+        addMeasuredTrees(population, "0001",
+                         {{1, 1, "MMB", 1, 3, 1.0, 0.1, "Maçaranduba"},
+                          {2, 2, "MMB", 1, 3, 3.0, 0.3, "Maçaranduba"}});
+        addMeasuredTrees(population, "0002", {{1, 1, "MMB", 1, 3, 2.0, 0.2, "Maçaranduba"}});
+        w = &f.open();
+    }
+
+    void choose() {
+        QComboBox* list = w->populationList();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+    }
+
+    // "&Relatórios", then the second item with the access key V: "&Volume, Frequência e Área
+    // Basal" comes after "&Variáveis".
+    void openScreen() {
+        paneltest::pressMenuKeys(w, QStringLiteral("RV"));
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        QTest::keyClick(popup, Qt::Key_V);
+        QTest::keyClick(popup, Qt::Key_Return);
+        paneltest::closeMenus();
+    }
+
+    stats::ProcessingPanel* panel() const {
+        return qobject_cast<stats::ProcessingPanel*>(w->panel(QStringLiteral("Stat_Bacia")));
+    }
+    QString file(const char* name) const { return store::fileIn(population, name); }
+};
+
+class ProcessingPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openingListsTheUnitsAndWritesTheHeading() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        stats::ProcessingPanel* p = pw.panel();
+        QVERIFY(p && p->isVisible());
+        QCOMPARE(p->title(), stats::processingCaptionOpened);
+        QCOMPARE(p->text9()->text(), pw.population);
+        QCOMPARE(p->list1()->count(), 2);
+        QCOMPARE(p->list1()->item(0)->text(), pw.population + "/0001");  // the list is sorted
+        QCOMPARE(p->unitCount()->text(), QStringLiteral(" 2 UP"));
+        QCOMPARE(pw.w->state().numUp, QStringList({"0002", "0001"}));  // Cab_Amostra order
+        QVERIFY(p->processButton()->isVisible() && p->processButton()->isEnabled());
+        QCOMPARE(readTable(pw.file("titulo.mdb"), "Tit").at(0).at("a").toString(),
+                 QStringLiteral("População processada: Fazenda Boa Vista"));
+        for (const char* hidden : {"Variáveis", "Fichario", "Frame1", "Pn_Graf_Vol"})
+            QVERIFY(!pw.w->panel(hidden)->isVisible());
+
+        // Opening "&Relatórios" again hides the screen and its button.
+        paneltest::pressMenuKeys(pw.w, QStringLiteral("R"));
+        paneltest::closeMenus();
+        QVERIFY(!p->isVisible());
+        QVERIFY(!p->processButton()->isVisibleTo(p));
+    }
+
+    void processarRunsAndPaintsItsBars() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        stats::ProcessingPanel* p = pw.panel();
+        QVERIFY(p);
+        PaintCounter paints;
+        p->phasesBar()->installEventFilter(&paints);
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
+        QVERIFY(paints.paints >= 8);  // one eighth of the bar per phase, shown at once
+        QCOMPARE(p->phasesBar()->value(), 100);
+        QCOMPARE(p->unitsBar()->value(), 100);
+        QCOMPARE(p->treesBar()->value(), 100);
+        QCOMPARE(p->list1()->currentRow(), 1);
+        const auto population = readTable(pw.file("stat.mdb"), "1");
+        QCOMPARE(population.size(), size_t(1));
+        QCOMPARE(population[0].at("x_Vol_ha").toDouble(), 3.0);
+        QCOMPARE(population[0].at("T_m_Vol_ha").toDouble(), 300.0);
+    }
+
+    void tickedBoxesGoToTheReportsInTheirOrder() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        stats::ProcessingPanel* p = pw.panel();
+        QVERIFY(p);
+        for (int n : {14, 1, 9})
+            QTest::mouseClick(p->reportBox(n), Qt::LeftButton, {},
+                              p->reportBox(n)->rect().center());
+        QCOMPARE(p->tickedReports(), QList<int>({1, 9, 14}));
+        QVERIFY(!p->reportBox(12));  // the "ST" rows have no F. box
+        QList<QList<int>> handed;
+        p->setPrintReports([&handed](const QList<int>& ticked) { handed << ticked; });
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QCOMPARE(handed, QList<QList<int>>({{1, 9, 14}}));
+    }
+
+    void refusedRunSaysWhyAndWritesNothing() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        stats::ProcessingPanel* p = pw.panel();
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        const QString before = processingtest::resultState(pw.population);
+        // One secondary unit per primary unit typed in the variables box, not yet stored.
+        paneltest::pressMenuKeys(pw.w, QStringLiteral("VP"));
+        auto* text7 = pw.w->panel("Variáveis")->findChild<QLineEdit*>(QStringLiteral("Text7"));
+        QVERIFY(text7);
+        text7->setFocus();
+        text7->selectAll();
+        QTest::keyClicks(text7, QStringLiteral("1"));
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY(pw.f.prompter.lastMessage().contains(
+            QStringLiteral("pelo menos 2 unidades secundárias")));
+        QCOMPARE(processingtest::resultState(pw.population), before);
+    }
+
+    void withoutAPopulationAsksForOne() {
+        ProcessingWindow pw;
+        pw.openScreen();
+        QCOMPARE(pw.f.prompter.lastMessage(), QStringLiteral("Selecione uma População!!!"));
+        QVERIFY(!pw.panel()->isVisible());
+    }
+};
+
+}  // namespace
+
+QTEST_MAIN(ProcessingPanelTest)
+#include "processing_panel_test.moc"
