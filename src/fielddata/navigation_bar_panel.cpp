@@ -62,6 +62,8 @@ QToolButton* NavigationBar::button(const QString& objectName, const QString& tex
     b->setToolTip(tip);
     b->setAutoRaise(false);
     b->setFocusPolicy(Qt::NoFocus);
+    // Small square buttons, as on a bound source's bar: the caption keeps the room.
+    b->setFixedWidth(fontMetrics().height() + 6);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return b;
 }

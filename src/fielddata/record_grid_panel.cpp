@@ -77,33 +77,21 @@ bool RecordTableModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 void RecordTableModel::storeValue(int row, int column, const QVariant& value) {
-    const QString& field = fields_[column];
-    if (isNewRow(row)) {
-        // A record added in the grid is stored at once, with the value typed.
-        source_.writePending();
-        store::RecordSet& records = source_.records();
-        records.addNew();
-        try {
-            records.setValue(field, value);
-        } catch (...) {
-            records.cancelUpdate();
-            throw;
-        }
-        records.update();
-        records.moveLast();
-        source_.notifyChanged();
-        return;
-    }
-    moveSourceTo(row);
+    const bool adding = isNewRow(row);
+    if (adding)
+        source_.writePending();  // a record added in the grid is stored at once, with the value
+    else
+        moveSourceTo(row);
     store::RecordSet& records = source_.records();
-    records.edit();
+    adding ? records.addNew() : records.edit();
     try {
-        records.setValue(field, value);
+        records.setValue(fields_[column], value);  // a value the field cannot hold stores nothing
     } catch (...) {
         records.cancelUpdate();
         throw;
     }
     records.update();
+    if (adding) records.moveLast();
     source_.notifyChanged();
 }
 
@@ -238,9 +226,23 @@ RecordGrid::RecordGrid(store::DataSource& source, const QStringList& fields,
     connect(model_, &RecordTableModel::failed, this, [this](const QString& message) {
         prompter_.message(QStringLiteral("ERRO"), message, store::Prompter::Icon::Error);
     });
-    connect(model_, &QAbstractItemModel::modelReset, this,
-            [this] { followSource(model_->currentRow()); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        followSource(model_->currentRow());
+    });
+    horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
     followSource(model_->currentRow());
+}
+
+void RecordGrid::fitColumns() {
+    // Each column as wide as its caption and the values in view, within bounds; read again
+    // whenever the source shows another table.
+    const int least = fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
+    const int most = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16;
+    resizeColumnsToContents();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnWidth(c, std::clamp(columnWidth(c), least, most));
 }
 
 void RecordGrid::followSource(int row) {

@@ -92,6 +92,7 @@ private:
     bool followAfterEdit_ = false;  // the source moved while a cell was being edited
 
     void followSource(int row);
+    void fitColumns();
     void rowChosen(const QModelIndex& current);
 };
 

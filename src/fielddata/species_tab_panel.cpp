@@ -11,6 +11,7 @@
 #include "fielddata/code_substitution.h"
 #include "fielddata/navigation_bar_panel.h"
 #include "fielddata/record_grid_panel.h"
+#include "fielddata/tab_page_panel.h"
 #include "fielddata/twips_layout_panel.h"
 
 namespace fielddata {
@@ -65,12 +66,7 @@ void SpeciesTabPanel::build() {
 }
 
 void SpeciesTabPanel::attachTo(QTabWidget* fichario) {
-    const QString text = fichario->tabText(tabIndex);
-    QWidget* placeholder = fichario->widget(tabIndex);
-    const QSignalBlocker block(fichario);
-    fichario->removeTab(tabIndex);
-    fichario->insertTab(tabIndex, this, text);
-    if (placeholder) placeholder->deleteLater();
+    replaceTabPage(fichario, tabIndex, this);
     connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == tabIndex) showRegister();
     });

@@ -15,6 +15,7 @@
 #include "fielddata/number_parse.h"
 #include "fielddata/record_grid_panel.h"
 #include "fielddata/record_removal.h"
+#include "fielddata/tab_page_panel.h"
 #include "fielddata/twips_layout_panel.h"
 #include "store/population_db.h"
 
@@ -148,12 +149,7 @@ void TreeTabPanel::build() {
 }
 
 void TreeTabPanel::attachTo(QTabWidget* fichario) {
-    const QString text = fichario->tabText(tabIndex);
-    QWidget* placeholder = fichario->widget(tabIndex);
-    const QSignalBlocker block(fichario);
-    fichario->removeTab(tabIndex);
-    fichario->insertTab(tabIndex, this, text);
-    if (placeholder) placeholder->deleteLater();
+    replaceTabPage(fichario, tabIndex, this);
     connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == tabIndex) {
             openUnit();
