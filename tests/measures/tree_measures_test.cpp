@@ -74,6 +74,10 @@ struct BranchCase {
     bool second;
 };
 
+void PrintTo(const BranchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VolumeBranch : public ::testing::TestWithParam<BranchCase> {};
 
 TEST_P(VolumeBranch, SwitchesAtFortyFive) {
@@ -97,6 +101,10 @@ struct ClassCase {
     int expected;
     void (*setup)(DapClasses&);
 };
+
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DapClassRule : public ::testing::TestWithParam<ClassCase> {};
 
@@ -163,6 +171,10 @@ struct TreeCase {
     bool computed;
     void (*setup)(VolumeCoefficients&);
 };
+
+void PrintTo(const TreeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MeasureTree : public ::testing::TestWithParam<TreeCase> {};
 

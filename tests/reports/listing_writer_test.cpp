@@ -22,6 +22,10 @@ struct ListingCase {
     QByteArray expected;
 };
 
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ListingWriterTest : public ::testing::TestWithParam<ListingCase> {};
 
 TEST_P(ListingWriterTest, WritesTheBytes) {
