@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,12 +31,20 @@ QProgressBar* barAt(QWidget* parent, const QString& name, const Twips& place) {
     return bar;
 }
 
-// Shows a new value at once: the run does not return to the event loop until it ends.
-void showAtOnce(QProgressBar* bar, int value) {
-    if (bar->value() == value) return;
-    bar->setValue(value);
-    bar->repaint();
-}
+// The run does not return to the event loop until it ends, so the controls that show its
+// progress are painted at once; but not more often than the eye follows, so that painting does
+// not slow the run down.
+class Pace {
+public:
+    bool due() {
+        if (clock_.isValid() && clock_.elapsed() < 50) return false;
+        clock_.start();
+        return true;
+    }
+
+private:
+    QElapsedTimer clock_;
+};
 
 // The columns of the report grid: heading over unit, for each measure.
 struct Column {
@@ -55,7 +64,7 @@ ProcessingPanel::ProcessingPanel(app::AppState& state,
       showError_(std::move(showError)) {
     setObjectName(QStringLiteral("Stat_Bacia"));
     fielddata::placeInTwips(this, {0, 0, 9495, 5175});
-    fielddata::labelAt(this, QStringLiteral("População"), {240, 300, 1200, 255});
+    fielddata::labelAt(this, QStringLiteral("População"), {240, 270, 1200, 255});
     text9_ = new QLineEdit(this);
     text9_->setObjectName(QStringLiteral("Text9"));
     text9_->setReadOnly(true);
@@ -142,13 +151,22 @@ void ProcessingPanel::process() {
     try {
         app::WaitCursor wait;
         ProcessingProgress progress;
-        progress.unitStarted = [this](int position) {
-            list1_->setCurrentRow(position);
+        Pace units, trees;
+        progress.unitStarted = [this](int position) { list1_->setCurrentRow(position); };
+        progress.units = [this, &units](int percent) {
+            ssPanel3_->setValue(percent);
+            if (!units.due()) return;
             list1_->repaint();
+            ssPanel3_->repaint();
         };
-        progress.units = [this](int percent) { showAtOnce(ssPanel3_, percent); };
-        progress.trees = [this](int percent) { showAtOnce(ssPanel1_, percent); };
-        progress.phases = [this](double percent) { showAtOnce(progressBar1_, int(percent)); };
+        progress.trees = [this, &trees](int percent) {
+            ssPanel1_->setValue(percent);
+            if (trees.due()) ssPanel1_->repaint();
+        };
+        progress.phases = [this](double percent) {  // one eighth of the bar at a time
+            progressBar1_->setValue(int(percent));
+            progressBar1_->repaint();
+        };
         processPopulation(state_.population, state_.numUp, variables_(), progress);
         wait.restore();
     } catch (const store::Error& e) {
