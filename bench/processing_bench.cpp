@@ -117,17 +117,22 @@ Population& population(int trees) {
 }
 
 // The floor: every unit opened once and the accumulation's fields of every tree read.
+double readTrees(const Population& p) {
+    double sum = 0;
+    for (const QString& path : p.paths) {
+        store::Database db(path);
+        store::scanTable(db, "0", measures::accumulationFields(),
+                         [&](qint64, const std::vector<QVariant>& v) {
+                             sum += v[4].toDouble() + v[1].toInt() + v[6].toString().size();
+                         });
+    }
+    return sum;
+}
+
 void BM_Floor(benchmark::State& state) {
     Population& p = population(int(state.range(0)));
     for (auto _ : state) {
-        double sum = 0;
-        for (const QString& path : p.paths) {
-            store::Database db(path);
-            store::scanTable(db, "0", measures::accumulationFields(),
-                             [&](qint64, const std::vector<QVariant>& v) {
-                                 sum += v[4].toDouble() + v[1].toInt() + v[6].toString().size();
-                             });
-        }
+        const double sum = readTrees(p);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -177,14 +182,7 @@ void BM_FloorWithResults(benchmark::State& state) {
     Population& p = population(int(state.range(0)));
     rewriteResults(p);
     for (auto _ : state) {
-        double sum = 0;
-        for (const QString& path : p.paths) {
-            store::Database db(path);
-            store::scanTable(db, "0", measures::accumulationFields(),
-                             [&](qint64, const std::vector<QVariant>& v) {
-                                 sum += v[4].toDouble() + v[1].toInt() + v[6].toString().size();
-                             });
-        }
+        const double sum = readTrees(p);
         rewriteResults(p);
         benchmark::DoNotOptimize(sum);
     }

@@ -146,6 +146,17 @@ void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
         w.setNumber(first + statisticsFieldCount + i, g[i]);
 }
 
+// stat.mdb "2" or "3": key, name, T_Vol, T_G.
+void writeTotals(ResultTableWriter& w, const std::vector<TotalsRecord>& records) {
+    for (const TotalsRecord& r : records) {
+        w.setText(0, r.key);
+        w.setText(1, r.name);
+        w.setNumber(2, r.tVol);
+        w.setNumber(3, r.tG);
+        w.add();
+    }
+}
+
 // The holdings of the accumulator fields, from the tables' declared types.
 measures::AccumulationRules rulesOf(const ResultFiles& f, float sampledArea) {
     measures::AccumulationRules rules;
@@ -288,26 +299,14 @@ ProcessingSummary processPopulation(const QString& populationFolder,
 
     const StatTables t =
         computeStatTables(population, sampleNumbers, calc, summary.constants, progress.phases);
-    for (const TotalsRecord& r : t.speciesUnits) {
-        w.speciesUnits.setText(0, r.key);
-        w.speciesUnits.setText(1, r.name);
-        w.speciesUnits.setNumber(2, r.tVol);
-        w.speciesUnits.setNumber(3, r.tG);
-        w.speciesUnits.add();
-    }
+    writeTotals(w.speciesUnits, t.speciesUnits);
     for (const SpeciesStatistics& r : t.species) {
         w.species.setText(0, r.key);
         w.species.setText(1, r.name);
         setStatistics(w.species, 2, r.stats);
         w.species.add();
     }
-    for (const TotalsRecord& r : t.subUnits) {
-        w.subUnits.setText(0, r.key);
-        w.subUnits.setText(1, r.name);
-        w.subUnits.setNumber(2, r.tVol);
-        w.subUnits.setNumber(3, r.tG);
-        w.subUnits.add();
-    }
+    writeTotals(w.subUnits, t.subUnits);
     w.population.setText(0, t.populationKey);
     setStatistics(w.population, 1, t.population);
     w.population.add();

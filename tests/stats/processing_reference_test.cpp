@@ -105,6 +105,15 @@ void branch(StatRec& r, const std::string& M, double n, double m, double A, doub
     x["T_m_" + M + "_ha"] = x["x_" + M + "_ha"] * A;
 }
 
+// Phase D or H on one record: a new record's r_G is 0.
+void allStatistics(StatRec& r, double n, double m, double f, double A, double t) {
+    r.f["r_G"] = 0;
+    statistics(r, "Vol", n, m, f);
+    statistics(r, "G", n, m, f);
+    branch(r, "Vol", n, m, A, t);
+    branch(r, "G", n, m, A, t);
+}
+
 struct Tree {
     QVariant n, us, code, ql, cCap;
     float volume, basalArea;
@@ -204,13 +213,7 @@ Walk walk(const Population& p) {
         s.f["TT_G_2"] += std::pow(r.f.count("T_G") ? r.f.at("T_G") : 0.0, 2);
     }
     w.s0.erase(" ");  // D
-    for (auto& [k, r] : w.s0) {
-        r.f["r_G"] = 0;
-        statistics(r, "Vol", n, m, f);
-        statistics(r, "G", n, m, f);
-        branch(r, "Vol", n, m, Apop, t);
-        branch(r, "G", n, m, Apop, t);
-    }
+    for (auto& [k, r] : w.s0) allStatistics(r, n, m, f, Apop, t);
     for (const auto& [k, r] : w.calc) {  // E
         auto [it, created] = w.s3.try_emplace(tag + "_" + right(k, 6));
         if (created) it->second.name = r.name;
@@ -234,13 +237,7 @@ Walk walk(const Population& p) {
         w.s1.at(tag).f["TT_Vol_2"] += std::pow(r.f["ST_Vol"], 2);
         w.s1.at(tag).f["TT_G_2"] += std::pow(r.f["ST_G"], 2);
     }
-    for (auto& [k, r] : w.s1) {
-        r.f["r_G"] = 0;
-        statistics(r, "Vol", n, m, f);
-        statistics(r, "G", n, m, f);
-        branch(r, "Vol", n, m, Apop, t);
-        branch(r, "G", n, m, Apop, t);
-    }
+    for (auto& [k, r] : w.s1) allStatistics(r, n, m, f, Apop, t);
     return w;
 }
 
