@@ -1,25 +1,15 @@
 #include "reports/menu_reports.h"
 
-#include <QGuiApplication>
-
 #include "report_test_support.h"
 #include "store/error.h"
 #include "support/population_fixture.h"
 
 namespace {
 
-QGuiApplication& gui() {
-    static int argc = 1;
-    static char name[] = "test_reports";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    return *app;
-}
-
 class MenuReports : public testing::Test {
 protected:
     void SetUp() override {
-        gui();
+        reporttest::gui();
         pop = testsupport::createPopulation(dir.path());
         reporttest::setTitle(pop, "População processada: Talhão 3");
         data3.point(store::fileIn(pop, "titulo.mdb"), "Tit");

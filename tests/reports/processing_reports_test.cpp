@@ -1,21 +1,12 @@
 #include "reports/processing_reports.h"
 
 #include <QFile>
-#include <QGuiApplication>
 
 #include "report_test_support.h"
 #include "store/error.h"
 #include "support/population_fixture.h"
 
 namespace {
-
-QGuiApplication& gui() {
-    static int argc = 1;
-    static char name[] = "test_reports";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    return *app;
-}
 
 struct OrderCase {
     const char* name;
@@ -26,7 +17,7 @@ struct OrderCase {
 class ProcessingReports : public testing::TestWithParam<OrderCase> {
 protected:
     void SetUp() override {
-        gui();
+        reporttest::gui();
         pop = testsupport::createPopulation(dir.path());
     }
     testsupport::TempFolder dir;

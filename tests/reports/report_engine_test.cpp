@@ -1,6 +1,5 @@
 #include "reports/report_engine.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextTable>
@@ -20,15 +19,6 @@ using reporttest::renderText;
 using reporttest::writeTemplate;
 
 namespace {
-
-// The fonts of a report need a GUI application (offscreen in the tests).
-QGuiApplication& gui() {
-    static int argc = 1;
-    static char name[] = "test_reports";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    return *app;
-}
 
 struct NumberCase {
     double value;
@@ -109,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ReportRender : public testing::Test {
 protected:
     void SetUp() override {
-        gui();
+        reporttest::gui();
         pop = testsupport::createPopulation(dir.path());
         reporttest::setTitle(pop, QStringLiteral("População processada: Talhão 3"));
     }

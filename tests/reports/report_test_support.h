@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +16,15 @@
 #include "store/population_db.h"
 
 namespace reporttest {
+
+// The fonts of a report need a GUI application (offscreen in the tests), made once.
+inline QGuiApplication& gui() {
+    static int argc = 1;
+    static char name[] = "test_reports";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    return *app;
+}
 
 struct RecordingSink : reports::ReportSink {
     std::vector<reports::RenderedReport> reports;
