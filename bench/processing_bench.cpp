@@ -1,13 +1,13 @@
 // The processing run on generated populations of 100 000 and 1 000 000 trees (clusters of 4
-// sub-plots with 250 trees, 60 species of skewed abundance) against its floor: opening every
-// unit file once and reading the fields the accumulation needs of every tree. The run should
-// stay within 1.5 times the floor. A second floor adds the writing of the result rows (about
-// 0.8 per tree in such a forest, most of them records of 147 fields), which the run cannot
-// avoid.
+// sub-plots with 250 trees, 60 species of skewed abundance; and a forest of 6 species) against its
+// floor: opening every unit file once and reading the fields the accumulation needs of every tree.
+// The run should stay within 1.5 times the floor. A second floor adds the writing of the result
+// rows (about 0.8 per tree in such a forest, most of them records of 147 fields), which the run
+// cannot avoid.
 //
 //   processing_bench [benchmark flags]
-//   processing_bench --generate DIR TREES   leaves a population under DIR (for a batch run under
-//                                           /usr/bin/time -v) and prints its folder
+//   processing_bench --generate DIR TREES [SPECIES]   leaves a population under DIR (for a batch
+//                                           run under /usr/bin/time -v) and prints its folder
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -32,13 +32,12 @@
 namespace {
 
 constexpr int treesPerCluster = 250;
-constexpr int speciesCount = 60;
 
 QString codeOf(int i) {
     return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-QString generate(const QString& parent, int trees) {
+QString generate(const QString& parent, int trees, int speciesCount) {
     const QString folder = workspace::createPopulation(QStringLiteral(INV_APP_DIR), parent);
     const int clusters = trees / treesPerCluster;
     QRandomGenerator random(20240901);
@@ -102,17 +101,19 @@ struct Population {
     QString folder;
     QStringList numbers;
     QStringList paths;
-    explicit Population(int trees) {
-        folder = generate(dir.path(), trees);
+    Population(int trees, int species) {
+        folder = generate(dir.path(), trees, species);
         numbers = stats::sampleUnitNumbers(folder);
         for (const QString& n : numbers) paths << store::unitDatabasePath(folder, n);
     }
 };
 
-Population& population(int trees) {
-    static std::map<int, std::unique_ptr<Population>> made;
-    auto& p = made[trees];
-    if (!p) p = std::make_unique<Population>(trees);
+// The population of a benchmark's arguments: trees, species.
+Population& population(const benchmark::State& state) {
+    static std::map<std::pair<int, int>, std::unique_ptr<Population>> made;
+    const std::pair<int, int> key{int(state.range(0)), int(state.range(1))};
+    auto& p = made[key];
+    if (!p) p = std::make_unique<Population>(key.first, key.second);
     return *p;
 }
 
@@ -130,7 +131,7 @@ double readTrees(const Population& p) {
 }
 
 void BM_Floor(benchmark::State& state) {
-    Population& p = population(int(state.range(0)));
+    Population& p = population(state);
     for (auto _ : state) {
         const double sum = readTrees(p);
         benchmark::DoNotOptimize(sum);
@@ -179,7 +180,7 @@ void rewriteResults(Population& p) {
 }
 
 void BM_FloorWithResults(benchmark::State& state) {
-    Population& p = population(int(state.range(0)));
+    Population& p = population(state);
     rewriteResults(p);
     for (auto _ : state) {
         const double sum = readTrees(p);
@@ -191,7 +192,7 @@ void BM_FloorWithResults(benchmark::State& state) {
 
 // The run as the batch tool makes it (a bar through the units).
 void BM_Processing(benchmark::State& state) {
-    Population& p = population(int(state.range(0)));
+    Population& p = population(state);
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     stats::ProcessingProgress progress;
     int shown = 0;
@@ -203,7 +204,7 @@ void BM_Processing(benchmark::State& state) {
 
 // The run as the window makes it: the tree bar needs each unit's record count.
 void BM_ProcessingWithTreeBar(benchmark::State& state) {
-    Population& p = population(int(state.range(0)));
+    Population& p = population(state);
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     stats::ProcessingProgress progress;
     int shown = 0;
@@ -215,24 +216,24 @@ void BM_ProcessingWithTreeBar(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_Floor)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_FloorWithResults)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK(BM_Processing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_ProcessingWithTreeBar)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+// Trees and species: a diverse upland forest at both sizes, and a forest of few species, whose
+// result rows are fewer for the same trees.
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Args({100000, 60})->Args({1000000, 60})->Args({1000000, 6});
+    b->Unit(benchmark::kMillisecond)->MinTime(2);
+}
+
+BENCHMARK(BM_Floor)->Apply(sizes);
+BENCHMARK(BM_FloorWithResults)->Apply(sizes);
+BENCHMARK(BM_Processing)->Apply(sizes);
+BENCHMARK(BM_ProcessingWithTreeBar)->Apply(sizes);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--generate") {
-        std::printf("%s\n", generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]))
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--generate") {
+        const int species = argc == 5 ? std::atoi(argv[4]) : 60;
+        std::printf("%s\n", generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), species)
                                 .toLocal8Bit()
                                 .constData());
         return 0;
