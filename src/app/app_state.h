@@ -4,6 +4,7 @@
 // population (the text of Cmb_Pop), the current sample unit, the processing screen's list of
 // units and the bound data sources.
 
+#include "measures/tree_measures.h"
 #include "store/data_source.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ inline const QString populationPrompt = QStringLiteral("Selecione uma Populaçã
 
 struct AppState {
     QString appFolder;                 // the folder that holds the program
-    double pi = 3.14159265359;         // not the full-precision value: the measures depend on it
+    double pi = measures::startupPi;   // not the full-precision value: the measures depend on it
     QString population = populationPrompt;  // the text of Cmb_Pop
     QString sampleNumber;              // trimmed Número of the header shown
     QString sampleDatabasePath;        // population folder, "/", sample number, ".mdb"
