@@ -7,6 +7,7 @@
 #include "reports/menu_reports.h"
 #include "reports/processing_reports.h"
 #include "reports/sample_chooser_panel.h"
+#include "stats/processing_panel.h"
 
 namespace app {
 
@@ -36,6 +37,14 @@ void installReportMenu(MainWindow& window, reports::SinkFactory sinks) {
     if (auto* chooser =
             qobject_cast<reports::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1"))))
         chooser->setSinkFactory(sinks);
+}
+
+void installProcessingReports(MainWindow& window, stats::ProcessingPanel& screen,
+                              reports::SinkFactory sinks) {
+    screen.setPrintReports([&window, sinks](const QList<int>& ticked) {
+        const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
+        printProcessingReports(window, std::vector<int>(ticked.begin(), ticked.end()), *sink);
+    });
 }
 
 void printVariables(MainWindow& window, reports::ReportSink& sink) {

@@ -8,6 +8,10 @@
 
 #include "reports/report_preview_panel.h"
 
+namespace stats {
+class ProcessingPanel;
+}
+
 namespace app {
 
 class MainWindow;
@@ -21,6 +25,10 @@ void printVariables(MainWindow& window, reports::ReportSink& sink);  // Rel_Var_
 void printHeaders(MainWindow& window, reports::ReportSink& sink);    // Cad_Amo_Click
 void printSpecies(MainWindow& window, reports::ReportSink& sink);    // Cad_Esp_Click
 void chooseSample(MainWindow& window);                               // Dad_Amo_Click
+
+// The end of every processing run of the screen: its ticked reports, then the beep.
+void installProcessingReports(MainWindow& window, stats::ProcessingPanel& screen,
+                              reports::SinkFactory sinks = reports::previewSinkFactory());
 
 // Relat_Proc: the reports of the ticked boxes Rel_Debug(n) in the order of n, each failure
 // shown while the others go on, then the beep.

@@ -5,6 +5,7 @@
 #include "app/report_menu.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "panels/window_fixture.h"
 #include "reports/menu_reports.h"
 #include "reports/sample_chooser_panel.h"
+#include "stats/processing_panel.h"
 #include "store/population_db.h"
 
 using paneltest::WindowFixture;
@@ -118,6 +120,20 @@ private slots:
         QCOMPARE(r.printed->names.size(), 1);
         QCOMPARE(int(r.f.prompter.messages.size()), 1);
         QVERIFY(r.f.prompter.messages[0].text.contains("0002.mdb"));
+    }
+
+    void processarPrintsTheTickedBoxesInTheirOrder() {
+        ReportWindow r;
+        auto* screen = qobject_cast<stats::ProcessingPanel*>(r.w->panel("Stat_Bacia"));
+        QVERIFY(screen);
+        testsupport::addTrees(r.population, "0002", {{1, 1, 1, "MMB", 120.0, 10.0, 1, {}}});
+        app::installProcessingReports(*r.w, *screen, recording(r.printed));
+        r.w->action("Vol_Freq")->trigger();
+        QVERIFY(screen->isVisible());
+        for (int n : {13, 8, 1}) screen->reportBox(n)->setChecked(true);
+        QTest::mouseClick(screen->processButton(), Qt::LeftButton);
+        QCOMPARE(r.printed->names, (QStringList{"mem00a.rpt", "tab02b.rpt", "stat_6a.rpt"}));
+        QVERIFY(r.printed->html[2].contains("ST 03 - Geral da População"));
     }
 
     void processingReportsComeInBoxOrderThenTheRunGoesOn() {
