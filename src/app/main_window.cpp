@@ -239,6 +239,7 @@ void MainWindow::buildPanels() {
             showError(m);
         })));                                      // panel: processing screen
     installProcessingScreen(*this, *processing);  // "&Volume, Frequência e Área Basal"
+    installProcessingReports(*this, *processing);  // the ticked reports at the end of a run
 
     // Containers that no operation shows.
     installPanel("SSPanel2", new QFrame);
