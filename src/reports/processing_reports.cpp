@@ -1,6 +1,7 @@
 #include "reports/processing_reports.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "store/error.h"
 #include "store/population_db.h"
@@ -54,6 +55,9 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
             runReport(request, sink);
         } catch (const store::Error& e) {
             report(e.message());
+        } catch (const std::exception& e) {
+            report(QStringLiteral("O relatório %1 não pôde ser feito: %2")
+                       .arg(QString::fromUtf8(r.templateName), QString::fromLocal8Bit(e.what())));
         }
     }
     if (hooks.beep) hooks.beep();
