@@ -8,7 +8,7 @@ packages=(
   libkainjow-mustache-dev libxlsxwriter-dev mdbtools-dev
   arj
   libgtest-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
