@@ -16,15 +16,33 @@ bool isNull(const QVariant& v) {
     return !v.isValid() || v.isNull();
 }
 
-// A number held by a field, as a double; false when the field holds no number.
+// A number held by a field, as a double; false when the field holds no number. The engine
+// gives whole numbers and reals as such: those are read directly, anything else converted.
 bool numberOf(const QVariant& v, double& out) {
-    if (isNull(v)) return false;
-    bool ok = false;
-    out = v.toDouble(&ok);
-    return ok && std::isfinite(out);
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+            out = double(*static_cast<const qlonglong*>(v.constData()));
+            return true;
+        case QMetaType::Double:
+            out = *static_cast<const double*>(v.constData());
+            break;
+        case QMetaType::UnknownType:
+            return false;
+        default: {
+            if (v.isNull()) return false;
+            bool ok = false;
+            out = v.toDouble(&ok);
+            if (!ok) return false;
+        }
+    }
+    return std::isfinite(out);
 }
 
 bool wholeNumberOf(const QVariant& v, long long& out) {
+    if (v.typeId() == QMetaType::LongLong) {
+        out = *static_cast<const qlonglong*>(v.constData());
+        return out >= -2147483648LL && out <= 2147483647LL;
+    }
     double d = 0;
     if (!numberOf(v, d) || d != std::floor(d) || std::fabs(d) > 2147483647.0) return false;
     out = static_cast<long long>(d);
