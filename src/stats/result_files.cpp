@@ -15,41 +15,43 @@ namespace stats {
 
 namespace {
 
-struct FileSpec {
+struct FileLayout {
     const char* name;
     const char* schema;  // the name of the attached file on the connection
     std::vector<const char*> tables;
 };
 
-const FileSpec& specOf(ResultFile file) {
-    static const std::array<FileSpec, resultFileCount> specs{{
+const FileLayout& layoutOf(ResultFile file) {
+    static const std::array<FileLayout, resultFileCount> layouts{{
         {"calc.mdb", "main", {"0"}},
         {"calc_am.mdb", "calc_am", {"0", "1"}},
         {"calc_fis.mdb", "calc_fis", {"0"}},
         {"calc_ha.mdb", "calc_ha", {"0"}},
         {"stat.mdb", "stat", {"0", "1", "2", "3", "4"}},
     }};
-    return specs[int(file)];
+    return layouts[int(file)];
 }
 
 }  // namespace
 
 QString resultFileName(ResultFile file) {
-    return QString::fromLatin1(specOf(file).name);
+    return QString::fromLatin1(layoutOf(file).name);
 }
 
 ResultFiles::ResultFiles(const QString& populationFolder) {
     // Each file is first opened on its own: that checks it is a database of this program and
     // reads its tables' declared types.
     for (int i = 0; i < resultFileCount; ++i) {
-        const FileSpec& spec = specOf(ResultFile(i));
-        paths_[i] = store::fileIn(populationFolder, QString::fromLatin1(spec.name));
+        const FileLayout& layout = layoutOf(ResultFile(i));
+        paths_[i] = store::fileIn(populationFolder, QString::fromLatin1(layout.name));
         store::Database probe(paths_[i]);
-        for (const char* t : spec.tables) tables_[i].push_back(probe.table(QString::fromLatin1(t)));
+        for (const char* t : layout.tables)
+            tables_[i].push_back(probe.table(QString::fromLatin1(t)));
     }
     db_ = std::make_unique<store::Database>(paths_[0]);
     for (int i = 1; i < resultFileCount; ++i) {
-        const std::string schema = store::quoted(QString::fromLatin1(specOf(ResultFile(i)).schema));
+        const std::string schema =
+            store::quoted(QString::fromLatin1(layoutOf(ResultFile(i)).schema));
         store::engineStep(paths_[i], [&] {
             SQLite::Statement attach(db_->sqlite(), "ATTACH DATABASE ? AS " + schema);
             attach.bind(1, paths_[i].toStdString());
@@ -71,7 +73,7 @@ const store::TableInfo& ResultFiles::table(ResultFile file, const QString& name)
 }
 
 std::string ResultFiles::sqlName(ResultFile file, const QString& name) const {
-    return store::quoted(QString::fromLatin1(specOf(file).schema)) + '.' +
+    return store::quoted(QString::fromLatin1(layoutOf(file).schema)) + '.' +
            store::quoted(table(file, name).name);
 }
 
