@@ -190,30 +190,31 @@ void BM_FloorWithResults(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The run as the batch tool makes it (a bar through the units).
-void BM_Processing(benchmark::State& state) {
+// The run with the progress reports that `withTreeBar` asks for.
+void processing(benchmark::State& state, bool withTreeBar) {
     Population& p = population(state);
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     stats::ProcessingProgress progress;
     int shown = 0;
-    progress.units = [&](int percent) { shown = percent; };
+    progress.units = [&](int percent) { shown += percent; };
+    if (withTreeBar) {
+        progress.trees = progress.units;
+        progress.phases = [&](double) {};
+        progress.unitStarted = [&](int) {};
+    }
     for (auto _ : state) stats::processPopulation(p.folder, p.numbers, variables, progress);
     benchmark::DoNotOptimize(shown);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The run as the batch tool makes it (a bar through the units).
+void BM_Processing(benchmark::State& state) {
+    processing(state, false);
+}
+
 // The run as the window makes it: the tree bar needs each unit's record count.
 void BM_ProcessingWithTreeBar(benchmark::State& state) {
-    Population& p = population(state);
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
-    stats::ProcessingProgress progress;
-    int shown = 0;
-    progress.units = progress.trees = [&](int percent) { shown += percent; };
-    progress.phases = [&](double) {};
-    progress.unitStarted = [&](int) {};
-    for (auto _ : state) stats::processPopulation(p.folder, p.numbers, variables, progress);
-    benchmark::DoNotOptimize(shown);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    processing(state, true);
 }
 
 // Trees and species: a diverse upland forest at both sizes, and a forest of few species, whose
