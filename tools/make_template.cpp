@@ -15,9 +15,9 @@
 
 namespace {
 
-std::string accumulatorColumns(const std::string& spec) {
+std::string accumulatorColumns(const std::string& kindList) {
     std::string out;
-    std::stringstream kinds(spec);
+    std::stringstream kinds(kindList);
     std::string item;
     while (std::getline(kinds, item, ',')) {
         std::stringstream words(item);
