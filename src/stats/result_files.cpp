@@ -90,6 +90,8 @@ ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const 
         marks += marks.empty() ? "?" : ", ?";
     }
     bound_.resize(columns_.size());
+    texts_.resize(columns_.size());
+    textBound_.assign(columns_.size(), false);
     const std::string target = files.sqlName(file, table);
     removeSql_ = "DELETE FROM " + target;
     store::engineStep(path_, [&] {
@@ -105,10 +107,35 @@ void ResultTableWriter::removeAll() {
     store::engineStep(path_, [&] { files_.database().sqlite().exec(removeSql_); });
 }
 
+namespace {
+
+// The UTF-8 bytes of the text into `out`, whose storage is reused from record to record: the
+// keys and names are nearly always plain ASCII.
+void utf8Into(const QString& text, std::string& out) {
+    out.clear();
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            const QByteArray bytes = text.toUtf8();
+            out.assign(bytes.constData(), size_t(bytes.size()));
+            return;
+        }
+        out.push_back(char(c.unicode()));
+    }
+}
+
+}  // namespace
+
 void ResultTableWriter::setText(int field, const QString& text) {
     if (field == 0) key_ = text;
     bound_[field].set = false;
-    insert_->bind(field + 1, text.toStdString());
+    // The parameter points at the writer's own copy of the bytes; a text equal to the one
+    // bound (the name of most records) is not bound again.
+    std::string& bytes = texts_[field];
+    utf8Into(text, scratch_);
+    if (textBound_[field] && scratch_ == bytes) return;
+    bytes.swap(scratch_);
+    textBound_[field] = true;
+    insert_->bindNoCopy(field + 1, bytes);
 }
 
 void ResultTableWriter::setNumber(int field, double value) {
@@ -154,6 +181,7 @@ void ResultTableWriter::setNumber(int field, double value) {
     const bool same = last.set && std::memcmp(&last.value, &stored, sizeof stored) == 0;
     last = {true, value, stored};
     if (same) return;
+    textBound_[field] = false;
     // A whole number is bound as an integer: the column stores it the same way (a number field
     // keeps a whole real as an integer, a DOUBLE field converts it back), without the
     // conversion a real would go through.
@@ -174,6 +202,7 @@ void ResultTableWriter::setNumbers(int first, const double* values, int count) {
 
 void ResultTableWriter::setNull(int field) {
     bound_[field].set = false;
+    textBound_[field] = false;
     insert_->bind(field + 1);
 }
 

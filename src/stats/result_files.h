@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "store/database.h"
@@ -79,7 +80,10 @@ private:
         double given = 0;  // as given to setNumber()
         double value = 0;  // as stored
     };
-    std::vector<Bound> bound_;  // the numbers bound to the statement now
+    std::vector<Bound> bound_;        // the numbers bound to the statement now
+    std::vector<std::string> texts_;  // the bytes of the texts bound now (bound without copy)
+    std::vector<bool> textBound_;     // whether texts_[field] is what the field has bound
+    std::string scratch_;
 };
 
 }  // namespace stats
