@@ -15,6 +15,14 @@
 
 namespace reports {
 
+namespace {
+
+// How far past the page a laid-out body may end before it is painted smaller: rounding of the
+// column widths, never a column.
+constexpr qreal kWidthSlack = 0.002;
+
+}  // namespace
+
 ReportDocument::ReportDocument(QString populationFolder, QObject* parent)
     : QTextDocument(parent), folder_(std::move(populationFolder)) {}
 
@@ -36,6 +44,23 @@ QPageLayout reportPageLayout(const RenderedReport& report) {
                        report.orientation == Orientation::Landscape ? QPageLayout::Landscape
                                                                     : QPageLayout::Portrait,
                        QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+BodyLayout layOutBody(QTextDocument& doc, QSizeF body) {
+    BodyLayout layout{body, 1, 0};
+    doc.setPageSize(body);
+    // Column widths are rounded: a table at 100 % may end a pixel or two past the page, which
+    // the painting lets through; only a body wider than that is laid out anew. A wider layout
+    // can make a table wider still (columns in percent), hence a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        const qreal needed = doc.documentLayout()->documentSize().width();
+        if (needed <= layout.page.width() * (1 + kWidthSlack)) break;
+        layout.scale = body.width() / needed;
+        layout.page = QSizeF(needed, body.height() / layout.scale);
+        doc.setPageSize(layout.page);
+    }
+    layout.pages = doc.pageCount();
+    return layout;
 }
 
 namespace {
@@ -65,8 +90,8 @@ int paintReport(const RenderedReport& report, QPagedPaintDevice& device) {
     const qreal headerHeight = head.height() + gap;
     const qreal footerHeight = foot.height() + gap;
     const qreal bodyHeight = page.height() - headerHeight - footerHeight;
-    doc.setPageSize(QSizeF(width, bodyHeight));
-    const int pages = doc.pageCount();
+    const BodyLayout body = layOutBody(doc, QSizeF(width, bodyHeight));
+    const int pages = body.pages;
 
     QPainter p(&device);
     if (!p.isActive())
@@ -98,9 +123,12 @@ int paintReport(const RenderedReport& report, QPagedPaintDevice& device) {
                    QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages));
 
         p.save();
-        p.translate(0, headerHeight - i * bodyHeight);
+        p.translate(0, headerHeight);
+        p.scale(body.scale, body.scale);
+        p.translate(0, -i * body.page.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i * bodyHeight, width, bodyHeight);
+        context.clip = QRectF(0, i * body.page.height(), body.page.width() * (1 + kWidthSlack),
+                              body.page.height());
         p.setClipRect(context.clip);
         doc.documentLayout()->draw(&p, context);
         p.restore();

@@ -40,6 +40,19 @@ private:
 // A4 with 12 mm margins, in the template's orientation.
 QPageLayout reportPageLayout(const RenderedReport& report);
 
+// How the body of a report sits on its pages.
+struct BodyLayout {
+    QSizeF page;      // the document's page: the body of one printed page in layout units
+    qreal scale = 1;  // layout units to device pixels; below 1 when the body is painted smaller
+    int pages = 0;
+};
+
+// Lays the document out on pages of `body` (device pixels: the printable width and the height
+// left between the heading and the foot). A table that cannot be as narrow as the page (cells
+// that do not wrap, fixed widths) would run off its right edge and be cut: the body is then
+// laid out as wide as it needs and painted smaller, so that none of it is cut.
+BodyLayout layOutBody(QTextDocument& doc, QSizeF body);
+
 // Paints every page on the device in the page layout it has now; returns the number of pages.
 int paintReport(const RenderedReport& report, QPagedPaintDevice& device);
 
