@@ -158,7 +158,10 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
 Database::Database(const QString& path) : path_(path) {
     checkReadable(path);
     try {
-        db_ = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE);
+        // A handle is used by one thread at a time (its statement cache is not shared either),
+        // so the engine does not lock the connection on every call.
+        db_ = std::make_unique<SQLite::Database>(path.toStdString(),
+                                                 SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
         db_->setBusyTimeout(5000);
         db_->exec("PRAGMA journal_mode=DELETE");
         db_->exec("PRAGMA synchronous=FULL");
