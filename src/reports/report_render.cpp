@@ -298,10 +298,9 @@ mu::data qualityList(const std::vector<EntryName>& names,
     return list;
 }
 
-// Degrees of freedom as the statistics take them: whole numbers, at most 130.
-QString degrees(int value) {
-    return QString::number(std::clamp(value, 0, 130));
-}
+// Degrees of freedom as the statistics divide by them: the true whole numbers (only the place
+// in the t table stops at 130).
+QString degrees(int value) { return QString::number(std::max(value, 0)); }
 
 }  // namespace
 
