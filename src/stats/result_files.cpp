@@ -32,6 +32,22 @@ const FileLayout& layoutOf(ResultFile file) {
     return layouts[int(file)];
 }
 
+// The page cache of an attached file while the run rewrites it, in KiB as PRAGMA cache_size
+// takes it (calc.mdb has the connection's own). A cache that holds the file's index and the
+// pages being filled keeps the transaction from spilling pages to the file, each spill
+// syncing the journal, and from reading them back: calc_fis.mdb holds a record per unit and
+// species, stat.mdb one per species and unit; calc_am.mdb and calc_ha.mdb are small.
+std::string cacheOf(ResultFile file) {
+    switch (file) {
+        case ResultFile::CalcFis:
+            return "-16384";
+        case ResultFile::Stat:
+            return "-8192";
+        default:
+            return "-2048";
+    }
+}
+
 }  // namespace
 
 QString resultFileName(ResultFile file) {
@@ -59,6 +75,7 @@ ResultFiles::ResultFiles(const QString& populationFolder) {
             // The files are committed together only with rollback journals written to disk.
             db_->sqlite().exec("PRAGMA " + schema + ".journal_mode=DELETE");
             db_->sqlite().exec("PRAGMA " + schema + ".synchronous=FULL");
+            db_->sqlite().exec("PRAGMA " + schema + ".cache_size=" + cacheOf(ResultFile(i)));
         });
     }
 }
