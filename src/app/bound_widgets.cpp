@@ -12,8 +12,9 @@ namespace app {
 QString displayText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return {};
     switch (value.typeId()) {
-        case QMetaType::Double:
         case QMetaType::Float:
+            return fielddata::singleBoxText(value.toFloat());
+        case QMetaType::Double:
             return fielddata::boxText(value.toDouble());
         case QMetaType::LongLong:
         case QMetaType::Int:

@@ -1,5 +1,7 @@
 #include "fielddata/number_parse.h"
 
+#include <charconv>
+
 #include "store/error.h"
 
 namespace fielddata {
@@ -41,8 +43,8 @@ double localeNumber(const QString& text, const QString& boxLabel) {
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     const double value = locale.toDouble(text.trimmed(), &ok);
     if (!ok)
-        throw store::Error(QStringLiteral("O valor \"%1\" da caixa %2 não é um número.")
-                               .arg(text, boxLabel));
+        throw store::Error(
+            QStringLiteral("O valor \"%1\" da caixa %2 não é um número.").arg(text, boxLabel));
     return value;
 }
 
@@ -50,6 +52,15 @@ QString boxText(double value) {
     QLocale locale = userLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString singleBoxText(float value) {
+    char digits[64];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed).ptr;
+    QString text = QString::fromLatin1(digits, int(end - digits));
+    text.replace(u'.', userLocale().decimalPoint());
+    return text;
 }
 
 }  // namespace fielddata

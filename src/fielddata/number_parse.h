@@ -21,5 +21,7 @@ double localeNumber(const QString& text, const QString& boxLabel);
 // A stored number as a bound box shows it: the user's decimal separator, no group separator,
 // no exponent, the shortest digits that read back to the same value.
 QString boxText(double value);
+// A single-precision value the same way: the shortest digits that read back to that single.
+QString singleBoxText(float value);
 
 }  // namespace fielddata

@@ -38,9 +38,9 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole:
             return app::displayText(value);
         case Qt::TextAlignmentRole: {
-            const bool number = value.typeId() == QMetaType::Double ||
-                                value.typeId() == QMetaType::LongLong ||
-                                value.typeId() == QMetaType::Int;
+            const bool number =
+                value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
+                value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
             return QVariant::fromValue(Qt::AlignVCenter |
                                        (number ? Qt::AlignRight : Qt::AlignLeft));
         }
@@ -142,9 +142,15 @@ void RecordTableModel::reload() {
     QString problem;
     if (open) {
         try {
+            const store::TableInfo& info = source_.database().table(source_.tableName());
+            std::vector<store::FieldType> types;
+            for (const QString& f : fields_) types.push_back(info.columns[info.column(f)].type);
             store::scanTable(source_.database(), source_.tableName(), fields_,
                              [&](qint64 rowid, const std::vector<QVariant>& values) {
-                                 fresh.push_back({rowid, values});
+                                 Row row{rowid, values};
+                                 for (size_t i = 0; i < types.size(); ++i)
+                                     row.values[i] = store::heldValue(row.values[i], types[i]);
+                                 fresh.push_back(std::move(row));
                              });
         } catch (const store::Error& e) {
             fresh.clear();

@@ -104,6 +104,18 @@ const Index& TableInfo::index(const QString& logicalName) const {
         QStringLiteral("O índice \"%1\" não existe na tabela \"%2\".").arg(logicalName, name));
 }
 
+QVariant heldValue(const QVariant& raw, FieldType type) {
+    if (type != FieldType::Single) return raw;
+    switch (raw.typeId()) {
+        case QMetaType::Double:
+            return QVariant(static_cast<float>(raw.toDouble()));
+        case QMetaType::LongLong:
+            return QVariant(static_cast<float>(raw.toLongLong()));
+        default:
+            return raw;
+    }
+}
+
 QVariant toStored(const QVariant& value, const Column& column, const QString& table) {
     if (!value.isValid() || value.isNull()) return {};
     if (column.type == FieldType::Text || column.type == FieldType::Memo) {

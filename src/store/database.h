@@ -93,6 +93,11 @@ private:
     bool done_ = false;
 };
 
+// A value read from a column as the field holds it: a single-precision field gives a float, so
+// that it shows as the single value it holds ("14,9", not "14,899999618530273"); its toDouble()
+// is the stored double exactly.
+QVariant heldValue(const QVariant& raw, FieldType type);
+
 // SQL text of a quoted identifier.
 std::string quoted(const QString& identifier);
 

@@ -180,7 +180,7 @@ void RecordSet::loadRow() const {
             while (st.executeStep()) {
                 std::vector<QVariant> row(info_->columns.size());
                 for (int i = 0; i < int(row.size()) && i + 1 < st.getColumnCount(); ++i)
-                    row[i] = columnValue(st, i + 1);
+                    row[i] = heldValue(columnValue(st, i + 1), info_->columns[i].type);
                 chunk_.emplace(st.getColumn(0).getInt64(), std::move(row));
             }
             st.reset();
