@@ -175,8 +175,9 @@ void RecordTableModel::reload() {
             rows_[i].values = std::move(fresh[i].values);
             emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
         }
-    } else if (fresh.size() > before && sameIds(fresh, rows_, before)) {
-        // Records appended (the usual rhythm of the line entry).
+    } else if (before > 0 && fresh.size() > before && sameIds(fresh, rows_, before)) {
+        // Records appended (the usual rhythm of the line entry). An empty table that fills
+        // (another unit opened after temp.mdb) is a new table: reset, so the columns fit it.
         beginInsertRows({}, int(before), int(fresh.size()) - 1);
         rows_ = std::move(fresh);
         endInsertRows();
