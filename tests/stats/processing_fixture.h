@@ -46,24 +46,17 @@ struct ResultTable {
 // Creates the unit's database from amostra.mdb when needed and adds the trees.
 inline void addMeasuredTrees(const QString& population, const QString& number,
                              const std::vector<MeasuredTree>& trees) {
-    const QString path = store::unitDatabasePath(population, number);
-    if (!QFileInfo::exists(path)) QFile::copy(store::fileIn(population, "amostra.mdb"), path);
-    store::Database db(path);
-    store::Transaction t(db);
-    store::RecordSet r(db, "0");
-    for (const MeasuredTree& tree : trees) {
-        r.addNew();
-        r.setValue("Nº", tree.n);
-        r.setValue("US", tree.us);
-        r.setValue("Código", tree.code);
-        r.setValue("QL", tree.ql);
-        r.setValue("C_CAP", tree.cCap);
-        r.setValue("Volume", tree.volume);
-        r.setValue("Area_Basal", tree.basalArea);
-        r.setValue("Nome_Vulgar", tree.name);
-        r.update();
-    }
-    t.commit();
+    std::vector<testsupport::Fields> records;
+    for (const MeasuredTree& tree : trees)
+        records.push_back({{"Nº", tree.n},
+                           {"US", tree.us},
+                           {"Código", tree.code},
+                           {"QL", tree.ql},
+                           {"C_CAP", tree.cCap},
+                           {"Volume", tree.volume},
+                           {"Area_Basal", tree.basalArea},
+                           {"Nome_Vulgar", tree.name}});
+    testsupport::addUnitRecords(population, number, records);
 }
 
 // A population under `parent` with these headers and the design Nro_US, Area_US, Area_Pop.

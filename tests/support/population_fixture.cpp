@@ -37,25 +37,33 @@ void addHeader(const QString& population, const QString& number,
     r.update();
 }
 
-void addTrees(const QString& population, const QString& number, const std::vector<Tree>& trees) {
+void addUnitRecords(const QString& population, const QString& number,
+                    const std::vector<Fields>& records) {
     const QString path = store::unitDatabasePath(population, number);
     if (!QFileInfo::exists(path)) QFile::copy(store::fileIn(population, "amostra.mdb"), path);
     store::Database db(path);
     store::Transaction t(db);
     store::RecordSet r(db, "0");
-    for (const Tree& tree : trees) {
+    for (const Fields& record : records) {
         r.addNew();
-        r.setValue("Nº", tree.n);
-        r.setValue("US", tree.us);
-        r.setValue("Piq", tree.piq);
-        r.setValue("Código", tree.codigo);
-        r.setValue("CAP", tree.cap);
-        r.setValue("H_Com", tree.hCom);
-        r.setValue("QL", tree.ql);
-        r.setValue("Observações", tree.observacoes);
+        for (const auto& [field, value] : record) r.setValue(field, value);
         r.update();
     }
     t.commit();
+}
+
+void addTrees(const QString& population, const QString& number, const std::vector<Tree>& trees) {
+    std::vector<Fields> records;
+    for (const Tree& tree : trees)
+        records.push_back({{"Nº", tree.n},
+                           {"US", tree.us},
+                           {"Piq", tree.piq},
+                           {"Código", tree.codigo},
+                           {"CAP", tree.cap},
+                           {"H_Com", tree.hCom},
+                           {"QL", tree.ql},
+                           {"Observações", tree.observacoes}});
+    addUnitRecords(population, number, records);
 }
 
 void addSpecies(const QString& population, const QString& code, const QString& commonName,

@@ -37,6 +37,12 @@ struct Tree {
 // Adds headers (Cab_Amostra records with only Número set, unless more fields are given).
 void addHeader(const QString& population, const QString& number,
                const QList<QPair<QString, QVariant>>& fields = {});
+// Fields of one record, by name.
+using Fields = QList<QPair<QString, QVariant>>;
+// Creates (from amostra.mdb) or extends the sample unit's database with these records, in one
+// transaction.
+void addUnitRecords(const QString& population, const QString& number,
+                    const std::vector<Fields>& records);
 // Creates (from amostra.mdb) or extends the sample unit's database with these trees.
 void addTrees(const QString& population, const QString& number, const std::vector<Tree>& trees);
 // Adds species to the register.
