@@ -3,16 +3,5 @@
 -- Índices: "<tabela>.<nome>" (PrimaryKey, Código).
 
 CREATE TABLE "0" (
-  "Nº" SHORT,
-  "US" SHORT,
-  "Piq" SHORT,
-  "Código" TEXT,
-  "CAP" SINGLE,
-  "H_Com" SINGLE,
-  "QL" SHORT,
-  "Observações" TEXT,
-  "Volume" SINGLE,
-  "Area_Basal" SINGLE,
-  "C_CAP" SHORT,
-  "Nome_Vulgar" TEXT
+  @INCLUI(colunas/arvores.txt)
 );

@@ -50,14 +50,7 @@ std::vector<StoredTree> storedTrees(const QString& population, const QString& nu
     return trees;
 }
 
-Tree tree(QVariant code, QVariant cap, QVariant height) {
-    Tree t;
-    t.n = 1;
-    t.codigo = std::move(code);
-    t.cap = std::move(cap);
-    t.hCom = std::move(height);
-    return t;
-}
+const auto tree = testsupport::codedTree;
 
 class Recalculation : public ::testing::Test {
 protected:

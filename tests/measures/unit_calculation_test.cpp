@@ -12,14 +12,7 @@ namespace {
 
 using testsupport::Tree;
 
-Tree tree(QVariant code, QVariant cap, QVariant height) {
-    Tree t;
-    t.n = 1;
-    t.codigo = std::move(code);
-    t.cap = std::move(cap);
-    t.hCom = std::move(height);
-    return t;
-}
+const auto tree = testsupport::codedTree;
 
 struct Measures {
     float volume, basalArea;

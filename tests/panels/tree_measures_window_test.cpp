@@ -16,14 +16,7 @@ using testsupport::Tree;
 
 namespace {
 
-Tree tree(const char* code, double cap, double height) {
-    Tree t;
-    t.n = 1;
-    t.codigo = QString::fromUtf8(code);
-    t.cap = cap;
-    t.hCom = height;
-    return t;
-}
+const auto tree = testsupport::codedTree;
 
 void prepare(const QString& population) {
     testsupport::setWorkedCoefficients(population);

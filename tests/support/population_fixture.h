@@ -37,6 +37,16 @@ struct Tree {
 // Adds headers (Cab_Amostra records with only Número set, unless more fields are given).
 void addHeader(const QString& population, const QString& number,
                const QList<QPair<QString, QVariant>>& fields = {});
+// Tree number 1 with a code, a circumference and a height: the trees the measures work on.
+inline Tree codedTree(QVariant code, QVariant cap, QVariant height) {
+    Tree t;
+    t.n = 1;
+    t.codigo = std::move(code);
+    t.cap = std::move(cap);
+    t.hCom = std::move(height);
+    return t;
+}
+
 // Fields of one record, by name.
 using Fields = QList<QPair<QString, QVariant>>;
 // Creates (from amostra.mdb) or extends the sample unit's database with these records, in one
