@@ -4,11 +4,17 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <exception>
+#include <future>
 
 #include "measures/accumulation.h"
 #include "measures/class_totals.h"
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
+#include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "store/sql_values.h"
@@ -92,51 +98,64 @@ void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
         w.setNumbers(first + m * cellCount, sums.value[m].data(), cellCount);
 }
 
-// The writers of every result table, in one transaction on the result files.
-struct Writers {
-    explicit Writers(ResultFiles& f)
-        : calc(f, ResultFile::Calc, "0",
-               fieldsOf({{keyField, nameField}, accumulatorFieldNames(), {"tv", "tg"}})),
-          unit(f, ResultFile::CalcAm, "0",
-               fieldsOf({{keyField, nameField}, accumulatorFieldNames()})),
-          unitPerHa(f, ResultFile::CalcAm, "1", fieldsOf({{keyField}, accumulatorFieldNames()})),
-          speciesPerHa(f, ResultFile::CalcFis, "0",
-                       fieldsOf({{keyField, nameField}, accumulatorFieldNames()})),
-          calcHa(f, ResultFile::CalcHa, "0", {keyField}),
+// The writers of the accumulation tables on one part of the files (part 0: the new files
+// themselves).
+struct AccumulationWriters {
+    AccumulationWriters(ResultFiles& f, int part)
+        : calc(writer(f, part, ResultFile::Calc, "0",
+                      fieldsOf({{keyField, nameField}, accumulatorFieldNames(), {"tv", "tg"}}))),
+          unit(writer(f, part, ResultFile::CalcAm, "0",
+                      fieldsOf({{keyField, nameField}, accumulatorFieldNames()}))),
+          unitPerHa(writer(f, part, ResultFile::CalcAm, "1",
+                           fieldsOf({{keyField}, accumulatorFieldNames()}))),
+          speciesPerHa(writer(f, part, ResultFile::CalcFis, "0",
+                              fieldsOf({{keyField, nameField}, accumulatorFieldNames()}))) {}
+
+    static ResultTableWriter writer(ResultFiles& f, int part, ResultFile file, const char* table,
+                                    const QStringList& fields) {
+        const QString name = QString::fromLatin1(table);
+        return ResultTableWriter(f.part(file, part), f.path(file),
+                                 QStringLiteral("tabela %1 de %2").arg(name, resultFileName(file)),
+                                 f.table(file, name), fields);
+    }
+
+    ResultTableWriter calc, unit, unitPerHa, speciesPerHa;
+};
+
+// The writers of calc_ha.mdb and stat.mdb.
+struct StatisticsWriters {
+    explicit StatisticsWriters(ResultFiles& f)
+        : calcHa(f, ResultFile::CalcHa, "0", {keyField}),
           species(f, ResultFile::Stat, "0", statisticsFields(true)),
           population(f, ResultFile::Stat, "1", statisticsFields(false)),
           speciesUnits(f, ResultFile::Stat, "2", {keyField, nameField, "T_Vol", "T_G"}),
           subUnits(f, ResultFile::Stat, "3", {keyField, nameField, "T_Vol", "T_G"}),
           units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}) {}
 
-    ResultTableWriter calc, unit, unitPerHa, speciesPerHa, calcHa;
-    ResultTableWriter species, population, speciesUnits, subUnits, units;
-
-    // Every table emptied; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a placeholder
-    // (the placeholders of the other tables are removed by the run before it ends).
-    void emptyAll() {
-        for (ResultTableWriter* w : {&unit, &unitPerHa, &calc, &calcHa, &speciesPerHa, &species,
-                                     &population, &speciesUnits, &subUnits, &units})
-            w->removeAll();
-        // A placeholder: the key " ", every number 0, no name.
-        calcHa.setText(0, measures::placeholderKey);
-        calcHa.add();
-        unitPerHa.setText(0, measures::placeholderKey);
-        setSums(unitPerHa, 1, {});
-        unitPerHa.add();
-        for (ResultTableWriter* w : {&speciesUnits, &subUnits}) {
-            w->setText(0, measures::placeholderKey);
-            w->setNull(1);
-            w->setNumber(2, 0);
-            w->setNumber(3, 0);
-            w->add();
-        }
-        units.setText(0, measures::placeholderKey);
-        units.setNumber(1, 0);
-        units.setNumber(2, 0);
-        units.add();
-    }
+    ResultTableWriter calcHa, species, population, speciesUnits, subUnits, units;
 };
+
+// The new tables start empty; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a
+// placeholder (the placeholders of the other tables are removed by the run before it ends).
+// A placeholder: the key " ", every number 0, no name.
+void addPlaceholders(ResultTableWriter& unitPerHa, StatisticsWriters& w) {
+    w.calcHa.setText(0, measures::placeholderKey);
+    w.calcHa.add();
+    unitPerHa.setText(0, measures::placeholderKey);
+    setSums(unitPerHa, 1, {});
+    unitPerHa.add();
+    for (ResultTableWriter* t : {&w.speciesUnits, &w.subUnits}) {
+        t->setText(0, measures::placeholderKey);
+        t->setNull(1);
+        t->setNumber(2, 0);
+        t->setNumber(3, 0);
+        t->add();
+    }
+    w.units.setText(0, measures::placeholderKey);
+    w.units.setNumber(1, 0);
+    w.units.setNumber(2, 0);
+    w.units.add();
+}
 
 void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
     const auto vol = statisticsValues(r.vol);
@@ -208,6 +227,113 @@ private:
     QSet<QString> set_;
 };
 
+// What the threads of a run share while they accumulate.
+struct Accumulation {
+    const std::vector<Unit>& units;
+    QString population;
+    measures::AccumulationRules rules;
+    const ProcessingProgress& progress;
+    std::atomic<int> finished{0};            // units accumulated
+    std::atomic<int> firstFailure{INT_MAX};  // the first unit, in the list, that failed
+    std::atomic<qint64> treesRead{0};        // of the unit the first thread is reading
+    std::atomic<qint64> treeRecords{0};
+};
+
+// What one thread leaves: the calc totals of its units in their order, its counts, and the
+// failure that stopped it.
+struct Outcome {
+    std::vector<CalcTotal> calc;
+    qint64 trees = 0;
+    qint64 accumulated = 0;
+    int failedUnit = INT_MAX;
+    std::exception_ptr failure;
+};
+
+// Accumulates unit c and writes its records: calc.mdb "0" with the class and quality totals (a
+// record without volume is dropped), calc_am.mdb "0" and "1", calc_fis.mdb "0".
+void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out, Strings& strings,
+                    bool live) {
+    const Unit& u = a.units[c];
+    store::Database unitDb(u.path);
+    const qint64 records = live ? recordCount(unitDb) : 0;
+    if (live) {
+        a.treesRead = 0;
+        a.treeRecords = records;
+    }
+    qint64 read = 0;
+    measures::UnitAccumulation acc;
+    store::scanTable(unitDb, QStringLiteral("0"), measures::accumulationFields(),
+                     [&](qint64 rowid, const std::vector<QVariant>& values) {
+                         const measures::TreeExamination e = measures::examineTree(values);
+                         if (e.gap != measures::TreeGap::None)
+                             throw store::Error(
+                                 measures::treeGapMessage(e, u.trimmed, treeNumber(unitDb, rowid)));
+                         if (e.accumulated) {
+                             measures::accumulateTree(acc, e.tree, a.rules);
+                             ++out.accumulated;
+                         }
+                         ++read;
+                         if (live) a.treesRead = read;
+                     });
+    out.trees += read;
+
+    for (const measures::SpeciesSubUnitSums& r : acc.speciesSubUnits) {
+        const QString key = measures::speciesSubUnitKey(r.code, u.number, r.us);
+        const measures::RecordTotals totals = measures::recordTotals(r.sums);
+        if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
+        w.calc.setText(0, key);
+        w.calc.setText(1, r.name);
+        setSums(w.calc, 2, r.sums);
+        w.calc.setNumber(2 + measureCount * cellCount, totals.tv);
+        w.calc.setNumber(3 + measureCount * cellCount, totals.tg);
+        w.calc.add();
+        out.calc.push_back({strings(r.code), c, r.us, strings(r.name), totals.tv, totals.tg});
+    }
+    if (!acc.hasTrees) return;
+    const QString key = measures::unitKey(a.population, u.trimmed);
+    if (!measures::goesWithPlaceholders(key)) {
+        w.unit.setText(0, key);
+        w.unit.setText(1, acc.unitName);
+        setSums(w.unit, 2, acc.unitSums);
+        w.unit.add();
+    }
+    w.unitPerHa.setText(0, key);
+    setSums(w.unitPerHa, 1, acc.unitPerHectare);
+    w.unitPerHa.add();
+    for (const measures::SpeciesSums& r : acc.speciesPerHectare) {
+        const QString spKey = measures::unitSpeciesKey(key, r.code);
+        if (measures::goesWithPlaceholders(spKey)) continue;
+        w.speciesPerHa.setText(0, spKey);
+        w.speciesPerHa.setText(1, r.name);
+        setSums(w.speciesPerHa, 2, r.sums);
+        w.speciesPerHa.add();
+    }
+}
+
+// Thread k accumulates a run of consecutive units into part k of the files, so that the parts
+// joined in their order hold the records in the order of the units. It stops at its first
+// failure, or when a unit before its own has failed.
+void accumulateUnits(Accumulation& a, int k, int threads, AccumulationWriters& w, Outcome& out) {
+    const int n = int(a.units.size());
+    const int first = int(qint64(n) * k / threads);
+    const int end = int(qint64(n) * (k + 1) / threads);
+    Strings strings;
+    for (int c = first; c < end; ++c) {
+        if (c > a.firstFailure) return;
+        try {
+            accumulateUnit(a, c, w, out, strings, k == 0 && bool(a.progress.trees));
+        } catch (...) {
+            out.failure = std::current_exception();
+            out.failedUnit = c;
+            for (int seen = a.firstFailure;
+                 c < seen && !a.firstFailure.compare_exchange_weak(seen, c);) {
+            }
+            return;
+        }
+        ++a.finished;
+    }
+}
+
 }  // namespace
 
 ProcessingSummary processPopulation(const QString& populationFolder,
@@ -226,76 +352,57 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.populationKey = population;
     summary.units = int(units.size());
 
-    ResultFiles files(populationFolder);
-    const measures::AccumulationRules rules = rulesOf(files, area);
-    Writers w(files);
-    store::Transaction transaction(files.database());
-    w.emptyAll();
+    // The units are read and accumulated on several threads, each into its own part of the
+    // accumulation files.
+    const int threads =
+        std::clamp(progress.threads > 0 ? progress.threads : workerCount(int(units.size())), 1,
+                   int(units.size()));
+    ResultFiles files(populationFolder, threads - 1);
+    Accumulation a{units, population, rulesOf(files, area), progress};
+    std::vector<std::unique_ptr<AccumulationWriters>> writers;
+    for (int k = 0; k < threads; ++k)
+        writers.push_back(std::make_unique<AccumulationWriters>(files, k));
+    StatisticsWriters w(files);
+    addPlaceholders(writers[0]->unitPerHa, w);
 
+    std::vector<Outcome> outcomes(threads);
+    int reported = 0;
+    qint64 treesShown = -1;
+    const auto report = [&] {
+        for (const int finished = a.finished; reported < finished; ++reported) {
+            if (progress.unitStarted) progress.unitStarted(reported);
+            if (progress.units) progress.units(store::progressValue(reported + 1, units.size()));
+        }
+        if (progress.trees) {
+            const int p = store::progressValue(a.treesRead, a.treeRecords);
+            if (p != treesShown) progress.trees(int(treesShown = p));
+        }
+    };
+    runWorkers(
+        threads, [&](int k) { accumulateUnits(a, k, threads, *writers[k], outcomes[k]); }, report);
     std::vector<CalcTotal> calc;
-    Strings strings;
-    for (int c = 0; c < int(units.size()); ++c) {
-        const Unit& u = units[c];
-        if (progress.unitStarted) progress.unitStarted(c);
-        if (progress.units) progress.units(store::progressValue(c + 1, units.size()));
-
-        store::Database unitDb(u.path);
-        const qint64 records = progress.trees ? recordCount(unitDb) : 0;
-        qint64 read = 0;
-        int shown = -1;
-        measures::UnitAccumulation acc;
-        store::scanTable(unitDb, QStringLiteral("0"), measures::accumulationFields(),
-                         [&](qint64 rowid, const std::vector<QVariant>& values) {
-                             const measures::TreeExamination e = measures::examineTree(values);
-                             if (e.gap != measures::TreeGap::None)
-                                 throw store::Error(measures::treeGapMessage(
-                                     e, u.trimmed, treeNumber(unitDb, rowid)));
-                             if (e.accumulated) {
-                                 measures::accumulateTree(acc, e.tree, rules);
-                                 ++summary.accumulated;
-                             }
-                             ++read;
-                             if (progress.trees) {
-                                 const int p = store::progressValue(read, records);
-                                 if (p != shown) progress.trees(shown = p);
-                             }
-                         });
-        summary.trees += read;
-
-        // calc.mdb "0", with the class and quality totals; a record without volume is dropped.
-        for (const measures::SpeciesSubUnitSums& r : acc.speciesSubUnits) {
-            const QString key = measures::speciesSubUnitKey(r.code, u.number, r.us);
-            const measures::RecordTotals totals = measures::recordTotals(r.sums);
-            if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
-            w.calc.setText(0, key);
-            w.calc.setText(1, r.name);
-            setSums(w.calc, 2, r.sums);
-            w.calc.setNumber(2 + measureCount * cellCount, totals.tv);
-            w.calc.setNumber(3 + measureCount * cellCount, totals.tg);
-            w.calc.add();
-            calc.push_back({strings(r.code), c, r.us, strings(r.name), totals.tv, totals.tg});
-        }
-        if (acc.hasTrees) {
-            const QString key = measures::unitKey(population, u.trimmed);
-            if (!measures::goesWithPlaceholders(key)) {
-                w.unit.setText(0, key);
-                w.unit.setText(1, acc.unitName);
-                setSums(w.unit, 2, acc.unitSums);
-                w.unit.add();
-            }
-            w.unitPerHa.setText(0, key);
-            setSums(w.unitPerHa, 1, acc.unitPerHectare);
-            w.unitPerHa.add();
-            for (const measures::SpeciesSums& r : acc.speciesPerHectare) {
-                const QString spKey = measures::unitSpeciesKey(key, r.code);
-                if (measures::goesWithPlaceholders(spKey)) continue;
-                w.speciesPerHa.setText(0, spKey);
-                w.speciesPerHa.setText(1, r.name);
-                setSums(w.speciesPerHa, 2, r.sums);
-                w.speciesPerHa.add();
-            }
-        }
+    for (Outcome& out : outcomes) {
+        if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
+        summary.trees += out.trees;
+        summary.accumulated += out.accumulated;
+        calc.insert(calc.end(), std::make_move_iterator(out.calc.begin()),
+                    std::make_move_iterator(out.calc.end()));
+        out.calc = {};
     }
+    if (progress.trees && treesShown != 100) progress.trees(100);
+
+    // The accumulation files are completed while the statistics are formed and written.
+    writers.clear();
+    std::vector<std::future<void>> finishing;
+    for (ResultFile f : {ResultFile::Calc, ResultFile::CalcFis, ResultFile::CalcAm})
+        finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
+    struct Joined {  // the finishing ends before the files do, whatever happens here
+        std::vector<std::future<void>>& f;
+        ~Joined() {
+            for (auto& x : f)
+                if (x.valid()) x.wait();
+        }
+    } joined{finishing};
 
     const StatTables t =
         computeStatTables(population, sampleNumbers, calc, summary.constants, progress.phases);
@@ -316,7 +423,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         w.units.setNumber(2, r.stG);
         w.units.add();
     }
-    transaction.commit();
+    for (std::future<void>& f : finishing) f.get();
+    files.commit();
 
     summary.species = int(t.species.size());
     summary.population = t.population;

@@ -6,7 +6,8 @@
 // stat.mdb emptied and rebuilt.
 //
 // Each unit's trees are read once and summed in memory with the rounding of the fields that
-// hold the sums; the five result files are rewritten in one transaction. What can be checked
+// hold the sums, several units at a time on threads of their own; the five result files are
+// built anew beside the old ones and replace them together. What can be checked
 // beforehand is checked before any result file is opened (the variables, the header list, the
 // unit files); a tree that cannot be accumulated stops the run when it is met. Either way, and
 // on any failure of the engine, every result file stays as the previous run left it.
@@ -26,6 +27,9 @@ struct ProcessingProgress {
     store::ProgressFn units;  // SSPanel3: through the primary units, c / Nro_UP
     store::ProgressFn trees;  // SSPanel1: through the records of the current unit
     std::function<void(double percent)> phases;  // ProgressBar1: 12.5 after each eighth
+    // The threads that read the units side by side; 0: one per processor, at most 8. Each
+    // accumulates a run of consecutive units, and the units are reported as they end.
+    int threads = 0;
 };
 
 struct ProcessingSummary {

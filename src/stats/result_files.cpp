@@ -2,9 +2,15 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <limits>
 
 #include "store/error.h"
@@ -15,37 +21,61 @@ namespace stats {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct FileLayout {
     const char* name;
-    const char* schema;  // the name of the attached file on the connection
-    std::vector<const char*> tables;
+    std::vector<const char*> tables;  // the tables a run rewrites
 };
 
 const FileLayout& layoutOf(ResultFile file) {
     static const std::array<FileLayout, resultFileCount> layouts{{
-        {"calc.mdb", "main", {"0"}},
-        {"calc_am.mdb", "calc_am", {"0", "1"}},
-        {"calc_fis.mdb", "calc_fis", {"0"}},
-        {"calc_ha.mdb", "calc_ha", {"0"}},
-        {"stat.mdb", "stat", {"0", "1", "2", "3", "4"}},
+        {"calc.mdb", {"0"}},
+        {"calc_am.mdb", {"0", "1"}},
+        {"calc_fis.mdb", {"0"}},
+        {"calc_ha.mdb", {"0"}},
+        {"stat.mdb", {"0", "1", "2", "3", "4"}},
     }};
     return layouts[int(file)];
 }
 
-// The page cache of an attached file while the run rewrites it, in KiB as PRAGMA cache_size
-// takes it (calc.mdb has the connection's own). A cache that holds the file's index and the
-// pages being filled keeps the transaction from spilling pages to the file, each spill
-// syncing the journal, and from reading them back: calc_fis.mdb holds a record per unit and
-// species, stat.mdb one per species and unit; calc_am.mdb and calc_ha.mdb are small.
+// The page cache of a new file while the run fills it, in KiB as PRAGMA cache_size takes it: it
+// holds the file's index and the pages being filled (calc.mdb holds a record per species, unit
+// and sub-plot, calc_fis.mdb one per unit and species, stat.mdb one per species and unit).
+// Pages beyond it go to the file, which has no journal to sync.
 std::string cacheOf(ResultFile file) {
     switch (file) {
-        case ResultFile::CalcFis:
+        case ResultFile::Calc:
             return "-16384";
+        case ResultFile::CalcFis:
         case ResultFile::Stat:
             return "-8192";
         default:
             return "-2048";
     }
+}
+
+fs::path fsPath(const QString& path) {
+    return fs::path(path.toStdString());
+}
+
+std::string pragmaOf(SQLite::Database& db, const std::string& pragma) {
+    SQLite::Statement st(db, "PRAGMA " + pragma);
+    return st.executeStep() ? st.getColumn(0).getString() : std::string();
+}
+
+bool rewritten(ResultFile file, const QString& table) {
+    for (const char* t : layoutOf(file).tables)
+        if (store::sameName(QString::fromLatin1(t), table)) return true;
+    return false;
+}
+
+// The folder's entries written to disk, so that the files put in place stay there.
+void syncFolder(const QString& folder) {
+    const int fd = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -54,9 +84,17 @@ QString resultFileName(ResultFile file) {
     return QString::fromLatin1(layoutOf(file).name);
 }
 
-ResultFiles::ResultFiles(const QString& populationFolder) {
-    // Each file is first opened on its own: that checks it is a database of this program and
-    // reads its tables' declared types.
+QString newResultPath(const QString& path) {
+    return path + QStringLiteral(".processando");
+}
+
+QString previousResultPath(const QString& path) {
+    return path + QStringLiteral(".anterior");
+}
+
+ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
+    // Each file is first opened on its own: that checks it is a database of this program (an
+    // interrupted write of its own is rolled back then) and reads its tables' declared types.
     for (int i = 0; i < resultFileCount; ++i) {
         const FileLayout& layout = layoutOf(ResultFile(i));
         paths_[i] = store::fileIn(populationFolder, QString::fromLatin1(layout.name));
@@ -64,23 +102,208 @@ ResultFiles::ResultFiles(const QString& populationFolder) {
         for (const char* t : layout.tables)
             tables_[i].push_back(probe.table(QString::fromLatin1(t)));
     }
-    db_ = std::make_unique<store::Database>(paths_[0]);
-    for (int i = 1; i < resultFileCount; ++i) {
-        const std::string schema =
-            store::quoted(QString::fromLatin1(layoutOf(ResultFile(i)).schema));
-        store::engineStep(paths_[i], [&] {
-            SQLite::Statement attach(db_->sqlite(), "ATTACH DATABASE ? AS " + schema);
-            attach.bind(1, paths_[i].toStdString());
-            attach.exec();
-            // The files are committed together only with rollback journals written to disk.
-            db_->sqlite().exec("PRAGMA " + schema + ".journal_mode=DELETE");
-            db_->sqlite().exec("PRAGMA " + schema + ".synchronous=FULL");
-            db_->sqlite().exec("PRAGMA " + schema + ".cache_size=" + cacheOf(ResultFile(i)));
-        });
+    try {
+        // The files are created side by side, each with its parts: they share nothing.
+        std::array<std::future<void>, resultFileCount> created;
+        for (int i = 0; i < resultFileCount; ++i)
+            created[i] = std::async(std::launch::async, [this, i, parts] {
+                create(i);
+                if (hasParts(ResultFile(i)))
+                    for (int k = 1; k <= parts; ++k) createPart(i, k);
+                // The run's transaction on the file: its commit writes the file to disk.
+                store::engineStep(paths_[i], [&] {
+                    new_[i]->exec("PRAGMA main.synchronous=FULL");
+                    new_[i]->exec("BEGIN");
+                });
+            });
+        for (std::future<void>& f : created) f.wait();
+        for (std::future<void>& f : created) f.get();
+    } catch (...) {
+        discard();
+        throw;
     }
 }
 
-ResultFiles::~ResultFiles() = default;
+ResultFiles::~ResultFiles() {
+    if (!committed_) discard();
+}
+
+bool ResultFiles::hasParts(ResultFile file) {
+    return file == ResultFile::Calc || file == ResultFile::CalcAm || file == ResultFile::CalcFis;
+}
+
+QString ResultFiles::partPath(int file, int part) const {
+    return paths_[file] + QStringLiteral(".parte%1").arg(part);
+}
+
+void ResultFiles::create(int file) {
+    const QString& path = paths_[file];
+    const QString target = newResultPath(path);
+    QFile::remove(target);  // left by a run that was cut off
+    store::engineStep(path, [&] {
+        auto db = std::make_unique<SQLite::Database>(
+            target.toStdString(),
+            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        new_[file] = nullptr;
+        SQLite::Statement attach(*db, "ATTACH DATABASE ? AS anterior");
+        attach.bind(1, path.toStdString());
+        attach.exec();
+        // The file's own format: page size, vacuum mode, version stamps.
+        for (const char* setting : {"page_size", "auto_vacuum"})
+            db->exec(std::string("PRAGMA main.") + setting + "='" +
+                     pragmaOf(*db, std::string("anterior.") + setting) + "'");
+        for (const char* stamp : {"user_version", "application_id"})
+            db->exec(std::string("PRAGMA main.") + stamp + "=" +
+                     pragmaOf(*db, std::string("anterior.") + stamp));
+        db->exec("PRAGMA main.journal_mode=OFF");
+        db->exec("PRAGMA main.synchronous=OFF");  // until the run's own transaction
+        db->exec("PRAGMA main.cache_size=" + cacheOf(ResultFile(file)));
+
+        db->exec("BEGIN");
+        SQLite::Statement schema(*db,
+                                 "SELECT type, name, tbl_name, sql FROM anterior.sqlite_master "
+                                 "WHERE sql IS NOT NULL AND substr(name, 1, 7) <> 'sqlite_' "
+                                 "ORDER BY rowid");
+        std::vector<std::string> kept;
+        while (schema.executeStep()) {
+            const std::string type = schema.getColumn(0).getString();
+            const QString table = QString::fromUtf8(schema.getColumn(2).getText());
+            const std::string sql = schema.getColumn(3).getString();
+            if (type == "table") {
+                db->exec(sql);
+                if (rewritten(ResultFile(file), table))
+                    tableSql_[file].push_back(sql);
+                else
+                    kept.push_back(store::quoted(table));
+            } else if (rewritten(ResultFile(file), table)) {
+                // The indexes of a rewritten table are built once its records are all in: a
+                // worker's records are then appended as they are, in their order.
+                deferred_[file].push_back(sql);
+            } else {
+                db->exec(sql);
+            }
+        }
+        schema.reset();
+        for (const std::string& table : kept)
+            db->exec("INSERT INTO main." + table + " SELECT * FROM anterior." + table);
+        // The counters of AUTOINCREMENT tables go on from where they were.
+        if (db->tableExists("sqlite_sequence")) {
+            SQLite::Statement has(*db,
+                                  "SELECT 1 FROM anterior.sqlite_master WHERE name = "
+                                  "'sqlite_sequence'");
+            if (has.executeStep())
+                db->exec("INSERT INTO main.sqlite_sequence SELECT * FROM anterior.sqlite_sequence");
+        }
+        db->exec("COMMIT");
+        db->exec("DETACH DATABASE anterior");
+        fs::permissions(fsPath(target), fs::status(fsPath(path)).permissions());
+        new_[file] = std::move(db);
+    });
+}
+
+void ResultFiles::createPart(int file, int part) {
+    const QString target = partPath(file, part);
+    QFile::remove(target);
+    store::engineStep(paths_[file], [&] {
+        auto db = std::make_unique<SQLite::Database>(
+            target.toStdString(),
+            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+        parts_[file].push_back(nullptr);
+        db->exec("PRAGMA page_size=" + pragmaOf(*new_[file], "page_size"));
+        db->exec("PRAGMA journal_mode=OFF");
+        db->exec("PRAGMA synchronous=OFF");  // a part lives only while the run does
+        db->exec("PRAGMA cache_size=-2048");
+        for (const std::string& sql : tableSql_[file]) db->exec(sql);
+        db->exec("BEGIN");
+        parts_[file].back() = std::move(db);
+        SQLite::Statement attach(
+            *new_[file],
+            "ATTACH DATABASE ? AS " + store::quoted(QStringLiteral("parte%1").arg(part)));
+        attach.bind(1, target.toStdString());
+        attach.exec();
+    });
+}
+
+SQLite::Database& ResultFiles::part(ResultFile file, int part) {
+    return part == 0 ? *new_[int(file)] : *parts_[int(file)][part - 1];
+}
+
+void ResultFiles::discard() {
+    for (int i = 0; i < resultFileCount; ++i) {
+        new_[i].reset();
+        for (size_t k = 0; k < parts_[i].size(); ++k) {
+            parts_[i][k].reset();
+            QFile::remove(partPath(i, int(k) + 1));
+        }
+        parts_[i].clear();
+        if (!paths_[i].isEmpty()) QFile::remove(newResultPath(paths_[i]));
+    }
+}
+
+void ResultFiles::finish(ResultFile file) {
+    const int i = int(file);
+    if (finished_[i]) return;
+    SQLite::Database& db = *new_[i];
+    store::engineStep(paths_[i], [&] {
+        // The parts in their order after the records written on the file itself: the engine
+        // copies their records as they are, with the row numbers that follow.
+        for (size_t k = 0; k < parts_[i].size(); ++k) {
+            parts_[i][k]->exec("COMMIT");
+            const std::string part = store::quoted(QStringLiteral("parte%1").arg(k + 1));
+            for (const store::TableInfo& t : tables_[i])
+                db.exec("INSERT INTO main." + store::quoted(t.name) + " SELECT * FROM " + part +
+                        "." + store::quoted(t.name));
+        }
+        for (const std::string& sql : deferred_[i]) db.exec(sql);
+        db.exec("COMMIT");
+        for (size_t k = 0; k < parts_[i].size(); ++k) {
+            db.exec("DETACH DATABASE " + store::quoted(QStringLiteral("parte%1").arg(k + 1)));
+            parts_[i][k].reset();
+            QFile::remove(partPath(i, int(k) + 1));
+        }
+        parts_[i].clear();
+    });
+    finished_[i] = true;
+}
+
+void ResultFiles::commit() {
+    for (int i = 0; i < resultFileCount; ++i) finish(ResultFile(i));
+
+    // The old files stay reachable under a second name until all five are replaced, so that a
+    // replacement that fails halfway can put them back.
+    std::error_code ec;
+    bool undoable = true;
+    for (int i = 0; i < resultFileCount && undoable; ++i) {
+        fs::remove(fsPath(previousResultPath(paths_[i])), ec);
+        fs::create_hard_link(fsPath(paths_[i]), fsPath(previousResultPath(paths_[i])), ec);
+        if (ec) undoable = false;  // a file system without links: replaced without the undo
+    }
+    const auto removeLinks = [&] {
+        std::error_code ignored;
+        for (const QString& p : paths_) fs::remove(fsPath(previousResultPath(p)), ignored);
+    };
+    for (int i = 0; i < resultFileCount; ++i) {
+        fs::rename(fsPath(newResultPath(paths_[i])), fsPath(paths_[i]), ec);
+        if (!ec) continue;
+        const QString why = QString::fromLocal8Bit(ec.message().c_str());
+        if (undoable) {
+            for (int j = 0; j < i; ++j)
+                fs::rename(fsPath(previousResultPath(paths_[j])), fsPath(paths_[j]), ec);
+            removeLinks();
+            throw store::Error(QStringLiteral("O arquivo %1 não pôde ser substituído pelos novos "
+                                              "resultados: %2. Nenhum resultado foi gravado.")
+                                   .arg(paths_[i], why));
+        }
+        removeLinks();
+        throw store::Error(QStringLiteral("O arquivo %1 não pôde ser substituído pelos novos "
+                                          "resultados: %2. Os arquivos de resultados estão "
+                                          "incompletos; processe a população de novo.")
+                               .arg(paths_[i], why));
+    }
+    committed_ = true;
+    removeLinks();
+    syncFolder(QFileInfo(paths_[0]).absolutePath());
+}
 
 const store::TableInfo& ResultFiles::table(ResultFile file, const QString& name) const {
     for (const store::TableInfo& t : tables_[int(file)])
@@ -89,40 +312,33 @@ const store::TableInfo& ResultFiles::table(ResultFile file, const QString& name)
         QStringLiteral("A tabela \"%1\" não existe no arquivo %2.").arg(name, paths_[int(file)]));
 }
 
-std::string ResultFiles::sqlName(ResultFile file, const QString& name) const {
-    return store::quoted(QString::fromLatin1(layoutOf(file).schema)) + '.' +
-           store::quoted(table(file, name).name);
-}
-
 ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const QString& table,
                                      const QStringList& fields)
-    : files_(files),
-      path_(files.path(file)),
-      where_(QStringLiteral("tabela %1 de %2").arg(table, resultFileName(file))) {
-    const store::TableInfo& info = files.table(file, table);
+    : ResultTableWriter(files.database(file), files.path(file),
+                        QStringLiteral("tabela %1 de %2").arg(table, resultFileName(file)),
+                        files.table(file, table), fields) {}
+
+ResultTableWriter::ResultTableWriter(SQLite::Database& db, const QString& path,
+                                     const QString& where, const store::TableInfo& table,
+                                     const QStringList& fields)
+    : path_(path), where_(where) {
     std::string names, marks;
     for (const QString& f : fields) {
-        columns_.push_back(info.columns[info.column(f)]);
+        columns_.push_back(table.columns[table.column(f)]);
         names += (names.empty() ? "" : ", ") + store::quoted(columns_.back().name);
         marks += marks.empty() ? "?" : ", ?";
     }
     bound_.resize(columns_.size());
     texts_.resize(columns_.size());
     textBound_.assign(columns_.size(), false);
-    const std::string target = files.sqlName(file, table);
-    removeSql_ = "DELETE FROM " + target;
     store::engineStep(path_, [&] {
-        insert_ = std::make_unique<SQLite::Statement>(
-            files.database().sqlite(),
-            "INSERT INTO " + target + " (" + names + ") VALUES (" + marks + ")");
+        insert_ = std::make_unique<SQLite::Statement>(db, "INSERT INTO main." +
+                                                              store::quoted(table.name) + " (" +
+                                                              names + ") VALUES (" + marks + ")");
     });
 }
 
 ResultTableWriter::~ResultTableWriter() = default;
-
-void ResultTableWriter::removeAll() {
-    store::engineStep(path_, [&] { files_.database().sqlite().exec(removeSql_); });
-}
 
 namespace {
 

@@ -1,9 +1,16 @@
 #pragma once
 
-// The result files of a population opened together on one connection: calc.mdb, with
-// calc_am.mdb, calc_fis.mdb, calc_ha.mdb and stat.mdb attached to it. One transaction on that
-// connection rewrites all five files, and the engine commits them together: a failure anywhere
-// (a refused tree, a full disk, a locked file) leaves every file as the previous run left it.
+// The result files of a population rewritten by a processing run: calc.mdb, calc_am.mdb,
+// calc_fis.mdb, calc_ha.mdb and stat.mdb. Each is rebuilt as a new file beside it
+// ("calc.mdb.processando") with the schema and the untouched tables of the file it replaces, and
+// only when every new file is complete and on disk do the five replace the old ones together.
+// A failure anywhere before that (a refused tree, a full disk, a locked file) removes the new
+// files and leaves every result file as the previous run left it; a replacement that fails
+// halfway puts back the files it had replaced.
+//
+// Building new files rather than rewriting the old ones in place spares the run the journal of
+// every old page and the removal of every old record: the new files are written without a
+// journal, since nothing of them is kept when the run fails.
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +22,9 @@
 #include "store/database.h"
 
 namespace SQLite {
+class Database;
 class Statement;
-}
+}  // namespace SQLite
 
 namespace stats {
 
@@ -26,25 +34,57 @@ inline constexpr int resultFileCount = 5;
 // "calc.mdb", "calc_am.mdb", …
 QString resultFileName(ResultFile file);
 
+// The name of the new file a run builds beside a result file ("calc.mdb.processando") and of
+// the link that keeps the old one while the files are replaced ("calc.mdb.anterior").
+QString newResultPath(const QString& path);
+QString previousResultPath(const QString& path);
+
 class ResultFiles {
 public:
-    // Opens the five files of the population folder; a missing file, or one that lacks a result
-    // table, throws an Error naming it before anything is touched.
-    explicit ResultFiles(const QString& populationFolder);
+    // Checks the five files of the population folder (a missing file, or one that lacks a
+    // result table, throws an Error naming it before anything is touched) and creates their new
+    // files, each with the schema of its file and with the records of the tables the run does
+    // not rewrite.
+    //
+    // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb also gets that many part
+    // files ("calc.mdb.parte1", …) that other threads can fill at the same time: commit() appends
+    // the records of part 1, 2, … in this order after those written on the file itself.
+    explicit ResultFiles(const QString& populationFolder, int parts = 0);
+    // Without commit(), the new files are removed.
     ~ResultFiles();
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
-    store::Database& database() { return *db_; }
+    // The connection on the new file; the tables the run rewrites start empty.
+    SQLite::Database& database(ResultFile file) { return *new_[int(file)]; }
     const QString& path(ResultFile file) const { return paths_[int(file)]; }
     const store::TableInfo& table(ResultFile file, const QString& name) const;
-    // The table's name for SQL on this connection: schema and table, quoted.
-    std::string sqlName(ResultFile file, const QString& name) const;
+
+    static bool hasParts(ResultFile file);
+    // The connection on part `part` of the file; part 0 is the new file itself.
+    SQLite::Database& part(ResultFile file, int part);
+
+    // Completes the new file and writes it to disk: its parts appended, its indexes built. The
+    // files can be finished side by side, each on one thread; nothing may write to the file
+    // afterwards.
+    void finish(ResultFile file);
+    // Finishes every file not yet finished and puts the five in place of the old ones.
+    void commit();
 
 private:
     std::array<QString, resultFileCount> paths_;
     std::array<std::vector<store::TableInfo>, resultFileCount> tables_;
-    std::unique_ptr<store::Database> db_;
+    std::array<std::unique_ptr<SQLite::Database>, resultFileCount> new_;
+    std::array<std::vector<std::unique_ptr<SQLite::Database>>, resultFileCount> parts_;
+    std::array<std::vector<std::string>, resultFileCount> tableSql_;  // rewritten tables
+    std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
+    std::array<bool, resultFileCount> finished_{};
+    bool committed_ = false;
+
+    void create(int file);
+    void createPart(int file, int part);
+    QString partPath(int file, int part) const;
+    void discard();
 };
 
 // Adds records to one result table with a fixed list of fields. Each number is stored by the
@@ -55,9 +95,11 @@ class ResultTableWriter {
 public:
     ResultTableWriter(ResultFiles& files, ResultFile file, const QString& table,
                       const QStringList& fields);
+    // A writer on any connection whose main database holds `table`; `path` and `where` ("tabela
+    // 0 de calc.mdb") name it in messages.
+    ResultTableWriter(SQLite::Database& db, const QString& path, const QString& where,
+                      const store::TableInfo& table, const QStringList& fields);
     ~ResultTableWriter();
-
-    void removeAll();  // every record of the table
 
     // The values of the next record, by position in `fields`: every field of the list is set
     // before the first add(); a field not set again keeps the value of the record before.
@@ -68,12 +110,10 @@ public:
     void add();  // stores the record
 
 private:
-    ResultFiles& files_;
     QString path_;
-    QString where_;  // "tabela 0 de calc.mdb", for messages
+    QString where_;
     std::vector<store::Column> columns_;
     std::unique_ptr<SQLite::Statement> insert_;
-    std::string removeSql_;
     QString key_;  // the record being written, for messages
     struct Bound {
         bool set = false;

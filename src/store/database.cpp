@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -168,6 +169,11 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
 }
 
 Database::Database(const QString& path) : path_(path) {
+    // The engine's count of its own memory takes a lock shared by every connection on each
+    // allocation, which the threads of a processing run would queue for; nothing here reads it.
+    // It can be turned off only before the engine's first use.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     checkReadable(path);
     try {
         // A handle is used by one thread at a time (its statement cache is not shared either),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "processing_fixture.h"
@@ -44,6 +45,32 @@ QStringList keysOf(const QString& path, const QString& table) {
 
 double number(const Record& r, const char* field) {
     return r.at(field).toDouble();
+}
+
+// Files a run builds beside the result files, which must not outlive it.
+QStringList strayFiles(const QString& pop) {
+    QStringList stray;
+    for (const QString& name : QDir(pop).entryList(QDir::Files))
+        if (name.contains(".mdb.")) stray << name;
+    return stray;
+}
+
+// Seven units of trees of three species; units 3 and 6 (0003, 0006) get a tree that stops the
+// run when `faults` is set.
+QString sevenUnits(const QString& parent, bool faults = false) {
+    QStringList numbers;
+    for (int u = 1; u <= 7; ++u) numbers << QString::asprintf("%04d", u);
+    const QString pop = makePopulation(parent, numbers, 4, 0.25, 500);
+    for (int u = 1; u <= 7; ++u) {
+        std::vector<MeasuredTree> trees;
+        for (int i = 1; i <= 12; ++i)
+            trees.push_back({i, 1 + i % 4, i % 3 ? "MMB" : "ANG", 1 + i % 4, 1 + (i * u) % 12,
+                             0.1 * i + u, 0.01 * i,
+                             QString::fromUtf8(i % 3 ? "Maçaranduba" : "Angelim")});
+        if (faults && (u == 3 || u == 6)) trees.push_back({13, 2, "CUM", 7, 3, 1.0, 0.1, "Cumaru"});
+        addMeasuredTrees(pop, numbers[u - 1], trees);
+    }
+    return pop;
 }
 
 }  // namespace
@@ -152,6 +179,70 @@ TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
     const QString once = resultState(pop);
     process(pop);
     EXPECT_EQ(resultState(pop), once);
+    EXPECT_EQ(strayFiles(pop), QStringList());
+}
+
+// The units are read on several threads, each into its own part of the files: the tables hold
+// the same records in the same order whatever the number of threads.
+TEST(ProcessingRun, ThreadsChangeNothingInTheTables) {
+    testsupport::TempFolder dir;
+    const QString pop = sevenUnits(dir.path());
+    stats::ProcessingProgress one;
+    one.threads = 1;
+    process(pop, one);
+    const QString single = resultState(pop);
+    for (int threads : {2, 3, 7}) {
+        stats::ProcessingProgress p;
+        p.threads = threads;
+        std::vector<int> started;
+        p.unitStarted = [&](int position) { started.push_back(position); };
+        process(pop, p);
+        EXPECT_EQ(resultState(pop), single) << threads << " threads";
+        EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << threads << " threads";
+    }
+    EXPECT_EQ(strayFiles(pop), QStringList());
+}
+
+// Two units at fault, read by different threads: the run names the first in the list, as a
+// run through the units one by one would.
+TEST(ProcessingRun, TheFirstUnitAtFaultIsNamedWhateverTheThreads) {
+    testsupport::TempFolder dir;
+    const QString pop = sevenUnits(dir.path(), true);
+    for (int threads : {1, 2, 3, 7}) {
+        stats::ProcessingProgress p;
+        p.threads = threads;
+        try {
+            process(pop, p);
+            ADD_FAILURE() << "the run was not refused";
+        } catch (const store::Error& e) {
+            EXPECT_TRUE(e.message().contains("A árvore nº 13 da unidade amostral 0003"))
+                << threads << " threads: " << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(strayFiles(pop), QStringList());
+}
+
+// A result file is built anew: a table the run does not write keeps its records and index,
+// and the file keeps its format.
+TEST(ProcessingRun, TablesTheRunDoesNotWriteAreKept) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    {
+        store::Database db(file(pop, "stat.mdb"));
+        db.sqlite().exec(R"(CREATE TABLE "Notas" ("Texto" TEXT, "Nº" LONG))");
+        db.sqlite().exec(R"(CREATE INDEX "Notas.Nº" ON "Notas" ("Nº"))");
+        db.sqlite().exec(R"(INSERT INTO "Notas" VALUES ('Inventário de 2026', 7))");
+        db.sqlite().exec("PRAGMA user_version=12");
+    }
+    process(pop);
+    const auto notes = readTable(file(pop, "stat.mdb"), "Notas");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].at("Texto").toString(), "Inventário de 2026");
+    store::Database db(file(pop, "stat.mdb"));
+    EXPECT_EQ(db.table("Notas").indexes.size(), 1u);
+    EXPECT_EQ(db.sqlite().execAndGet("PRAGMA user_version").getInt(), 12);
+    EXPECT_EQ(db.sqlite().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    EXPECT_EQ(db.table("0").indexes.size(), 1u);
 }
 
 TEST(ProcessingRun, ProgressPassesThroughEveryPhaseAndUnit) {
@@ -310,6 +401,7 @@ TEST_P(ProcessingRefusal, WritesNothing) {
             << e.message().toStdString();
     }
     EXPECT_EQ(resultState(pop), before);
+    EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
 const Refusal refusals[] = {

@@ -1,0 +1,58 @@
+#include "stats/worker_threads.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace stats {
+
+int workerCount(int tasks) {
+    const int processors = int(std::thread::hardware_concurrency());
+    return std::max(1, std::min({processors > 0 ? processors : 1, 8, tasks}));
+}
+
+void runWorkers(int count, const std::function<void(int)>& body,
+                const std::function<void()>& poll) {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = count;
+    std::vector<std::exception_ptr> failures(count);
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (int k = 0; k < count; ++k)
+        threads.emplace_back([&, k] {
+            try {
+                body(k);
+            } catch (...) {
+                failures[k] = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            --running;
+            ended.notify_all();
+        });
+    std::exception_ptr pollFailure;
+    for (bool done = false; !done;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            done =
+                ended.wait_for(lock, std::chrono::milliseconds(30), [&] { return running == 0; });
+        }
+        if (!pollFailure) {
+            try {
+                if (poll) poll();
+            } catch (...) {
+                pollFailure = std::current_exception();
+            }
+        }
+    }
+    for (std::thread& t : threads) t.join();
+    if (pollFailure) std::rethrow_exception(pollFailure);
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
+}
+
+}  // namespace stats

@@ -1,0 +1,20 @@
+#pragma once
+
+// Independent pieces of a long computation run side by side, one thread each, while the calling
+// thread keeps the user informed.
+
+#include <functional>
+
+namespace stats {
+
+// The threads for `tasks` independent tasks: one per processor, at most 8, at most one per
+// task, at least one.
+int workerCount(int tasks);
+
+// Runs body(0) … body(count − 1), each on a thread of its own, and calls `poll` on the calling
+// thread about every 30 ms while they run and once after they have all ended. The bodies catch
+// their own failures; anything that still leaves a body (or `poll`) is thrown again here once
+// every thread has ended.
+void runWorkers(int count, const std::function<void(int)>& body, const std::function<void()>& poll);
+
+}  // namespace stats
