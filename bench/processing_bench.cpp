@@ -1,9 +1,14 @@
 // The processing run on generated populations of 100 000 and 1 000 000 trees (clusters of 4
 // sub-plots with 250 trees, 60 species of skewed abundance; and a forest of 6 species) against its
 // floor: opening every unit file once and reading the fields the accumulation needs of every tree.
-// The run should stay within 1.5 times the floor. A second floor adds the writing of the result
-// rows (about 0.8 per tree in such a forest, most of them records of 147 fields), which the run
-// cannot avoid.
+// The run should stay within 1.5 times the floor. A second floor adds the copying of the result
+// rows (about 0.8 per tree in such a forest, most of them records of 147 fields) from a copy of
+// the files, which the engine does without decoding the records: a lower bound that building
+// the records cannot reach. The run reads the units on one thread per processor (at most 8);
+// BM_ProcessingOneThread shows it on a single thread.
+//
+// The machine's speed drifts: run the figures interleaved, e.g.
+//   processing_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
 //   processing_bench [benchmark flags]
 //   processing_bench --generate DIR TREES [SPECIES]   leaves a population under DIR (for a batch
@@ -190,11 +195,13 @@ void BM_FloorWithResults(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The run with the progress reports that `withTreeBar` asks for.
-void processing(benchmark::State& state, bool withTreeBar) {
+// The run with the progress reports that `withTreeBar` asks for, on `threads` threads (0: one
+// per processor).
+void processing(benchmark::State& state, bool withTreeBar, int threads = 0) {
     Population& p = population(state);
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     stats::ProcessingProgress progress;
+    progress.threads = threads;
     int shown = 0;
     progress.units = [&](int percent) { shown += percent; };
     if (withTreeBar) {
@@ -212,6 +219,10 @@ void BM_Processing(benchmark::State& state) {
     processing(state, false);
 }
 
+void BM_ProcessingOneThread(benchmark::State& state) {
+    processing(state, false, 1);
+}
+
 // The run as the window makes it: the tree bar needs each unit's record count.
 void BM_ProcessingWithTreeBar(benchmark::State& state) {
     processing(state, true);
@@ -227,6 +238,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_FloorWithResults)->Apply(sizes);
 BENCHMARK(BM_Processing)->Apply(sizes);
+BENCHMARK(BM_ProcessingOneThread)->Apply(sizes);
 BENCHMARK(BM_ProcessingWithTreeBar)->Apply(sizes);
 
 }  // namespace

@@ -138,12 +138,15 @@ struct StatisticsWriters {
 // The new tables start empty; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a
 // placeholder (the placeholders of the other tables are removed by the run before it ends).
 // A placeholder: the key " ", every number 0, no name.
-void addPlaceholders(ResultTableWriter& unitPerHa, StatisticsWriters& w) {
-    w.calcHa.setText(0, measures::placeholderKey);
-    w.calcHa.add();
+void addPlaceholder(ResultTableWriter& unitPerHa) {
     unitPerHa.setText(0, measures::placeholderKey);
     setSums(unitPerHa, 1, {});
     unitPerHa.add();
+}
+
+void addPlaceholders(StatisticsWriters& w) {
+    w.calcHa.setText(0, measures::placeholderKey);
+    w.calcHa.add();
     for (ResultTableWriter* t : {&w.speciesUnits, &w.subUnits}) {
         t->setText(0, measures::placeholderKey);
         t->setNull(1);
@@ -237,6 +240,12 @@ struct Accumulation {
     std::atomic<int> firstFailure{INT_MAX};  // the first unit, in the list, that failed
     std::atomic<qint64> treesRead{0};        // of the unit the first thread is reading
     std::atomic<qint64> treeRecords{0};
+
+    void lowerFirstFailure(int unit) {
+        for (int seen = firstFailure;
+             unit < seen && !firstFailure.compare_exchange_weak(seen, unit);) {
+        }
+    }
 };
 
 // What one thread leaves: the calc totals of its units in their order, its counts, and the
@@ -325,9 +334,7 @@ void accumulateUnits(Accumulation& a, int k, int threads, AccumulationWriters& w
         } catch (...) {
             out.failure = std::current_exception();
             out.failedUnit = c;
-            for (int seen = a.firstFailure;
-                 c < seen && !a.firstFailure.compare_exchange_weak(seen, c);) {
-            }
+            a.lowerFirstFailure(c);
             return;
         }
         ++a.finished;
@@ -356,14 +363,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // accumulation files.
     const int threads =
         std::clamp(progress.threads > 0 ? progress.threads : workerCount(int(units.size())), 1,
-                   int(units.size()));
+                   std::min(8, int(units.size())));
     ResultFiles files(populationFolder, threads - 1);
     Accumulation a{units, population, rulesOf(files, area), progress};
-    std::vector<std::unique_ptr<AccumulationWriters>> writers;
-    for (int k = 0; k < threads; ++k)
-        writers.push_back(std::make_unique<AccumulationWriters>(files, k));
-    StatisticsWriters w(files);
-    addPlaceholders(writers[0]->unitPerHa, w);
+    // Each thread creates its parts of the files and its writers.
+    std::vector<std::unique_ptr<AccumulationWriters>> writers(threads);
 
     std::vector<Outcome> outcomes(threads);
     int reported = 0;
@@ -379,7 +383,24 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         }
     };
     runWorkers(
-        threads, [&](int k) { accumulateUnits(a, k, threads, *writers[k], outcomes[k]); }, report);
+        threads,
+        [&](int k) {
+            try {
+                if (k > 0)
+                    for (ResultFile f : {ResultFile::Calc, ResultFile::CalcAm, ResultFile::CalcFis})
+                        files.createPart(f, k);
+                writers[k] = std::make_unique<AccumulationWriters>(files, k);
+                if (k == 0) addPlaceholder(writers[0]->unitPerHa);
+            } catch (...) {
+                // Charged to the thread's first unit: a failure of a unit before it is told first.
+                outcomes[k].failure = std::current_exception();
+                outcomes[k].failedUnit = int(qint64(units.size()) * k / threads);
+                a.lowerFirstFailure(outcomes[k].failedUnit);
+                return;
+            }
+            accumulateUnits(a, k, threads, *writers[k], outcomes[k]);
+        },
+        report);
     std::vector<CalcTotal> calc;
     for (Outcome& out : outcomes) {
         if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
@@ -404,6 +425,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         }
     } joined{finishing};
 
+    StatisticsWriters w(files);
+    addPlaceholders(w);
     const StatTables t =
         computeStatTables(population, sampleNumbers, calc, summary.constants, progress.phases);
     writeTotals(w.speciesUnits, t.speciesUnits);
@@ -423,6 +446,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         w.units.setNumber(2, r.stG);
         w.units.add();
     }
+    for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa})
+        finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
     for (std::future<void>& f : finishing) f.get();
     files.commit();
 

@@ -103,18 +103,13 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
             tables_[i].push_back(probe.table(QString::fromLatin1(t)));
     }
     try {
-        // The files are created side by side, each with its parts: they share nothing.
+        // The files are created side by side: they share nothing.
         std::array<std::future<void>, resultFileCount> created;
         for (int i = 0; i < resultFileCount; ++i)
             created[i] = std::async(std::launch::async, [this, i, parts] {
                 create(i);
-                if (hasParts(ResultFile(i)))
-                    for (int k = 1; k <= parts; ++k) createPart(i, k);
-                // The run's transaction on the file: its commit writes the file to disk.
-                store::engineStep(paths_[i], [&] {
-                    new_[i]->exec("PRAGMA main.synchronous=FULL");
-                    new_[i]->exec("BEGIN");
-                });
+                if (hasParts(ResultFile(i))) parts_[i].resize(parts);
+                store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
             });
         for (std::future<void>& f : created) f.wait();
         for (std::future<void>& f : created) f.get();
@@ -197,30 +192,26 @@ void ResultFiles::create(int file) {
         db->exec("COMMIT");
         db->exec("DETACH DATABASE anterior");
         fs::permissions(fsPath(target), fs::status(fsPath(path)).permissions());
+        pageSize_[file] = pragmaOf(*db, "main.page_size");
         new_[file] = std::move(db);
     });
 }
 
-void ResultFiles::createPart(int file, int part) {
-    const QString target = partPath(file, part);
+void ResultFiles::createPart(ResultFile file, int part) {
+    const int i = int(file);
+    const QString target = partPath(i, part);
     QFile::remove(target);
-    store::engineStep(paths_[file], [&] {
+    store::engineStep(paths_[i], [&] {
         auto db = std::make_unique<SQLite::Database>(
             target.toStdString(),
             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
-        parts_[file].push_back(nullptr);
-        db->exec("PRAGMA page_size=" + pragmaOf(*new_[file], "page_size"));
+        db->exec("PRAGMA page_size=" + pageSize_[i]);
         db->exec("PRAGMA journal_mode=OFF");
         db->exec("PRAGMA synchronous=OFF");  // a part lives only while the run does
         db->exec("PRAGMA cache_size=-2048");
-        for (const std::string& sql : tableSql_[file]) db->exec(sql);
+        for (const std::string& sql : tableSql_[i]) db->exec(sql);
         db->exec("BEGIN");
-        parts_[file].back() = std::move(db);
-        SQLite::Statement attach(
-            *new_[file],
-            "ATTACH DATABASE ? AS " + store::quoted(QStringLiteral("parte%1").arg(part)));
-        attach.bind(1, target.toStdString());
-        attach.exec();
+        parts_[i][part - 1] = std::move(db);
     });
 }
 
@@ -244,21 +235,34 @@ void ResultFiles::finish(ResultFile file) {
     const int i = int(file);
     if (finished_[i]) return;
     SQLite::Database& db = *new_[i];
+    const auto partName = [](size_t k) {
+        return store::quoted(QStringLiteral("parte%1").arg(k + 1));
+    };
     store::engineStep(paths_[i], [&] {
+        // The records written on the file itself, not yet on disk (the file has no journal to
+        // keep: a failure from here on discards it), and the parts, closed and attached.
+        db.exec("COMMIT");
+        for (size_t k = 0; k < parts_[i].size(); ++k) {
+            if (!parts_[i][k]) continue;
+            parts_[i][k]->exec("COMMIT");
+            parts_[i][k].reset();
+            SQLite::Statement attach(db, "ATTACH DATABASE ? AS " + partName(k));
+            attach.bind(1, partPath(i, int(k) + 1).toStdString());
+            attach.exec();
+        }
+        db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
+        db.exec("PRAGMA threads=4");              // the indexes sorted by helper threads
+        db.exec("BEGIN");
         // The parts in their order after the records written on the file itself: the engine
         // copies their records as they are, with the row numbers that follow.
-        for (size_t k = 0; k < parts_[i].size(); ++k) {
-            parts_[i][k]->exec("COMMIT");
-            const std::string part = store::quoted(QStringLiteral("parte%1").arg(k + 1));
+        for (size_t k = 0; k < parts_[i].size(); ++k)
             for (const store::TableInfo& t : tables_[i])
-                db.exec("INSERT INTO main." + store::quoted(t.name) + " SELECT * FROM " + part +
-                        "." + store::quoted(t.name));
-        }
+                db.exec("INSERT INTO main." + store::quoted(t.name) + " SELECT * FROM " +
+                        partName(k) + "." + store::quoted(t.name));
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");
         for (size_t k = 0; k < parts_[i].size(); ++k) {
-            db.exec("DETACH DATABASE " + store::quoted(QStringLiteral("parte%1").arg(k + 1)));
-            parts_[i][k].reset();
+            db.exec("DETACH DATABASE " + partName(k));
             QFile::remove(partPath(i, int(k) + 1));
         }
         parts_[i].clear();

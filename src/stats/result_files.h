@@ -46,9 +46,10 @@ public:
     // files, each with the schema of its file and with the records of the tables the run does
     // not rewrite.
     //
-    // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb also gets that many part
-    // files ("calc.mdb.parte1", …) that other threads can fill at the same time: commit() appends
-    // the records of part 1, 2, … in this order after those written on the file itself.
+    // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
+    // part files ("calc.mdb.parte1", …) that other threads fill at the same time: finishing the
+    // file appends the records of part 1, 2, … in this order after those written on the file
+    // itself.
     explicit ResultFiles(const QString& populationFolder, int parts = 0);
     // Without commit(), the new files are removed.
     ~ResultFiles();
@@ -61,6 +62,9 @@ public:
     const store::TableInfo& table(ResultFile file, const QString& name) const;
 
     static bool hasParts(ResultFile file);
+    // Creates part `part` (1 … parts) of the file; parts of the same file can be created on
+    // different threads.
+    void createPart(ResultFile file, int part);
     // The connection on part `part` of the file; part 0 is the new file itself.
     SQLite::Database& part(ResultFile file, int part);
 
@@ -78,11 +82,11 @@ private:
     std::array<std::vector<std::unique_ptr<SQLite::Database>>, resultFileCount> parts_;
     std::array<std::vector<std::string>, resultFileCount> tableSql_;  // rewritten tables
     std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
+    std::array<std::string, resultFileCount> pageSize_;
     std::array<bool, resultFileCount> finished_{};
     bool committed_ = false;
 
     void create(int file);
-    void createPart(int file, int part);
     QString partPath(int file, int part) const;
     void discard();
 };
