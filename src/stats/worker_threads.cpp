@@ -1,5 +1,7 @@
 #include "stats/worker_threads.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -10,8 +12,19 @@
 
 namespace stats {
 
+namespace {
+
+// The processors this process may run on (a machine's share, not all it has).
+int usableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return int(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 int workerCount(int tasks) {
-    const int processors = int(std::thread::hardware_concurrency());
+    const int processors = usableProcessors();
     return std::max(1, std::min({processors > 0 ? processors : 1, 8, tasks}));
 }
 
