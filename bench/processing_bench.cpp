@@ -4,7 +4,7 @@
 // The run should stay within 1.5 times the floor. A second floor adds the copying of the result
 // rows (about 0.8 per tree in such a forest, most of them records of 147 fields) from a copy of
 // the files, which the engine does without decoding the records: a lower bound that building
-// the records cannot reach. The run reads the units on one thread per processor (at most 8);
+// the records cannot reach. The run reads the units on one thread per processor (at most 6);
 // BM_ProcessingOneThread shows it on a single thread.
 //
 // The machine's speed drifts: run the figures interleaved, e.g.

@@ -363,7 +363,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // accumulation files.
     const int threads =
         std::clamp(progress.threads > 0 ? progress.threads : workerCount(int(units.size())), 1,
-                   std::min(8, int(units.size())));
+                   std::min(maxWorkers, int(units.size())));
     ResultFiles files(populationFolder, threads - 1);
     Accumulation a{units, population, rulesOf(files, area), progress};
     // Each thread creates its parts of the files and its writers.

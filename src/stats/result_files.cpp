@@ -39,17 +39,15 @@ const FileLayout& layoutOf(ResultFile file) {
     return layouts[int(file)];
 }
 
-// The page cache of a new file while the run fills it, in KiB as PRAGMA cache_size takes it: it
-// holds the file's index and the pages being filled (calc.mdb holds a record per species, unit
-// and sub-plot, calc_fis.mdb one per unit and species, stat.mdb one per species and unit).
-// Pages beyond it go to the file, which has no journal to sync.
+// The page cache of a new file while the run fills it, in KiB as PRAGMA cache_size takes it.
+// The file has no journal, so pages beyond the cache simply go to the file; the cache also
+// bounds the memory each thread that sorts an index uses.
 std::string cacheOf(ResultFile file) {
     switch (file) {
         case ResultFile::Calc:
-            return "-16384";
         case ResultFile::CalcFis:
         case ResultFile::Stat:
-            return "-8192";
+            return "-4096";
         default:
             return "-2048";
     }
@@ -208,7 +206,7 @@ void ResultFiles::createPart(ResultFile file, int part) {
         db->exec("PRAGMA page_size=" + pageSize_[i]);
         db->exec("PRAGMA journal_mode=OFF");
         db->exec("PRAGMA synchronous=OFF");  // a part lives only while the run does
-        db->exec("PRAGMA cache_size=-2048");
+        db->exec("PRAGMA cache_size=-512");  // the pages go to the file as they fill
         for (const std::string& sql : tableSql_[i]) db->exec(sql);
         db->exec("BEGIN");
         parts_[i][part - 1] = std::move(db);
@@ -251,7 +249,7 @@ void ResultFiles::finish(ResultFile file) {
             attach.exec();
         }
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
-        db.exec("PRAGMA threads=4");              // the indexes sorted by helper threads
+        db.exec("PRAGMA threads=2");              // the indexes sorted by helper threads
         db.exec("BEGIN");
         // The parts in their order after the records written on the file itself: the engine
         // copies their records as they are, with the row numbers that follow.

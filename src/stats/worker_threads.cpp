@@ -25,7 +25,7 @@ int usableProcessors() {
 
 int workerCount(int tasks) {
     const int processors = usableProcessors();
-    return std::max(1, std::min({processors > 0 ? processors : 1, 8, tasks}));
+    return std::max(1, std::min({processors > 0 ? processors : 1, maxWorkers, tasks}));
 }
 
 void runWorkers(int count, const std::function<void(int)>& body,

@@ -7,8 +7,12 @@
 
 namespace stats {
 
-// The threads for `tasks` independent tasks: one per processor, at most 8, at most one per
-// task, at least one.
+// At most so many threads: each holds its own page caches and allocator pool, and a million
+// trees on more threads would pass 200 MB.
+inline constexpr int maxWorkers = 6;
+
+// The threads for `tasks` independent tasks: one per processor, at most maxWorkers, at most
+// one per task, at least one.
 int workerCount(int tasks);
 
 // Runs body(0) … body(count − 1), each on a thread of its own, and calls `poll` on the calling
