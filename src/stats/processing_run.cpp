@@ -4,11 +4,11 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <exception>
 #include <future>
+#include <iterator>
 
 #include "measures/accumulation.h"
 #include "measures/class_totals.h"
@@ -102,22 +102,14 @@ void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
 // themselves).
 struct AccumulationWriters {
     AccumulationWriters(ResultFiles& f, int part)
-        : calc(writer(f, part, ResultFile::Calc, "0",
-                      fieldsOf({{keyField, nameField}, accumulatorFieldNames(), {"tv", "tg"}}))),
-          unit(writer(f, part, ResultFile::CalcAm, "0",
-                      fieldsOf({{keyField, nameField}, accumulatorFieldNames()}))),
-          unitPerHa(writer(f, part, ResultFile::CalcAm, "1",
-                           fieldsOf({{keyField}, accumulatorFieldNames()}))),
-          speciesPerHa(writer(f, part, ResultFile::CalcFis, "0",
-                              fieldsOf({{keyField, nameField}, accumulatorFieldNames()}))) {}
-
-    static ResultTableWriter writer(ResultFiles& f, int part, ResultFile file, const char* table,
-                                    const QStringList& fields) {
-        const QString name = QString::fromLatin1(table);
-        return ResultTableWriter(f.part(file, part), f.path(file),
-                                 QStringLiteral("tabela %1 de %2").arg(name, resultFileName(file)),
-                                 f.table(file, name), fields);
-    }
+        : calc(f, ResultFile::Calc, "0",
+               fieldsOf({{keyField, nameField}, accumulatorFieldNames(), {"tv", "tg"}}), part),
+          unit(f, ResultFile::CalcAm, "0",
+               fieldsOf({{keyField, nameField}, accumulatorFieldNames()}), part),
+          unitPerHa(f, ResultFile::CalcAm, "1", fieldsOf({{keyField}, accumulatorFieldNames()}),
+                    part),
+          speciesPerHa(f, ResultFile::CalcFis, "0",
+                       fieldsOf({{keyField, nameField}, accumulatorFieldNames()}), part) {}
 
     ResultTableWriter calc, unit, unitPerHa, speciesPerHa;
 };
@@ -321,20 +313,33 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
 
 // Thread k accumulates a run of consecutive units into part k of the files, so that the parts
 // joined in their order hold the records in the order of the units. It stops at its first
-// failure, or when a unit before its own has failed.
-void accumulateUnits(Accumulation& a, int k, int threads, AccumulationWriters& w, Outcome& out) {
+// failure, or when a unit before its own has failed; a failure to prepare its part is charged to
+// its first unit, so that a failure of a unit before it is told first.
+void accumulateUnits(Accumulation& a, ResultFiles& files, int k, int threads, Outcome& out) {
     const int n = int(a.units.size());
     const int first = int(qint64(n) * k / threads);
     const int end = int(qint64(n) * (k + 1) / threads);
+    const auto fail = [&](int c) {
+        out.failure = std::current_exception();
+        out.failedUnit = c;
+        a.lowerFirstFailure(c);
+    };
+    std::unique_ptr<AccumulationWriters> w;
+    try {
+        if (k > 0) files.createParts(k);
+        w = std::make_unique<AccumulationWriters>(files, k);
+        if (k == 0) addPlaceholder(w->unitPerHa);
+    } catch (...) {
+        fail(first);
+        return;
+    }
     Strings strings;
     for (int c = first; c < end; ++c) {
         if (c > a.firstFailure) return;
         try {
-            accumulateUnit(a, c, w, out, strings, k == 0 && bool(a.progress.trees));
+            accumulateUnit(a, c, *w, out, strings, k == 0 && bool(a.progress.trees));
         } catch (...) {
-            out.failure = std::current_exception();
-            out.failedUnit = c;
-            a.lowerFirstFailure(c);
+            fail(c);
             return;
         }
         ++a.finished;
@@ -361,13 +366,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
 
     // The units are read and accumulated on several threads, each into its own part of the
     // accumulation files.
-    const int threads =
-        std::clamp(progress.threads > 0 ? progress.threads : workerCount(int(units.size())), 1,
-                   std::min(maxWorkers, int(units.size())));
+    const int threads = workerCount(int(units.size()), progress.threads);
     ResultFiles files(populationFolder, threads - 1);
     Accumulation a{units, population, rulesOf(files, area), progress};
-    // Each thread creates its parts of the files and its writers.
-    std::vector<std::unique_ptr<AccumulationWriters>> writers(threads);
 
     std::vector<Outcome> outcomes(threads);
     int reported = 0;
@@ -383,24 +384,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         }
     };
     runWorkers(
-        threads,
-        [&](int k) {
-            try {
-                if (k > 0)
-                    for (ResultFile f : {ResultFile::Calc, ResultFile::CalcAm, ResultFile::CalcFis})
-                        files.createPart(f, k);
-                writers[k] = std::make_unique<AccumulationWriters>(files, k);
-                if (k == 0) addPlaceholder(writers[0]->unitPerHa);
-            } catch (...) {
-                // Charged to the thread's first unit: a failure of a unit before it is told first.
-                outcomes[k].failure = std::current_exception();
-                outcomes[k].failedUnit = int(qint64(units.size()) * k / threads);
-                a.lowerFirstFailure(outcomes[k].failedUnit);
-                return;
-            }
-            accumulateUnits(a, k, threads, *writers[k], outcomes[k]);
-        },
-        report);
+        threads, [&](int k) { accumulateUnits(a, files, k, threads, outcomes[k]); }, report);
     std::vector<CalcTotal> calc;
     for (Outcome& out : outcomes) {
         if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
@@ -412,18 +396,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     }
     if (progress.trees && treesShown != 100) progress.trees(100);
 
-    // The accumulation files are completed while the statistics are formed and written.
-    writers.clear();
+    // The accumulation files are completed while the statistics are formed and written (a
+    // future of std::async waits for its task when it goes, so none outlives `files`).
     std::vector<std::future<void>> finishing;
     for (ResultFile f : {ResultFile::Calc, ResultFile::CalcFis, ResultFile::CalcAm})
         finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
-    struct Joined {  // the finishing ends before the files do, whatever happens here
-        std::vector<std::future<void>>& f;
-        ~Joined() {
-            for (auto& x : f)
-                if (x.valid()) x.wait();
-        }
-    } joined{finishing};
 
     StatisticsWriters w(files);
     addPlaceholders(w);

@@ -62,6 +62,11 @@ std::string pragmaOf(SQLite::Database& db, const std::string& pragma) {
     return st.executeStep() ? st.getColumn(0).getString() : std::string();
 }
 
+// The files whose records the threads of a run write side by side.
+bool hasParts(ResultFile file) {
+    return file == ResultFile::Calc || file == ResultFile::CalcAm || file == ResultFile::CalcFis;
+}
+
 bool rewritten(ResultFile file, const QString& table) {
     for (const char* t : layoutOf(file).tables)
         if (store::sameName(QString::fromLatin1(t), table)) return true;
@@ -109,8 +114,7 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
                 if (hasParts(ResultFile(i))) parts_[i].resize(parts);
                 store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
             });
-        for (std::future<void>& f : created) f.wait();
-        for (std::future<void>& f : created) f.get();
+        for (std::future<void>& f : created) f.get();  // the others end before `created` does
     } catch (...) {
         discard();
         throw;
@@ -119,10 +123,6 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
 
 ResultFiles::~ResultFiles() {
     if (!committed_) discard();
-}
-
-bool ResultFiles::hasParts(ResultFile file) {
-    return file == ResultFile::Calc || file == ResultFile::CalcAm || file == ResultFile::CalcFis;
 }
 
 QString ResultFiles::partPath(int file, int part) const {
@@ -195,8 +195,12 @@ void ResultFiles::create(int file) {
     });
 }
 
-void ResultFiles::createPart(ResultFile file, int part) {
-    const int i = int(file);
+void ResultFiles::createParts(int part) {
+    for (int i = 0; i < resultFileCount; ++i)
+        if (hasParts(ResultFile(i))) createPart(i, part);
+}
+
+void ResultFiles::createPart(int i, int part) {
     const QString target = partPath(i, part);
     QFile::remove(target);
     store::engineStep(paths_[i], [&] {
@@ -211,10 +215,6 @@ void ResultFiles::createPart(ResultFile file, int part) {
         db->exec("BEGIN");
         parts_[i][part - 1] = std::move(db);
     });
-}
-
-SQLite::Database& ResultFiles::part(ResultFile file, int part) {
-    return part == 0 ? *new_[int(file)] : *parts_[int(file)][part - 1];
 }
 
 void ResultFiles::discard() {
@@ -241,7 +241,6 @@ void ResultFiles::finish(ResultFile file) {
         // keep: a failure from here on discards it), and the parts, closed and attached.
         db.exec("COMMIT");
         for (size_t k = 0; k < parts_[i].size(); ++k) {
-            if (!parts_[i][k]) continue;
             parts_[i][k]->exec("COMMIT");
             parts_[i][k].reset();
             SQLite::Statement attach(db, "ATTACH DATABASE ? AS " + partName(k));
@@ -315,18 +314,13 @@ const store::TableInfo& ResultFiles::table(ResultFile file, const QString& name)
 }
 
 ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const QString& table,
-                                     const QStringList& fields)
-    : ResultTableWriter(files.database(file), files.path(file),
-                        QStringLiteral("tabela %1 de %2").arg(table, resultFileName(file)),
-                        files.table(file, table), fields) {}
-
-ResultTableWriter::ResultTableWriter(SQLite::Database& db, const QString& path,
-                                     const QString& where, const store::TableInfo& table,
-                                     const QStringList& fields)
-    : path_(path), where_(where) {
+                                     const QStringList& fields, int part)
+    : path_(files.path(file)),
+      where_(QStringLiteral("tabela %1 de %2").arg(table, resultFileName(file))) {
+    const store::TableInfo& info = files.table(file, table);
     std::string names, marks;
     for (const QString& f : fields) {
-        columns_.push_back(table.columns[table.column(f)]);
+        columns_.push_back(info.columns[info.column(f)]);
         names += (names.empty() ? "" : ", ") + store::quoted(columns_.back().name);
         marks += marks.empty() ? "?" : ", ?";
     }
@@ -334,9 +328,9 @@ ResultTableWriter::ResultTableWriter(SQLite::Database& db, const QString& path,
     texts_.resize(columns_.size());
     textBound_.assign(columns_.size(), false);
     store::engineStep(path_, [&] {
-        insert_ = std::make_unique<SQLite::Statement>(db, "INSERT INTO main." +
-                                                              store::quoted(table.name) + " (" +
-                                                              names + ") VALUES (" + marks + ")");
+        insert_ = std::make_unique<SQLite::Statement>(
+            files.database(file, part), "INSERT INTO main." + store::quoted(info.name) + " (" +
+                                            names + ") VALUES (" + marks + ")");
     });
 }
 

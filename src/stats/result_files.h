@@ -56,17 +56,17 @@ public:
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
-    // The connection on the new file; the tables the run rewrites start empty.
-    SQLite::Database& database(ResultFile file) { return *new_[int(file)]; }
+    // The connection on the new file (part 0) or on one of its parts; the tables the run
+    // rewrites start empty.
+    SQLite::Database& database(ResultFile file, int part = 0) {
+        return part == 0 ? *new_[int(file)] : *parts_[int(file)][part - 1];
+    }
     const QString& path(ResultFile file) const { return paths_[int(file)]; }
     const store::TableInfo& table(ResultFile file, const QString& name) const;
 
-    static bool hasParts(ResultFile file);
-    // Creates part `part` (1 … parts) of the file; parts of the same file can be created on
-    // different threads.
-    void createPart(ResultFile file, int part);
-    // The connection on part `part` of the file; part 0 is the new file itself.
-    SQLite::Database& part(ResultFile file, int part);
+    // Creates part `part` (1 … parts) of each file that has parts; different parts can be
+    // created on different threads.
+    void createParts(int part);
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
     // files can be finished side by side, each on one thread; nothing may write to the file
@@ -87,6 +87,7 @@ private:
     bool committed_ = false;
 
     void create(int file);
+    void createPart(int file, int part);
     QString partPath(int file, int part) const;
     void discard();
 };
@@ -97,12 +98,9 @@ private:
 // Error naming the field and the record.
 class ResultTableWriter {
 public:
+    // A writer on the new file (part 0) or on one of its parts.
     ResultTableWriter(ResultFiles& files, ResultFile file, const QString& table,
-                      const QStringList& fields);
-    // A writer on any connection whose main database holds `table`; `path` and `where` ("tabela
-    // 0 de calc.mdb") name it in messages.
-    ResultTableWriter(SQLite::Database& db, const QString& path, const QString& where,
-                      const store::TableInfo& table, const QStringList& fields);
+                      const QStringList& fields, int part = 0);
     ~ResultTableWriter();
 
     // The values of the next record, by position in `fields`: every field of the list is set
@@ -115,7 +113,7 @@ public:
 
 private:
     QString path_;
-    QString where_;
+    QString where_;  // "tabela 0 de calc.mdb", for messages
     std::vector<store::Column> columns_;
     std::unique_ptr<SQLite::Statement> insert_;
     QString key_;  // the record being written, for messages

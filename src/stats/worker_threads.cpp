@@ -23,9 +23,9 @@ int usableProcessors() {
 
 }  // namespace
 
-int workerCount(int tasks) {
-    const int processors = usableProcessors();
-    return std::max(1, std::min({processors > 0 ? processors : 1, maxWorkers, tasks}));
+int workerCount(int tasks, int requested) {
+    const int wanted = requested > 0 ? requested : usableProcessors();
+    return std::max(1, std::min({wanted, maxWorkers, tasks}));
 }
 
 void runWorkers(int count, const std::function<void(int)>& body,

@@ -11,9 +11,9 @@ namespace stats {
 // trees on more threads would pass 200 MB.
 inline constexpr int maxWorkers = 6;
 
-// The threads for `tasks` independent tasks: one per processor, at most maxWorkers, at most
-// one per task, at least one.
-int workerCount(int tasks);
+// The threads for `tasks` independent tasks: `requested` if above 0, otherwise one per
+// processor; at most maxWorkers, at most one per task, at least one.
+int workerCount(int tasks, int requested = 0);
 
 // Runs body(0) … body(count − 1), each on a thread of its own, and calls `poll` on the calling
 // thread about every 30 ms while they run and once after they have all ended. The bodies catch
