@@ -5,7 +5,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
-  libkainjow-mustache-dev libxlsxwriter-dev mdbtools-dev
+  libkainjow-mustache-dev libxlsxwriter-dev mdbtools-dev libcsv-dev
+  qt6-translations-l10n
   arj
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils

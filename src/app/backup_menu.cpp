@@ -1,7 +1,7 @@
 #include "app/backup_menu.h"
 
 #include "app/main_window.h"
-#include "app/wait_cursor.h"
+#include "ui/wait_cursor.h"
 #include "workspace/backup.h"
 
 namespace app {
@@ -12,8 +12,8 @@ void installBackupMenu(MainWindow& window) {
 
 void backUpPopulation(MainWindow& window) {
     if (!window.requirePopulation()) return;
-    WaitCursor wait;
-    const AppState& state = window.state();
+    ui::WaitCursor wait;
+    const ui::AppState& state = window.state();
     workspace::startBackup(state.appFolder, state.population, window.launcher());
 }
 

@@ -4,12 +4,12 @@
 // refreshed, as the listings and the volume chart do before they run: edits pending in the
 // header boxes are stored, and the first header is shown.
 
-#include "app/app_state.h"
 #include "store/population_db.h"
+#include "ui/app_state.h"
 
 namespace app {
 
-inline void refreshHeaderSource(AppState& state) {
+inline void refreshHeaderSource(ui::AppState& state) {
     state.data1.point(store::fileIn(state.population, QStringLiteral("arboreal.mdb")),
                       QStringLiteral("Cab_Amostra"));
     state.data1.refresh();

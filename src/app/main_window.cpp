@@ -17,22 +17,22 @@
 #include "app/backup_menu.h"
 #include "app/client_area.h"
 #include "app/panel_placement.h"
-#include "app/report_menu.h"
 #include "app/population_choice.h"
 #include "app/processing_screen_action.h"
-#include "app/twips.h"
+#include "app/report_menu.h"
 #include "app/tree_measures_action.h"
 #include "app/validation_menu.h"
 #include "app/volume_graph_action.h"
-#include "app/wait_cursor.h"
-#include "fielddata/header_tab_panel.h"
-#include "fielddata/species_tab_panel.h"
-#include "fielddata/tree_tab_panel.h"
-#include "fielddata/variables_panel.h"
-#include "reports/sample_chooser_panel.h"
-#include "reports/volume_graph_panel.h"
-#include "stats/processing_panel.h"
 #include "store/error.h"
+#include "ui/header_tab_panel.h"
+#include "ui/processing_panel.h"
+#include "ui/sample_chooser_panel.h"
+#include "ui/species_tab_panel.h"
+#include "ui/tree_tab_panel.h"
+#include "ui/twips.h"
+#include "ui/variables_panel.h"
+#include "ui/volume_graph_panel.h"
+#include "ui/wait_cursor.h"
 #include "workspace/population_folders.h"
 
 namespace app {
@@ -101,8 +101,8 @@ QWidget* placeholderTab() {
 
 }  // namespace
 
-MainWindow::MainWindow(store::Prompter& prompter, store::Launcher& launcher,
-                       const QString& appFolder, QWidget* parent)
+MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const QString& appFolder,
+                       QWidget* parent)
     : QMainWindow(parent), prompter_(prompter), launcher_(launcher) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption);
@@ -113,9 +113,9 @@ MainWindow::MainWindow(store::Prompter& prompter, store::Launcher& launcher,
 
     // Start-up.
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         state_.appFolder = appFolder;
-        state_.population = populationPrompt;
+        state_.population = ui::populationPrompt;
         state_.pi = 3.14159265359;
         if (QScreen* s = screen()) setGeometry(s->geometry());
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -189,7 +189,7 @@ void MainWindow::buildPanels() {
     auto* frmPop = static_cast<QGroupBox*>(installPanel("frm_Pop", new QGroupBox));
     cmbPop_ = new QComboBox(frmPop);
     cmbPop_->setObjectName(QStringLiteral("Cmb_Pop"));
-    cmbPop_->setPlaceholderText(populationPrompt);
+    cmbPop_->setPlaceholderText(ui::populationPrompt);
     // The list is not editable: every operation takes the population folder from its text,
     // so a typed text would be taken as a folder that was never chosen.
     cmbPop_->setEditable(false);
@@ -200,45 +200,45 @@ void MainWindow::buildPanels() {
 
     // One line for each panel and tab that is built elsewhere: its owner replaces the
     // placeholder with the real widget (constructed with *this).
-    installPanel("Variáveis", new fielddata::VariablesPanel(state_));  // processing variables
+    installPanel("Variáveis", new ui::VariablesPanel(state_));  // processing variables
 
     fichario_ = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
     fichario_->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
     fichario_->addTab(placeholderTab(), treesTabCaption);    // tab: tree records
     fichario_->addTab(placeholderTab(), speciesTabCaption);  // tab: species register
     // "&Cadastros" points Data1 at the population's headers before the tab panel is shown.
-    auto* headers = new fielddata::HeaderTabPanel(state_, prompter_);
+    auto* headers = new ui::HeaderTabPanel(state_, prompter_);
     headers->attachTo(fichario_);
     enableAction(QStringLiteral("Cadastros"), [headers] { headers->openHeaders(); });
     enableAction(QStringLiteral("Var_Proc"), {});
     // The tree tab reads the header tab's Número box and the variables panel's limits when
     // it acts; the species tab leaves the tree tab on the last unit it changed.
     const auto variablesText = [this] {
-        auto* variables = qobject_cast<fielddata::VariablesPanel*>(panel("Variáveis"));
+        auto* variables = qobject_cast<ui::VariablesPanel*>(panel("Variáveis"));
         return variables ? variables->currentTexts() : fielddata::designVariables();
     };
-    auto* trees = new fielddata::TreeTabPanel(
+    auto* trees = new ui::TreeTabPanel(
         state_, prompter_, [headers] { return headers->numberBoxText(); }, variablesText);
     trees->attachTo(fichario_);
-    (new fielddata::SpeciesTabPanel(state_, prompter_, [trees](const QString& path) {
+    (new ui::SpeciesTabPanel(state_, prompter_, [trees](const QString& path) {
         trees->showUnitFile(path);
     }))->attachTo(fichario_);
 
-    installPanel("Frame1", new reports::SampleChooserPanel(state_, [this](const QString& m) {
+    installPanel("Frame1", new ui::SampleChooserPanel(state_, [this](const QString& m) {
                      showError(m);
                  }));  // panel: sample chooser of the field-data report
-    auto* graph = static_cast<reports::VolumeGraphPanel*>(
-        installPanel("Pn_Graf_Vol", new reports::VolumeGraphPanel));  // panel: volume graph
-    installVolumeGraph(*this, *graph);  // and "Gráfico" of the tree tab
-    installTreeMeasures(*this);         // "Cálculos" of the tree tab and "Recalcular"
-    installValidationMenu(*this);       // "&Debug" of "&Relatórios"
-    installBackupMenu(*this);           // "&Compactação"
-    installReportMenu(*this);           // the registers of "&Relatórios"
-    auto* processing = static_cast<stats::ProcessingPanel*>(installPanel(
-        "Stat_Bacia", new stats::ProcessingPanel(state_, variablesText, [this](const QString& m) {
+    auto* graph = static_cast<ui::VolumeGraphPanel*>(
+        installPanel("Pn_Graf_Vol", new ui::VolumeGraphPanel));  // panel: volume graph
+    installVolumeGraph(*this, *graph);                           // and "Gráfico" of the tree tab
+    installTreeMeasures(*this);    // "Cálculos" of the tree tab and "Recalcular"
+    installValidationMenu(*this);  // "&Debug" of "&Relatórios"
+    installBackupMenu(*this);      // "&Compactação"
+    installReportMenu(*this);      // the registers of "&Relatórios"
+    auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
+        "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {
             showError(m);
         })));                                      // panel: processing screen
-    installProcessingScreen(*this, *processing);  // "&Volume, Frequência e Área Basal"
+    installProcessingScreen(*this, *processing);   // "&Volume, Frequência e Área Basal"
     installProcessingReports(*this, *processing);  // the ticked reports at the end of a run
 
     // Containers that no operation shows.
@@ -265,8 +265,8 @@ void MainWindow::placePanels() {
     if (!s) return;
     const double dpiX = s->logicalDotsPerInchX();
     const double dpiY = s->logicalDotsPerInchY();
-    const TwipSize screenSize{pixelsToTwips(s->geometry().width(), dpiX),
-                              pixelsToTwips(s->geometry().height(), dpiY)};
+    const TwipSize screenSize{ui::pixelsToTwips(s->geometry().width(), dpiX),
+                              ui::pixelsToTwips(s->geometry().height(), dpiY)};
     for (const PanelLayout& layout : panelLayouts) {
         QWidget* w = panel(QString::fromUtf8(layout.name));
         if (!w) continue;
@@ -276,8 +276,8 @@ void MainWindow::placePanels() {
             place = keptOnClientArea(centredPanelPlace(screenSize, size));
         else if (layout.placement == Placement::PopulationTop)
             place = keptOnClientArea(populationPanelPlace(screenSize, size));
-        w->setGeometry(twipsToPixels(place.left, dpiX), twipsToPixels(place.top, dpiY),
-                       twipsToPixels(size.width, dpiX), twipsToPixels(size.height, dpiY));
+        w->setGeometry(ui::twipsToPixels(place.left, dpiX), ui::twipsToPixels(place.top, dpiY),
+                       ui::twipsToPixels(size.width, dpiX), ui::twipsToPixels(size.height, dpiY));
     }
 }
 
@@ -325,7 +325,7 @@ void MainWindow::hideProcessButton() {
 bool MainWindow::requirePopulation() {
     if (state_.populationChosen()) return true;
     prompter_.message(windowCaption, QStringLiteral("Selecione uma População!!!"),
-                      store::Prompter::Icon::None);
+                      host::Prompter::Icon::None);
     return false;
 }
 
@@ -348,7 +348,7 @@ void MainWindow::guarded(const std::function<void()>& operation) {
 }
 
 void MainWindow::showError(const QString& message) {
-    prompter_.message(QStringLiteral("ERRO"), message, store::Prompter::Icon::Error);
+    prompter_.message(QStringLiteral("ERRO"), message, host::Prompter::Icon::Error);
 }
 
 void MainWindow::runOperation(const QString& objectName) {
@@ -380,7 +380,7 @@ void MainWindow::openCadastros() {
 void MainWindow::listPopulations() {
     cmbPop_->clear();
     cmbPop_->setCurrentIndex(-1);
-    state_.population = populationPrompt;
+    state_.population = ui::populationPrompt;
     showPanel(QStringLiteral("frm_Pop"));
     QStringList found = workspace::scanPopulations(state_.appFolder);
     found.sort(Qt::CaseInsensitive);
@@ -390,10 +390,10 @@ void MainWindow::listPopulations() {
 
 void MainWindow::choosePopulation(const QString& folder) {
     guarded([this, &folder] {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         if (folder.isEmpty()) {
             wait.restore();
-            prompter_.message(windowCaption, populationPrompt, store::Prompter::Icon::None);
+            prompter_.message(windowCaption, ui::populationPrompt, host::Prompter::Icon::None);
             showPanel(QStringLiteral("frm_Pop"));
             return;
         }
@@ -414,7 +414,7 @@ void MainWindow::choosePopulation(const QString& folder) {
             QString message = e.message();
             for (const QString& problem : closeWindowSources(state_))
                 message += QStringLiteral("\n") + problem;
-            state_.population = populationPrompt;
+            state_.population = ui::populationPrompt;
             cmbPop_->setCurrentIndex(-1);
             setWindowTitle(windowCaption);
             showPanel(QStringLiteral("frm_Pop"));
@@ -428,7 +428,7 @@ void MainWindow::createPopulation() {
     // The list is not refreshed and the new population is not chosen; with all 99 numbers
     // taken nothing is created and nothing is said.
     guarded([this] {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         workspace::createPopulation(state_.appFolder, state_.appFolder);
     });
 }

@@ -10,8 +10,9 @@
 #include <initializer_list>
 #include <map>
 
-#include "app/app_state.h"
-#include "store/ui_interfaces.h"
+#include "host/launcher.h"
+#include "host/prompter.h"
+#include "ui/app_state.h"
 
 class QAction;
 class QComboBox;
@@ -30,14 +31,14 @@ class MainWindow : public QMainWindow {
 public:
     // Runs the start-up: places the panels, shows only the population panel and lists the
     // population folders found under the application folder.
-    MainWindow(store::Prompter& prompter, store::Launcher& launcher,
+    MainWindow(host::Prompter& prompter, host::Launcher& launcher,
                const QString& appFolder = QCoreApplication::applicationDirPath(),
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    AppState& state() { return state_; }
-    store::Prompter& prompter() { return prompter_; }
-    store::Launcher& launcher() { return launcher_; }
+    ui::AppState& state() { return state_; }
+    host::Prompter& prompter() { return prompter_; }
+    host::Launcher& launcher() { return launcher_; }
 
     // A panel by its object name ("frm_Pop", "Variáveis", "Fichario", "Frame1",
     // "Pn_Graf_Vol", "Stat_Bacia", "SSPanel2", "Fisionomias", "Frm_Acha_Cab"); null when
@@ -85,9 +86,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    AppState state_;
-    store::Prompter& prompter_;
-    store::Launcher& launcher_;
+    ui::AppState state_;
+    host::Prompter& prompter_;
+    host::Launcher& launcher_;
     ClientArea* client_ = nullptr;
     QComboBox* cmbPop_ = nullptr;
     QTabWidget* fichario_ = nullptr;

@@ -8,17 +8,17 @@ namespace app {
 
 namespace {
 
-QMessageBox::Icon boxIcon(store::Prompter::Icon icon) {
+QMessageBox::Icon boxIcon(host::Prompter::Icon icon) {
     switch (icon) {
-        case store::Prompter::Icon::Information:
+        case host::Prompter::Icon::Information:
             return QMessageBox::Information;
-        case store::Prompter::Icon::Warning:
+        case host::Prompter::Icon::Warning:
             return QMessageBox::Warning;
-        case store::Prompter::Icon::Error:
+        case host::Prompter::Icon::Error:
             return QMessageBox::Critical;
-        case store::Prompter::Icon::Question:
+        case host::Prompter::Icon::Question:
             return QMessageBox::Question;
-        case store::Prompter::Icon::None:
+        case host::Prompter::Icon::None:
             break;
     }
     return QMessageBox::NoIcon;

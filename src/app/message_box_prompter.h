@@ -2,11 +2,11 @@
 
 // Messages and questions of the program as message boxes over the active window.
 
-#include "store/ui_interfaces.h"
+#include "host/prompter.h"
 
 namespace app {
 
-class MessageBoxPrompter : public store::Prompter {
+class MessageBoxPrompter : public host::Prompter {
 public:
     void message(const QString& title, const QString& text, Icon icon) override;
     bool confirm(const QString& title, const QString& text) override;

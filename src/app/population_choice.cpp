@@ -17,7 +17,7 @@ struct SourceTarget {
 };
 
 // The bound panels and the processing reports rely on this order.
-std::vector<SourceTarget> populationSources(AppState& s) {
+std::vector<SourceTarget> populationSources(ui::AppState& s) {
     return {
         {&s.data1, "arboreal.mdb", "Cab_Amostra"},
         {&s.data3, "titulo.mdb", "Tit"},
@@ -54,7 +54,7 @@ QString populationFolderProblem(const QString& folder) {
     return {};
 }
 
-void pointPopulationSources(AppState& state, const QString& folder) {
+void pointPopulationSources(ui::AppState& state, const QString& folder) {
     for (const SourceTarget& t : populationSources(state)) {
         t.source->point(store::fileIn(folder, QString::fromUtf8(t.file)),
                         QString::fromUtf8(t.table));
@@ -62,7 +62,7 @@ void pointPopulationSources(AppState& state, const QString& folder) {
     }
 }
 
-QStringList closeWindowSources(AppState& state) {
+QStringList closeWindowSources(ui::AppState& state) {
     QStringList problems;
     std::vector<store::DataSource*> sources{&state.data2};
     for (const SourceTarget& t : populationSources(state)) sources.push_back(t.source);

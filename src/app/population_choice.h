@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "app/app_state.h"
+#include "ui/app_state.h"
 
 namespace app {
 
@@ -18,10 +18,10 @@ QString populationFolderProblem(const QString& folder);
 // 10, 11, 13, 14), Data9. Refreshing Data1 shows its first header. Data2 is left alone: the
 // tree tab points it at a sample unit when it opens. Throws store::Error naming the file that
 // cannot be opened.
-void pointPopulationSources(AppState& state, const QString& folder);
+void pointPopulationSources(ui::AppState& state, const QString& folder);
 
 // Closes the sources that pointPopulationSources points and Data2 (pending edits are written
 // first). Returns the messages of the sources that could not write them.
-QStringList closeWindowSources(AppState& state);
+QStringList closeWindowSources(ui::AppState& state);
 
 }  // namespace app

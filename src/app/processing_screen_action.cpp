@@ -1,21 +1,21 @@
 #include "app/processing_screen_action.h"
 
+#include <vector>
+
 #include "app/main_window.h"
 #include "app/report_menu.h"
-#include "app/wait_cursor.h"
-#include "stats/processing_panel.h"
-
-#include <vector>
+#include "ui/processing_panel.h"
+#include "ui/wait_cursor.h"
 
 namespace app {
 
-void installProcessingScreen(MainWindow& window, stats::ProcessingPanel& panel,
-                             reports::SinkFactory sinks) {
+void installProcessingScreen(MainWindow& window, ui::ProcessingPanel& panel,
+                             ui::SinkFactory sinks) {
     window.enableAction(QStringLiteral("Vol_Freq"), [&window, &panel] {
         if (!window.requirePopulation()) return;
         window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fichario", "Frame1"});
         {
-            WaitCursor wait;
+            ui::WaitCursor wait;
             panel.open();
         }
         window.showPanel(QStringLiteral("Stat_Bacia"));

@@ -3,9 +3,9 @@
 // The item "&Volume, Frequência e Área Basal" (Vol_Freq) of "&Relatórios" and the processing
 // screen Stat_Bacia it opens.
 
-#include "reports/report_preview_panel.h"
+#include "ui/report_preview_panel.h"
 
-namespace stats {
+namespace ui {
 class ProcessingPanel;
 }
 
@@ -15,7 +15,7 @@ class MainWindow;
 
 // Vol_Freq opens the screen (the other task panels hidden, the units listed and captured, the
 // heading line written); a run prints the ticked reports into the sinks that `sinks` makes.
-void installProcessingScreen(MainWindow& window, stats::ProcessingPanel& panel,
-                             reports::SinkFactory sinks = reports::previewSinkFactory());
+void installProcessingScreen(MainWindow& window, ui::ProcessingPanel& panel,
+                             ui::SinkFactory sinks = ui::previewSinkFactory());
 
 }  // namespace app

@@ -3,11 +3,11 @@
 #include <QApplication>
 
 #include "app/main_window.h"
-#include "app/wait_cursor.h"
 #include "reports/menu_reports.h"
 #include "reports/processing_reports.h"
-#include "reports/sample_chooser_panel.h"
-#include "stats/processing_panel.h"
+#include "ui/processing_panel.h"
+#include "ui/sample_chooser_panel.h"
+#include "ui/wait_cursor.h"
 
 namespace app {
 
@@ -20,7 +20,7 @@ void hideForReport(MainWindow& window) {
 
 }  // namespace
 
-void installReportMenu(MainWindow& window, reports::SinkFactory sinks) {
+void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
     auto with = [&window, sinks](void (*print)(MainWindow&, reports::ReportSink&)) {
         return [&window, sinks, print] {
             if (!window.requirePopulation()) return;
@@ -35,12 +35,12 @@ void installReportMenu(MainWindow& window, reports::SinkFactory sinks) {
         if (window.requirePopulation()) chooseSample(window);
     });
     if (auto* chooser =
-            qobject_cast<reports::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1"))))
+            qobject_cast<ui::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1"))))
         chooser->setSinkFactory(sinks);
 }
 
-void installProcessingReports(MainWindow& window, stats::ProcessingPanel& screen,
-                              reports::SinkFactory sinks) {
+void installProcessingReports(MainWindow& window, ui::ProcessingPanel& screen,
+                              ui::SinkFactory sinks) {
     screen.setPrintReports([&window, sinks](const QList<int>& ticked) {
         const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
         printProcessingReports(window, std::vector<int>(ticked.begin(), ticked.end()), *sink);
@@ -49,25 +49,24 @@ void installProcessingReports(MainWindow& window, stats::ProcessingPanel& screen
 
 void printVariables(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
-    WaitCursor wait;
+    ui::WaitCursor wait;
     reports::printVariablesReport(window.state().population, window.state().data7, sink);
 }
 
 void printHeaders(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
-    WaitCursor wait;
+    ui::WaitCursor wait;
     reports::printHeadersReport(window.state().population, window.state().data1, sink);
 }
 
 void printSpecies(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
-    WaitCursor wait;
+    ui::WaitCursor wait;
     reports::printSpeciesReport(window.state().population, window.state().data4, sink);
 }
 
 void chooseSample(MainWindow& window) {
-    auto* chooser =
-        qobject_cast<reports::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1")));
+    auto* chooser = qobject_cast<ui::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1")));
     if (!chooser) return;
     chooser->fill();
     window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fisionomias", "Fichario"});
@@ -76,7 +75,7 @@ void chooseSample(MainWindow& window) {
 
 void printProcessingReports(MainWindow& window, const std::vector<int>& ticked,
                             reports::ReportSink& sink) {
-    AppState& state = window.state();
+    ui::AppState& state = window.state();
     reports::ProcessingReportHooks hooks;
     hooks.refreshTitle = [&state] { state.data9.refresh(); };
     hooks.refreshSource = [&state](int n) { state.data8[n].refresh(); };

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "reports/report_preview_panel.h"
+#include "ui/report_preview_panel.h"
 
-namespace stats {
+namespace ui {
 class ProcessingPanel;
 }
 
@@ -18,8 +18,7 @@ class MainWindow;
 
 // Gives the four items their operations and enables them. `sinks` makes the sink of each run
 // (the print preview; tests give one that records).
-void installReportMenu(MainWindow& window,
-                       reports::SinkFactory sinks = reports::previewSinkFactory());
+void installReportMenu(MainWindow& window, ui::SinkFactory sinks = ui::previewSinkFactory());
 
 void printVariables(MainWindow& window, reports::ReportSink& sink);  // Rel_Var_Click
 void printHeaders(MainWindow& window, reports::ReportSink& sink);    // Cad_Amo_Click
@@ -27,8 +26,8 @@ void printSpecies(MainWindow& window, reports::ReportSink& sink);    // Cad_Esp_
 void chooseSample(MainWindow& window);                               // Dad_Amo_Click
 
 // The end of every processing run of the screen: its ticked reports, then the beep.
-void installProcessingReports(MainWindow& window, stats::ProcessingPanel& screen,
-                              reports::SinkFactory sinks = reports::previewSinkFactory());
+void installProcessingReports(MainWindow& window, ui::ProcessingPanel& screen,
+                              ui::SinkFactory sinks = ui::previewSinkFactory());
 
 // Relat_Proc: the reports of the ticked boxes Rel_Debug(n) in the order of n, each failure
 // shown while the others go on, then the beep.

@@ -3,11 +3,11 @@
 // Outside programs of the real program: started with an argument list, never through a shell;
 // text listings opened in the system's text viewer.
 
-#include "store/ui_interfaces.h"
+#include "host/launcher.h"
 
 namespace app {
 
-class SystemLauncher : public store::Launcher {
+class SystemLauncher : public host::Launcher {
 public:
     bool startDetached(const QString& program, const QStringList& arguments,
                        const QString& workingFolder) override;

@@ -4,15 +4,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "app/app_state.h"
 #include "app/header_source.h"
 #include "app/main_window.h"
-#include "app/wait_cursor.h"
-#include "fielddata/tree_tab_panel.h"
-#include "fielddata/variables_panel.h"
 #include "measures/recalculation.h"
 #include "measures/unit_calculation.h"
 #include "store/error.h"
+#include "ui/app_state.h"
+#include "ui/tree_tab_panel.h"
+#include "ui/variables_panel.h"
+#include "ui/wait_cursor.h"
 
 namespace app {
 
@@ -31,7 +31,7 @@ private:
     F f_;
 };
 
-QProgressBar* panel3D1(fielddata::TreeTabPanel* trees) {
+QProgressBar* panel3D1(ui::TreeTabPanel* trees) {
     return trees ? trees->findChild<QProgressBar*>(QStringLiteral("Panel3D1")) : nullptr;
 }
 
@@ -41,7 +41,7 @@ void setBar(QProgressBar* bar, int percent) {
 
 }  // namespace
 
-void calculateOpenUnit(AppState& state, fielddata::TreeTabPanel& trees,
+void calculateOpenUnit(ui::AppState& state, ui::TreeTabPanel& trees,
                        const fielddata::VariablesText& variables) {
     if (!state.data2.isOpen())
         throw store::Error(QStringLiteral(
@@ -49,7 +49,7 @@ void calculateOpenUnit(AppState& state, fielddata::TreeTabPanel& trees,
     QWidget* grid = trees.findChild<QWidget*>(QStringLiteral("Dad_Amostra"));
     QWidget* entry = trees.findChild<QWidget*>(QStringLiteral("Frm_Dig"));
     QProgressBar* bar = panel3D1(&trees);
-    WaitCursor wait;
+    ui::WaitCursor wait;
     for (QWidget* w : {grid, entry})
         if (w) w->hide();
     setBar(bar, 0);
@@ -63,8 +63,7 @@ void calculateOpenUnit(AppState& state, fielddata::TreeTabPanel& trees,
     measures::calculateUnit(state.data2, settings, [bar](int p) { setBar(bar, p); });
 }
 
-void recalculateAll(AppState& state, fielddata::VariablesPanel& panel,
-                    fielddata::TreeTabPanel* trees) {
+void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabPanel* trees) {
     if (!state.populationChosen()) throw store::Error(QStringLiteral("Selecione uma População"));
     const fielddata::VariablesText variables = panel.currentTexts();
     // A coefficient that is no number stops here, before any source or record is touched.
@@ -86,7 +85,7 @@ void recalculateAll(AppState& state, fielddata::VariablesPanel& panel,
         b->setValue(0);
         b->show();
     }
-    WaitCursor wait;
+    ui::WaitCursor wait;
     list2->clear();
 
     measures::RecalculationProgress progress;
@@ -124,8 +123,8 @@ void recalculateAll(AppState& state, fielddata::VariablesPanel& panel,
 }
 
 void installTreeMeasures(MainWindow& window) {
-    auto* trees = window.findChild<fielddata::TreeTabPanel*>();
-    auto* variables = qobject_cast<fielddata::VariablesPanel*>(window.panel("Variáveis"));
+    auto* trees = window.findChild<ui::TreeTabPanel*>();
+    auto* variables = qobject_cast<ui::VariablesPanel*>(window.panel("Variáveis"));
     if (!variables) return;
     if (trees) {
         if (auto* button = trees->findChild<QPushButton*>(QStringLiteral("Command1"))) {

@@ -5,8 +5,8 @@
 
 #include "app/header_source.h"
 #include "app/main_window.h"
-#include "app/wait_cursor.h"
 #include "reports/validation_listings.h"
+#include "ui/wait_cursor.h"
 
 namespace app {
 
@@ -29,10 +29,10 @@ void installValidationMenu(MainWindow& window) {
 
 void listHeaderGaps(MainWindow& window) {
     if (!window.requirePopulation()) return;
-    AppState& state = window.state();
+    ui::AppState& state = window.state();
     QString path;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         refreshHeaderSource(state);
         path = reports::writeHeaderListing(state.population);
     }
@@ -41,10 +41,10 @@ void listHeaderGaps(MainWindow& window) {
 
 void listFieldDataGaps(MainWindow& window) {
     if (!window.requirePopulation()) return;
-    AppState& state = window.state();
+    ui::AppState& state = window.state();
     QString path;
     {
-        WaitCursor wait;
+        ui::WaitCursor wait;
         refreshHeaderSource(state);
         // No sample unit's file stays open in the tree tab while its trees are read.
         state.data2.point(store::fileIn(state.population, QStringLiteral("temp.mdb")),
@@ -70,7 +70,7 @@ void openCodeListing(MainWindow& window) {
             QStringLiteral("A listagem de códigos %1 ainda não existe: ela é gravada por "
                            "\"Recalcular\" nas Variáveis do Processamento.")
                 .arg(path),
-            store::Prompter::Icon::Information);
+            host::Prompter::Icon::Information);
         return;
     }
     view(window, path);

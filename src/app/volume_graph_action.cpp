@@ -4,17 +4,17 @@
 
 #include "app/header_source.h"
 #include "app/main_window.h"
-#include "app/wait_cursor.h"
-#include "reports/volume_graph_panel.h"
 #include "reports/volume_graph_source.h"
 #include "store/error.h"
+#include "ui/volume_graph_panel.h"
+#include "ui/wait_cursor.h"
 
 namespace app {
 
-void installVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel) {
-    QObject::connect(&panel, &reports::VolumeGraphPanel::closed, &window,
+void installVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
+    QObject::connect(&panel, &ui::VolumeGraphPanel::closed, &window,
                      [&window] { window.showPanel(QStringLiteral("Fichario")); });
-    QObject::connect(&panel, &reports::VolumeGraphPanel::failed, &window,
+    QObject::connect(&panel, &ui::VolumeGraphPanel::failed, &window,
                      [&window](const QString& message) { window.showError(message); });
     if (auto* button = window.findChild<QPushButton*>(QStringLiteral("Cmd_Graf_Vol"))) {
         button->setEnabled(true);
@@ -24,13 +24,13 @@ void installVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel) {
     }
 }
 
-void drawVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel) {
-    AppState& state = window.state();
+void drawVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
+    ui::AppState& state = window.state();
     if (!window.requirePopulation()) return;
     if (!state.data2.isOpen())
         throw store::Error(QStringLiteral(
             "Nenhuma unidade amostral está aberta: abra a aba \"Unidade Amostral\" primeiro."));
-    WaitCursor wait;
+    ui::WaitCursor wait;
     // The trees are read first, so that a unit that cannot be read leaves the panels as they
     // were. The unit drawn is the one whose trees Data2 holds; the title names its file.
     const auto bars = reports::accumulateBars(reports::readStakeTrees(state.data2));

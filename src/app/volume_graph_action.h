@@ -2,7 +2,7 @@
 
 // The button "Gráfico" (Cmd_Graf_Vol) of the tree tab and the graph panel Pn_Graf_Vol.
 
-namespace reports {
+namespace ui {
 class VolumeGraphPanel;
 }
 
@@ -12,10 +12,10 @@ class MainWindow;
 
 // Wires "Gráfico" (when the tree tab has it) to the drawing, and "Fechar" to showing the
 // field-data tab panel again.
-void installVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel);
+void installVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel);
 
 // Cmd_Graf_Vol_Click: the chart of the trees open in the tree tab (Data2), shown in the panel
 // over the other panels.
-void drawVolumeGraph(MainWindow& window, reports::VolumeGraphPanel& panel);
+void drawVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel);
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "measures/unit_calculation.h"
-#include "reports/listing_writer.h"
+#include "store/listing_writer.h"
 #include "store/population_db.h"
 
 namespace measures {
@@ -93,14 +93,14 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     if (progress.units) progress.units(0);
     if (progress.trees) progress.trees(0);
 
-    reports::ListingWriter codes(store::fileIn(populationFolder, QStringLiteral("cod.txt")));
+    store::ListingWriter codes(store::fileIn(populationFolder, QStringLiteral("cod.txt")));
     for (const QString& line : codeListingTitle()) codes.line(line);
 
     const qint64 n = qint64(units.size());
     for (qint64 i = 0; i < n; ++i) {
         const Unit& unit = units[size_t(i)];
         if (progress.unitStarted) progress.unitStarted(unit.number);
-        if (progress.units) progress.units(store::progressValue(i, n - 1));
+        if (progress.units) progress.units(host::progressValue(i, n - 1));
 
         UnitPass pass;
         pass.test = TreeTest::CapAndHeight;

@@ -9,14 +9,14 @@
 #include <functional>
 
 #include "fielddata/processing_variables.h"
-#include "store/ui_interfaces.h"
+#include "host/progress.h"
 
 namespace measures {
 
 struct RecalculationProgress {
     std::function<void(const QString& sampleNumber)> unitStarted;  // as each unit's turn comes
-    store::ProgressFn units;  // through the units: unit i of n shows i / (n − 1); one unit, 100
-    store::ProgressFn trees;  // through the computed trees of the current unit
+    host::ProgressFn units;  // through the units: unit i of n shows i / (n − 1); one unit, 100
+    host::ProgressFn trees;  // through the computed trees of the current unit
 };
 
 struct RecalculationResult {

@@ -50,7 +50,7 @@ MeasureSettings measureSettings(const fielddata::VariablesText& variables, doubl
 }
 
 qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
-                        const UnitPass& pass, const store::ProgressFn& trees) {
+                        const UnitPass& pass, const host::ProgressFn& trees) {
     store::Transaction transaction(unit);
     std::vector<TreeRow> rows;
     store::scanTable(unit, treeTable, readFields,
@@ -78,7 +78,7 @@ qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
             m = measureTree(*cap, *height, settings.coefficients, settings.classes, settings.pi);
         if (m.computed) {
             ++computed;
-            const int percent = store::progressValue(computed, total);
+            const int percent = host::progressValue(computed, total);
             if (trees && percent != shown) trees(percent);
             shown = percent;
         }
@@ -93,12 +93,12 @@ qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
 }
 
 void calculateUnit(store::Database& unit, const MeasureSettings& settings,
-                   const store::ProgressFn& progress) {
+                   const host::ProgressFn& progress) {
     rewriteUnitTrees(unit, settings, UnitPass{}, progress);
 }
 
 void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,
-                   const store::ProgressFn& progress) {
+                   const host::ProgressFn& progress) {
     trees.writePending();
     calculateUnit(trees.database(), settings, progress);
     trees.records().requery();

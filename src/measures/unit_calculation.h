@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fielddata/processing_variables.h"
-#include "store/ui_interfaces.h"
+#include "host/progress.h"
 
 namespace store {
 class Database;
@@ -56,15 +56,15 @@ struct UnitPass {
 // Returns the number of tree records. `trees` receives the progress through the unit: the whole
 // part of computed trees / records × 100, after each computed tree (only when it changes).
 qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
-                        const UnitPass& pass, const store::ProgressFn& trees);
+                        const UnitPass& pass, const host::ProgressFn& trees);
 
 // "Cálculos": every tree record of the unit open in the tree-records data source (Data2) is
 // rewritten, in one transaction. The edits of bound boxes not yet stored are written first;
 // afterwards the source re-reads the table, keeps its current record and tells its listeners.
 // A unit without trees has nothing to compute.
 void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,
-                   const store::ProgressFn& progress);
+                   const host::ProgressFn& progress);
 void calculateUnit(store::Database& unit, const MeasureSettings& settings,
-                   const store::ProgressFn& progress);
+                   const host::ProgressFn& progress);
 
 }  // namespace measures

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "reports/listing_writer.h"
+#include "store/listing_writer.h"
 #include "store/population_db.h"
 
 namespace reports {
+
+using store::ListingWriter;
 
 namespace {
 
@@ -154,7 +156,7 @@ QString writeHeaderListing(const QString& population, const Clock& clock) {
 }
 
 QString writeFieldDataListing(const QString& population, const Clock& clock,
-                              const store::ProgressFn& progress) {
+                              const host::ProgressFn& progress) {
     const std::vector<QVariant> numbers = headerNumbers(population);
     const QString banner(18, u'-');
     return writeListing(fieldDataListingPath(population), [&](ListingWriter& w) {
@@ -183,7 +185,7 @@ QString writeFieldDataListing(const QString& population, const Clock& clock,
                     w.line(e.message());
                 }
             }
-            if (progress) progress(store::progressValue(++done, qint64(numbers.size())));
+            if (progress) progress(host::progressValue(++done, qint64(numbers.size())));
         }
         w.line(kRuleLine);
     });

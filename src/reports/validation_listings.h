@@ -12,7 +12,7 @@
 #include <QString>
 #include <functional>
 
-#include "store/ui_interfaces.h"
+#include "host/progress.h"
 
 namespace reports {
 
@@ -39,6 +39,6 @@ QString writeHeaderListing(const QString& population, const Clock& clock = syste
 // gaps of its trees, and returns its path. A unit whose database is missing or cannot be read is
 // listed as such and the listing goes on with the next one.
 QString writeFieldDataListing(const QString& population, const Clock& clock = systemClock,
-                              const store::ProgressFn& progress = {});
+                              const host::ProgressFn& progress = {});
 
 }  // namespace reports

@@ -376,10 +376,10 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const auto report = [&] {
         for (const int finished = a.finished; reported < finished; ++reported) {
             if (progress.unitStarted) progress.unitStarted(reported);
-            if (progress.units) progress.units(store::progressValue(reported + 1, units.size()));
+            if (progress.units) progress.units(host::progressValue(reported + 1, units.size()));
         }
         if (progress.trees) {
-            const int p = store::progressValue(a.treesRead, a.treeRecords);
+            const int p = host::progressValue(a.treesRead, a.treeRecords);
             if (p != treesShown) progress.trees(int(treesShown = p));
         }
     };

@@ -17,15 +17,15 @@
 #include <functional>
 
 #include "fielddata/processing_variables.h"
+#include "host/progress.h"
 #include "stats/cluster_statistics.h"
-#include "store/ui_interfaces.h"
 
 namespace stats {
 
 struct ProcessingProgress {
     std::function<void(int position)> unitStarted;  // List1: entry c − 1 for the c-th unit
-    store::ProgressFn units;  // SSPanel3: through the primary units, c / Nro_UP
-    store::ProgressFn trees;  // SSPanel1: through the records of the current unit
+    host::ProgressFn units;  // SSPanel3: through the primary units, c / Nro_UP
+    host::ProgressFn trees;  // SSPanel1: through the records of the current unit
     std::function<void(double percent)> phases;  // ProgressBar1: 12.5 after each eighth
     // The threads that read the units side by side; 0: one per processor, at most 6. Each
     // accumulates a run of consecutive units, and the units are reported as they end.

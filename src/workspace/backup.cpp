@@ -122,7 +122,7 @@ BackupCommand prepareBackup(const QString& appFolder, const QString& population)
 }
 
 BackupCommand startBackup(const QString& appFolder, const QString& population,
-                          store::Launcher& launcher) {
+                          host::Launcher& launcher) {
     BackupCommand cmd = prepareBackup(appFolder, population);
     if (!launcher.startDetached(cmd.program, cmd.arguments, cmd.workingFolder))
         throw store::Error(

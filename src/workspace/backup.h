@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "store/ui_interfaces.h"
+#include "host/launcher.h"
 
 namespace workspace {
 
@@ -43,6 +43,6 @@ BackupCommand prepareBackup(const QString& appFolder, const QString& population)
 // The backup of the window: prepares it and starts the archiver without waiting for it.
 // Throws an Error when it cannot be started.
 BackupCommand startBackup(const QString& appFolder, const QString& population,
-                          store::Launcher& launcher);
+                          host::Launcher& launcher);
 
 }  // namespace workspace

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "fielddata/header_tab_panel.h"
 #include "panels/window_fixture.h"
 #include "store/population_db.h"
+#include "ui/header_tab_panel.h"
 
 using paneltest::WindowFixture;
 
@@ -85,7 +85,7 @@ private slots:
         HeaderWindow h(numbered({"0007", "0008"}));
         QVERIFY(h.w->panel("Fichario")->isVisible());
         QCOMPARE(h.w->fichario()->currentIndex(), 0);
-        QVERIFY(qobject_cast<fielddata::HeaderTabPanel*>(h.tab()));
+        QVERIFY(qobject_cast<ui::HeaderTabPanel*>(h.tab()));
         QCOMPARE(h.number()->text(), QStringLiteral("0007"));
         QCOMPARE(h.w->state().sampleNumber, QStringLiteral("0007"));
         QCOMPARE(h.w->state().data1.tableName(), QStringLiteral("Cab_Amostra"));

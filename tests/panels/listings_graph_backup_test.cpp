@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "panels/fichario_window.h"
-#include "reports/volume_graph_panel.h"
+#include "ui/volume_graph_panel.h"
 
 using paneltest::FicharioWindow;
 

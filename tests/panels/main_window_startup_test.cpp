@@ -12,9 +12,9 @@
 
 #include "app/main_window.h"
 #include "app/panel_placement.h"
-#include "app/twips.h"
 #include "panels/window_fixture.h"
 #include "store/error.h"
+#include "ui/twips.h"
 
 using paneltest::visiblePanels;
 using paneltest::WindowFixture;
@@ -133,7 +133,7 @@ private slots:
         paneltest::pressMenuKeys(&w, "RA");
         QCOMPARE(f.prompter.messages.size(), size_t(1));
         QCOMPARE(f.prompter.lastMessage(), QString("Falhou a impressão."));
-        QCOMPARE(f.prompter.messages.back().icon, store::Prompter::Icon::Error);
+        QCOMPARE(f.prompter.messages.back().icon, host::Prompter::Icon::Error);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -175,14 +175,14 @@ private slots:
         const double dpiX = screen->logicalDotsPerInchX();
         const double dpiY = screen->logicalDotsPerInchY();
         QCOMPARE(panel->size(),
-                 QSize(app::twipsToPixels(width, dpiX), app::twipsToPixels(height, dpiY)));
-        const app::TwipSize screenTwips{app::pixelsToTwips(screen->geometry().width(), dpiX),
-                                        app::pixelsToTwips(screen->geometry().height(), dpiY)};
+                 QSize(ui::twipsToPixels(width, dpiX), ui::twipsToPixels(height, dpiY)));
+        const app::TwipSize screenTwips{ui::pixelsToTwips(screen->geometry().width(), dpiX),
+                                        ui::pixelsToTwips(screen->geometry().height(), dpiY)};
         const app::TwipPoint place = app::keptOnClientArea(
             populationPanel ? app::populationPanelPlace(screenTwips, {width, height})
                             : app::centredPanelPlace(screenTwips, {width, height}));
         QCOMPARE(panel->pos(),
-                 QPoint(app::twipsToPixels(place.left, dpiX), app::twipsToPixels(place.top, dpiY)));
+                 QPoint(ui::twipsToPixels(place.left, dpiX), ui::twipsToPixels(place.top, dpiY)));
     }
 
     void ficharioTabs() {

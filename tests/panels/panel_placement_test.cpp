@@ -4,7 +4,7 @@
 
 #include <QTest>
 
-#include "app/twips.h"
+#include "ui/twips.h"
 
 class PanelPlacementTest : public QObject {
     Q_OBJECT
@@ -71,12 +71,12 @@ private slots:
         QFETCH(double, twips);
         QFETCH(double, dpi);
         QFETCH(int, pixels);
-        QCOMPARE(app::twipsToPixels(twips, dpi), pixels);
+        QCOMPARE(ui::twipsToPixels(twips, dpi), pixels);
     }
 
     void screenSizeInTwips() {
-        QCOMPARE(app::pixelsToTwips(1024, 96), 15360.0);
-        QCOMPARE(app::pixelsToTwips(768, 96), 11520.0);
+        QCOMPARE(ui::pixelsToTwips(1024, 96), 15360.0);
+        QCOMPARE(ui::pixelsToTwips(768, 96), 11520.0);
     }
 };
 

@@ -17,43 +17,40 @@ namespace {
 
 struct Expected {
     const char* label;
-    std::function<store::DataSource&(app::AppState&)> source;
+    std::function<store::DataSource&(ui::AppState&)> source;
     const char* file;
     const char* table;
 };
 
 // Where the choice points every source, in the order it points them.
 const std::vector<Expected> expectedSources{
-    {"Data1", [](app::AppState& s) -> store::DataSource& { return s.data1; }, "arboreal.mdb",
+    {"Data1", [](ui::AppState& s) -> store::DataSource& { return s.data1; }, "arboreal.mdb",
      "Cab_Amostra"},
-    {"Data3", [](app::AppState& s) -> store::DataSource& { return s.data3; }, "titulo.mdb", "Tit"},
-    {"Data4", [](app::AppState& s) -> store::DataSource& { return s.data4; }, "arboreal.mdb",
+    {"Data3", [](ui::AppState& s) -> store::DataSource& { return s.data3; }, "titulo.mdb", "Tit"},
+    {"Data4", [](ui::AppState& s) -> store::DataSource& { return s.data4; }, "arboreal.mdb",
      "Cad_Espécies"},
-    {"Data7", [](app::AppState& s) -> store::DataSource& { return s.data7; }, "var.mdb", "0"},
-    {"Data8(1)", [](app::AppState& s) -> store::DataSource& { return s.data8[1]; }, "calc.mdb",
+    {"Data7", [](ui::AppState& s) -> store::DataSource& { return s.data7; }, "var.mdb", "0"},
+    {"Data8(1)", [](ui::AppState& s) -> store::DataSource& { return s.data8[1]; }, "calc.mdb", "0"},
+    {"Data8(2)", [](ui::AppState& s) -> store::DataSource& { return s.data8[2]; }, "calc.mdb", "0"},
+    {"Data8(3)", [](ui::AppState& s) -> store::DataSource& { return s.data8[3]; }, "calc.mdb", "0"},
+    {"Data8(7)", [](ui::AppState& s) -> store::DataSource& { return s.data8[7]; }, "calc_fis.mdb",
      "0"},
-    {"Data8(2)", [](app::AppState& s) -> store::DataSource& { return s.data8[2]; }, "calc.mdb",
+    {"Data8(8)", [](ui::AppState& s) -> store::DataSource& { return s.data8[8]; }, "calc_fis.mdb",
      "0"},
-    {"Data8(3)", [](app::AppState& s) -> store::DataSource& { return s.data8[3]; }, "calc.mdb",
+    {"Data8(9)", [](ui::AppState& s) -> store::DataSource& { return s.data8[9]; }, "calc_fis.mdb",
      "0"},
-    {"Data8(7)", [](app::AppState& s) -> store::DataSource& { return s.data8[7]; }, "calc_fis.mdb",
+    {"Data8(10)", [](ui::AppState& s) -> store::DataSource& { return s.data8[10]; }, "stat.mdb",
      "0"},
-    {"Data8(8)", [](app::AppState& s) -> store::DataSource& { return s.data8[8]; }, "calc_fis.mdb",
+    {"Data8(11)", [](ui::AppState& s) -> store::DataSource& { return s.data8[11]; }, "stat.mdb",
      "0"},
-    {"Data8(9)", [](app::AppState& s) -> store::DataSource& { return s.data8[9]; }, "calc_fis.mdb",
-     "0"},
-    {"Data8(10)", [](app::AppState& s) -> store::DataSource& { return s.data8[10]; }, "stat.mdb",
-     "0"},
-    {"Data8(11)", [](app::AppState& s) -> store::DataSource& { return s.data8[11]; }, "stat.mdb",
-     "0"},
-    {"Data8(13)", [](app::AppState& s) -> store::DataSource& { return s.data8[13]; }, "stat.mdb",
+    {"Data8(13)", [](ui::AppState& s) -> store::DataSource& { return s.data8[13]; }, "stat.mdb",
      "1"},
-    {"Data8(14)", [](app::AppState& s) -> store::DataSource& { return s.data8[14]; }, "stat.mdb",
+    {"Data8(14)", [](ui::AppState& s) -> store::DataSource& { return s.data8[14]; }, "stat.mdb",
      "1"},
-    {"Data9", [](app::AppState& s) -> store::DataSource& { return s.data9; }, "titulo.mdb", "Tit"},
+    {"Data9", [](ui::AppState& s) -> store::DataSource& { return s.data9; }, "titulo.mdb", "Tit"},
 };
 
-void verifySourcesPointAt(app::AppState& state, const QString& folder) {
+void verifySourcesPointAt(ui::AppState& state, const QString& folder) {
     for (const Expected& e : expectedSources) {
         store::DataSource& source = e.source(state);
         QVERIFY2(source.isOpen(), e.label);
@@ -166,7 +163,7 @@ private slots:
 
         QCOMPARE(f.prompter.messages.size(), size_t(1));
         QVERIFY2(f.prompter.lastMessage().contains(named), qPrintable(f.prompter.lastMessage()));
-        QCOMPARE(f.prompter.messages.back().icon, store::Prompter::Icon::Error);
+        QCOMPARE(f.prompter.messages.back().icon, host::Prompter::Icon::Error);
         if (damage == "jet") QVERIFY(f.prompter.lastMessage().contains("Jet"));
         QVERIFY(!w.state().populationChosen());
         QCOMPARE(w.populationList()->currentIndex(), -1);
@@ -214,7 +211,7 @@ private slots:
         app::MainWindow& w = f.open();
         paneltest::pressMenuKeys(&w, "APC");
         QCOMPARE(f.prompter.messages.size(), size_t(1));
-        QCOMPARE(f.prompter.messages.back().icon, store::Prompter::Icon::Error);
+        QCOMPARE(f.prompter.messages.back().icon, host::Prompter::Icon::Error);
         QVERIFY2(f.prompter.lastMessage().contains("amo_rel.mdb"),
                  qPrintable(f.prompter.lastMessage()));
         QVERIFY(!QFileInfo::exists(f.populationPath(1)));

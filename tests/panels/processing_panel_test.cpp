@@ -3,7 +3,7 @@
 // clicked, the progress bars painted while the run lasts, the ticked reports handed over, a
 // refused run shown as a message.
 
-#include "stats/processing_panel.h"
+#include "ui/processing_panel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,8 +73,8 @@ struct ProcessingWindow {
         paneltest::closeMenus();
     }
 
-    stats::ProcessingPanel* panel() const {
-        return qobject_cast<stats::ProcessingPanel*>(w->panel(QStringLiteral("Stat_Bacia")));
+    ui::ProcessingPanel* panel() const {
+        return qobject_cast<ui::ProcessingPanel*>(w->panel(QStringLiteral("Stat_Bacia")));
     }
     QString file(const char* name) const { return store::fileIn(population, name); }
 };
@@ -87,7 +87,7 @@ private slots:
         ProcessingWindow pw;
         pw.choose();
         pw.openScreen();
-        stats::ProcessingPanel* p = pw.panel();
+        ui::ProcessingPanel* p = pw.panel();
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->title(), stats::processingCaptionOpened);
         QCOMPARE(p->text9()->text(), pw.population);
@@ -112,7 +112,7 @@ private slots:
         ProcessingWindow pw;
         pw.choose();
         pw.openScreen();
-        stats::ProcessingPanel* p = pw.panel();
+        ui::ProcessingPanel* p = pw.panel();
         QVERIFY(p);
         PaintCounter paints;
         p->phasesBar()->installEventFilter(&paints);
@@ -133,7 +133,7 @@ private slots:
         ProcessingWindow pw;
         pw.choose();
         pw.openScreen();
-        stats::ProcessingPanel* p = pw.panel();
+        ui::ProcessingPanel* p = pw.panel();
         QVERIFY(p);
         for (int n : {14, 1, 9})
             QTest::mouseClick(p->reportBox(n), Qt::LeftButton, {},
@@ -150,7 +150,7 @@ private slots:
         ProcessingWindow pw;
         pw.choose();
         pw.openScreen();
-        stats::ProcessingPanel* p = pw.panel();
+        ui::ProcessingPanel* p = pw.panel();
         QTest::mouseClick(p->processButton(), Qt::LeftButton);
         const QString before = processingtest::resultState(pw.population);
         // One secondary unit per primary unit typed in the variables box, not yet stored.

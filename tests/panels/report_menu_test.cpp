@@ -15,9 +15,9 @@
 #include "app/main_window.h"
 #include "panels/window_fixture.h"
 #include "reports/menu_reports.h"
-#include "reports/sample_chooser_panel.h"
-#include "stats/processing_panel.h"
 #include "store/population_db.h"
+#include "ui/processing_panel.h"
+#include "ui/sample_chooser_panel.h"
 
 using paneltest::WindowFixture;
 
@@ -29,7 +29,7 @@ struct Printed {
 };
 
 // A factory of sinks that all record into one list.
-reports::SinkFactory recording(std::shared_ptr<Printed> printed) {
+ui::SinkFactory recording(std::shared_ptr<Printed> printed) {
     struct Sink : reports::ReportSink {
         std::shared_ptr<Printed> p;
         void print(const reports::RenderedReport& r) override {
@@ -124,7 +124,7 @@ private slots:
 
     void processarPrintsTheTickedBoxesInTheirOrder() {
         ReportWindow r;
-        auto* screen = qobject_cast<stats::ProcessingPanel*>(r.w->panel("Stat_Bacia"));
+        auto* screen = qobject_cast<ui::ProcessingPanel*>(r.w->panel("Stat_Bacia"));
         QVERIFY(screen);
         testsupport::addTrees(r.population, "0002", {{1, 1, 1, "MMB", 120.0, 10.0, 1, {}}});
         app::installProcessingReports(*r.w, *screen, recording(r.printed));

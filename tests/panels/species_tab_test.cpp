@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "fielddata/record_grid_panel.h"
-#include "fielddata/species_tab_panel.h"
 #include "panels/fichario_window.h"
+#include "ui/record_grid_panel.h"
+#include "ui/species_tab_panel.h"
 
 using paneltest::FicharioWindow;
 using paneltest::storedTrees;
@@ -40,8 +40,8 @@ struct SpeciesWindow : FicharioWindow {
               testsupport::addSpecies(population, "ABC", "Angico");
           }) {}
 
-    fielddata::RecordGrid* grid() const {
-        return control<fielddata::RecordGrid>(2, QStringLiteral("Cad_Espécie"));
+    ui::RecordGrid* grid() const {
+        return control<ui::RecordGrid>(2, QStringLiteral("Cad_Espécie"));
     }
     QListWidget* list3() const { return control<QListWidget>(2, QStringLiteral("List3")); }
     QStringList listed() const {
@@ -65,7 +65,7 @@ class SpeciesTabTest : public QObject {
 private slots:
     void layoutOfTheTab() {
         SpeciesWindow s;
-        QVERIFY(qobject_cast<fielddata::SpeciesTabPanel*>(s.tab(2)));
+        QVERIFY(qobject_cast<ui::SpeciesTabPanel*>(s.tab(2)));
         QCOMPARE(s.fichario()->tabText(2), QStringLiteral("  Espécies Florestais  "));
         QStringList captions;
         const QAbstractItemModel* model = s.grid()->model();
@@ -94,7 +94,7 @@ private slots:
     void registerIsEditedInTheGrid() {
         SpeciesWindow s;
         s.turnTo(2);
-        fielddata::RecordGrid* grid = s.grid();
+        ui::RecordGrid* grid = s.grid();
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(1, 3));
         typeInGrid(grid, "Angico-branco");

@@ -6,11 +6,11 @@
 #include <QStringList>
 #include <vector>
 
-#include "store/ui_interfaces.h"
+#include "host/launcher.h"
 
 namespace paneltest {
 
-class TestLauncher : public store::Launcher {
+class TestLauncher : public host::Launcher {
 public:
     struct Start {
         QString program;

@@ -7,11 +7,11 @@
 #include <deque>
 #include <vector>
 
-#include "store/ui_interfaces.h"
+#include "host/prompter.h"
 
 namespace paneltest {
 
-class TestPrompter : public store::Prompter {
+class TestPrompter : public host::Prompter {
 public:
     struct Shown {
         QString title;

@@ -11,13 +11,13 @@
 #include <QProgressBar>
 #include <QTest>
 
-#include "app/app_state.h"
-#include "fielddata/tree_tab_panel.h"
-#include "fielddata/variables_panel.h"
 #include "panels/test_prompter.h"
 #include "store/population_db.h"
 #include "support/population_fixture.h"
 #include "support/worked_coefficients.h"
+#include "ui/app_state.h"
+#include "ui/tree_tab_panel.h"
+#include "ui/variables_panel.h"
 
 using testsupport::Tree;
 
@@ -43,10 +43,10 @@ void typeInto(QLineEdit* box, const QString& text) {
 struct Panels {
     testsupport::TempFolder folder;
     QString pop = testsupport::createPopulation(folder.path());
-    app::AppState state;
+    ui::AppState state;
     paneltest::TestPrompter prompter;
-    std::unique_ptr<fielddata::VariablesPanel> variables;
-    std::unique_ptr<fielddata::TreeTabPanel> trees;
+    std::unique_ptr<ui::VariablesPanel> variables;
+    std::unique_ptr<ui::TreeTabPanel> trees;
 
     Panels() {
         testsupport::setWorkedCoefficients(pop);
@@ -57,10 +57,10 @@ struct Panels {
         testsupport::addTrees(pop, "0002", {tree("A01", 100, 10)});
         state.appFolder = testsupport::appFolder();
         state.population = pop;
-        variables = std::make_unique<fielddata::VariablesPanel>(state);
+        variables = std::make_unique<ui::VariablesPanel>(state);
         state.data7.point(store::fileIn(pop, "var.mdb"), "0");
         state.data7.refresh();
-        trees = std::make_unique<fielddata::TreeTabPanel>(
+        trees = std::make_unique<ui::TreeTabPanel>(
             state, prompter, [] { return QStringLiteral("0001"); },
             [this] { return variables->currentTexts(); });
         variables->show();

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "fielddata/variables_panel.h"
 #include "panels/fichario_window.h"
 #include "support/worked_coefficients.h"
+#include "ui/variables_panel.h"
 
 using paneltest::FicharioWindow;
 using paneltest::storedTrees;
@@ -27,8 +27,8 @@ void prepare(const QString& population) {
     testsupport::addTrees(population, "0002", {tree("A01", 150, 10)});
 }
 
-fielddata::VariablesPanel* variablesPanel(app::MainWindow& w) {
-    return qobject_cast<fielddata::VariablesPanel*>(w.panel(QStringLiteral("Variáveis")));
+ui::VariablesPanel* variablesPanel(app::MainWindow& w) {
+    return qobject_cast<ui::VariablesPanel*>(w.panel(QStringLiteral("Variáveis")));
 }
 
 const QStringList measureFields{"Volume", "Area_Basal", "C_CAP", "Nome_Vulgar"};
@@ -40,7 +40,7 @@ private slots:
     void recalcularComputesEveryUnit() {
         FicharioWindow fw(prepare);
         paneltest::pressMenuKeys(fw.w, QStringLiteral("VP"));
-        fielddata::VariablesPanel* panel = variablesPanel(*fw.w);
+        ui::VariablesPanel* panel = variablesPanel(*fw.w);
         QVERIFY(panel && panel->isVisible());
         QVERIFY(panel->recalcButton()->isEnabled());
         QTest::mouseClick(panel->recalcButton(), Qt::LeftButton);
@@ -75,7 +75,7 @@ private slots:
         f.addPopulation();
         app::MainWindow& w = f.open();
         paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
-        fielddata::VariablesPanel* panel = variablesPanel(w);
+        ui::VariablesPanel* panel = variablesPanel(w);
         QVERIFY(panel && panel->isVisible());
         QTest::mouseClick(panel->recalcButton(), Qt::LeftButton);
         QCOMPARE(f.prompter.lastMessage(), QStringLiteral("Selecione uma População!!!"));

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "fielddata/record_grid_panel.h"
-#include "fielddata/tree_tab_panel.h"
 #include "panels/fichario_window.h"
+#include "ui/record_grid_panel.h"
+#include "ui/tree_tab_panel.h"
 
 using paneltest::FicharioWindow;
 using paneltest::storedTrees;
@@ -38,14 +38,14 @@ struct TreeWindow : FicharioWindow {
               if (trees > 0) testsupport::addTrees(population, "0001", numberedTrees(trees));
           }) {}
 
-    fielddata::TreeTabPanel* panel() const {
-        return qobject_cast<fielddata::TreeTabPanel*>(tab(fielddata::TreeTabPanel::tabIndex));
+    ui::TreeTabPanel* panel() const {
+        return qobject_cast<ui::TreeTabPanel*>(tab(ui::TreeTabPanel::tabIndex));
     }
     QLineEdit* box(int i) const {
         return control<QLineEdit>(1, QStringLiteral("Txt_dig_%1").arg(i));
     }
-    fielddata::RecordGrid* grid() const {
-        return control<fielddata::RecordGrid>(1, QStringLiteral("Dad_Amostra"));
+    ui::RecordGrid* grid() const {
+        return control<ui::RecordGrid>(1, QStringLiteral("Dad_Amostra"));
     }
     QString caption() const {
         return control<QLabel>(1, QStringLiteral("Dad_Amostra_Caption"))->text();
@@ -228,7 +228,7 @@ private slots:
             QCOMPARE(t.f.prompter.messages.size(), size_t(1));
             QCOMPARE(t.f.prompter.messages[0].title, QStringLiteral("ERRO"));
             QCOMPARE(t.f.prompter.messages[0].text, message);
-            QVERIFY(t.f.prompter.messages[0].icon == store::Prompter::Icon::Error);
+            QVERIFY(t.f.prompter.messages[0].icon == host::Prompter::Icon::Error);
         }
         // Only a warning: the value stays as typed and the focus moves on.
         QCOMPARE(t.box(box)->text(), typed);
@@ -372,7 +372,7 @@ private slots:
     void gridEditsGoThroughTheSource() {
         TreeWindow t({"0001"}, 3);
         t.turnTo(1);
-        fielddata::RecordGrid* grid = t.grid();
+        ui::RecordGrid* grid = t.grid();
         // Choosing a row makes its tree the current one of Data2.
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(0, 4));
@@ -394,7 +394,7 @@ private slots:
     void gridAddsAndDeletesRows() {
         TreeWindow t({"0001"}, 2);
         t.turnTo(1);
-        fielddata::RecordGrid* grid = t.grid();
+        ui::RecordGrid* grid = t.grid();
         QCOMPARE(grid->model()->rowCount(), 3);  // two trees and the row of a new one
         grid->setFocus();
         grid->setCurrentIndex(grid->model()->index(2, 0));

@@ -2,7 +2,7 @@
 // population is chosen, the stored record afterwards, typed values read before they are
 // stored, and stored when Data7 is refreshed or pointed at another population.
 
-#include "fielddata/variables_panel.h"
+#include "ui/variables_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +22,8 @@ using paneltest::WindowFixture;
 
 namespace {
 
-fielddata::VariablesPanel* variablesPanel(app::MainWindow& w) {
-    return qobject_cast<fielddata::VariablesPanel*>(w.panel(QStringLiteral("Variáveis")));
+ui::VariablesPanel* variablesPanel(app::MainWindow& w) {
+    return qobject_cast<ui::VariablesPanel*>(w.panel(QStringLiteral("Variáveis")));
 }
 
 void choose(app::MainWindow& w, int entry) {
@@ -78,7 +78,7 @@ private slots:
         const QString population = f.addPopulation();
         app::MainWindow& w = f.open();
         paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
-        fielddata::VariablesPanel* panel = variablesPanel(w);
+        ui::VariablesPanel* panel = variablesPanel(w);
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->title(), QStringLiteral(" Variáveis do Processamento "));
@@ -111,7 +111,7 @@ private slots:
         app::MainWindow& w = f.open();
         choose(w, 0);
         paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
-        fielddata::VariablesPanel* panel = variablesPanel(w);
+        ui::VariablesPanel* panel = variablesPanel(w);
         const fielddata::VariablesText v = panel->currentTexts();
         QCOMPARE(v.areaNome, QStringLiteral("Bacia do Itajaí"));
         QCOMPARE(v.areaUs, QStringLiteral("0,25"));
@@ -129,7 +129,7 @@ private slots:
         app::MainWindow& w = f.open();
         choose(w, 0);
         paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
-        fielddata::VariablesPanel* panel = variablesPanel(w);
+        ui::VariablesPanel* panel = variablesPanel(w);
 
         typeInto(panel->findChild<QLineEdit*>("CAP_MIN"), QStringLiteral("60"));
         typeInto(panel->findChild<QLineEdit*>("Text3_0"), QStringLiteral("14,9"));
@@ -164,7 +164,7 @@ private slots:
         app::MainWindow& w = f.open();
         choose(w, 0);
         paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
-        fielddata::VariablesPanel* panel = variablesPanel(w);
+        ui::VariablesPanel* panel = variablesPanel(w);
         typeInto(panel->findChild<QLineEdit*>("Text11"), QStringLiteral("Primeira"));
         paneltest::pressMenuKeys(&w, QStringLiteral("APS"));
         choose(w, 1);
@@ -177,7 +177,7 @@ private slots:
         WindowFixture f;
         f.addPopulation();
         app::MainWindow& w = f.open();
-        fielddata::VariablesPanel* panel = variablesPanel(w);
+        ui::VariablesPanel* panel = variablesPanel(w);
         QVERIFY(panel);
         QList<QRect> places;
         for (const auto& [name, field] : boxes()) {

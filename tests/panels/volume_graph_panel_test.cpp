@@ -1,7 +1,7 @@
 // The graph panel Pn_Graf_Vol on its own: the chart of a unit's trees drawn into its persistent
 // image, the title, "Fechar", "PRN" and the title's place after a resize.
 
-#include "reports/volume_graph_panel.h"
+#include "ui/volume_graph_panel.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -60,7 +60,7 @@ private slots:
         data2.point(unit, "0");
         data2.refresh();
 
-        reports::VolumeGraphPanel panel;
+        ui::VolumeGraphPanel panel;
         QCOMPARE(panel.title(), QString("Volume da Unidade Amostral - "));
         panel.show();
         panel.draw(data2);
@@ -85,7 +85,7 @@ private slots:
         store::DataSource data2("Data2");
         data2.point(store::unitDatabasePath(pop, "0002"), "0");
         data2.refresh();
-        reports::VolumeGraphPanel panel;
+        ui::VolumeGraphPanel panel;
         panel.draw(data2);
         const QImage image = panel.image();
         QCOMPARE(pixelsOf(image, reports::graphRgb(reports::kGreen)), 0);
@@ -94,9 +94,9 @@ private slots:
     }
 
     void closeHidesThePanelAndAsksForTheTabPanel() {
-        reports::VolumeGraphPanel panel;
+        ui::VolumeGraphPanel panel;
         panel.show();
-        QSignalSpy closed(&panel, &reports::VolumeGraphPanel::closed);
+        QSignalSpy closed(&panel, &ui::VolumeGraphPanel::closed);
         auto* close = panel.findChild<QPushButton*>("Command3");
         QVERIFY(close);
         QCOMPARE(close->text(), QString("Fechar"));
@@ -106,7 +106,7 @@ private slots:
     }
 
     void printSendsTheWindowImageToTheChosenPrinter() {
-        reports::VolumeGraphPanel panel;
+        ui::VolumeGraphPanel panel;
         panel.show();
         panel.draw({{2.5f, "1"}}, "x.mdb");
         const QString pdf = folder.file("graph.pdf");
@@ -132,7 +132,7 @@ private slots:
     }
 
     void titleSpansThePanelAfterAResize() {
-        reports::VolumeGraphPanel panel;
+        ui::VolumeGraphPanel panel;
         panel.show();
         panel.resize(800, 500);
         QLabel* title = panel.titleLabel();

@@ -16,7 +16,7 @@
 
 namespace {
 
-class FakeLauncher : public store::Launcher {
+class FakeLauncher : public host::Launcher {
 public:
     struct Start {
         QString program;

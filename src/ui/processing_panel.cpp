@@ -1,0 +1,194 @@
+#include "ui/processing_panel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "reports/processing_reports.h"
+#include "stats/processing_run.h"
+#include "stats/processing_screen.h"
+#include "store/error.h"
+#include "ui/twips_layout_panel.h"
+#include "ui/wait_cursor.h"
+
+namespace ui {
+
+namespace {
+
+QProgressBar* barAt(QWidget* parent, const QString& name, const Twips& place) {
+    auto* bar = new QProgressBar(parent);
+    bar->setObjectName(name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    placeInTwips(bar, place);
+    return bar;
+}
+
+// The run does not return to the event loop until it ends, so the controls that show its
+// progress are painted at once; but not more often than the eye follows, so that painting does
+// not slow the run down.
+class Pace {
+public:
+    bool due() {
+        if (clock_.isValid() && clock_.elapsed() < 50) return false;
+        clock_.start();
+        return true;
+    }
+
+private:
+    QElapsedTimer clock_;
+};
+
+// The columns of the report grid: heading over unit, for each measure.
+struct Column {
+    const char* measure;
+    const char* unit;
+};
+const Column columns[] = {{"G.", "m2"}, {"V.", "m3"}, {"F.", "nº"}};
+
+}  // namespace
+
+ProcessingPanel::ProcessingPanel(AppState& state,
+                                 std::function<fielddata::VariablesText()> variables,
+                                 std::function<void(const QString&)> showError, QWidget* parent)
+    : QGroupBox(stats::processingCaption, parent),
+      state_(state),
+      variables_(std::move(variables)),
+      showError_(std::move(showError)) {
+    setObjectName(QStringLiteral("Stat_Bacia"));
+    placeInTwips(this, {0, 0, 9495, 5175});
+    labelAt(this, QStringLiteral("População"), {240, 270, 1200, 255});
+    text9_ = new QLineEdit(this);
+    text9_->setObjectName(QStringLiteral("Text9"));
+    text9_->setReadOnly(true);
+    placeInTwips(text9_, {1440, 240, 7815, 315});
+    buildUnitsFrame();
+    buildProgressFrame();
+    buildReportsFrame();
+    cmdStat_ = new QPushButton(QStringLiteral("Processar"), this);
+    cmdStat_->setObjectName(QStringLiteral("Cmd_Stat"));
+    placeInTwips(cmdStat_, {7815, 4380, 1440, 495});
+    cmdStat_->setEnabled(false);
+    cmdStat_->hide();
+    connect(cmdStat_, &QPushButton::clicked, this, [this] { process(); });
+}
+
+void ProcessingPanel::buildUnitsFrame() {
+    QGroupBox* frame =
+        frameAt(this, QStringLiteral(" Acumulações por sp, UP e US "), {240, 720, 3000, 4200});
+    label4_ = labelAt(frame, QStringLiteral(" UP "), {120, 300, 2760, 255});
+    label4_->setObjectName(QStringLiteral("Label4_2"));
+    list1_ = new QListWidget(frame);
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setSortingEnabled(true);
+    placeInTwips(list1_, {120, 600, 2760, 3480});
+}
+
+void ProcessingPanel::buildProgressFrame() {
+    QGroupBox* frame = frameAt(this, QStringLiteral(" Processamento "), {3360, 720, 5895, 1560});
+    ssPanel3_ = barAt(frame, QStringLiteral("SSPanel3"), {120, 300, 5655, 315});
+    ssPanel1_ = barAt(frame, QStringLiteral("SSPanel1"), {120, 720, 5655, 315});
+    progressBar1_ = barAt(frame, QStringLiteral("ProgressBar1"), {120, 1140, 5655, 315});
+}
+
+void ProcessingPanel::buildReportsFrame() {
+    QGroupBox* frame =
+        frameAt(this, QStringLiteral(" Seleção dos Relatórios "), {3360, 2400, 4335, 2520});
+    const double firstColumn = 2880, columnWidth = 480, firstRow = 840, rowHeight = 390;
+    for (int c = 0; c < 3; ++c) {
+        const double left = firstColumn + c * columnWidth;
+        for (const auto& [text, top] :
+             {std::pair{columns[c].measure, 240.0}, {columns[c].unit, 480.0}}) {
+            QLabel* heading =
+                labelAt(frame, QString::fromUtf8(text), {left, top, columnWidth, 255});
+            heading->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        }
+    }
+    QStringList rows;
+    for (const reports::ProcessingReport& r : reports::processingReports()) {
+        const QString row = QString::fromUtf8(r.row);
+        if (!rows.contains(row)) {
+            rows << row;
+            labelAt(frame, row, {120, firstRow + (rows.size() - 1) * rowHeight, 2700, 315});
+        }
+        int column = 0;
+        while (QString::fromUtf8(columns[column].measure) != QString::fromUtf8(r.measure)) ++column;
+        auto* box = new QCheckBox(frame);
+        box->setObjectName(QStringLiteral("Rel_Debug_%1").arg(r.n));
+        box->setAccessibleName(row + u' ' + QString::fromUtf8(r.measure));
+        placeInTwips(box, {firstColumn + column * columnWidth + 120,
+                           firstRow + (rows.size() - 1) * rowHeight, 300, 315});
+        relDebug_[r.n] = box;
+    }
+}
+
+void ProcessingPanel::open() {
+    cmdStat_->setEnabled(true);
+    list1_->clear();
+    const QString folder = state_.population;
+    text9_->setText(folder);
+    const fielddata::VariablesText variables = variables_();
+    state_.numUp = stats::sampleUnitNumbers(folder);
+    for (const QString& number : std::as_const(state_.numUp))
+        list1_->addItem(stats::unitListEntry(folder, number));
+    label4_->setText(stats::unitCountCaption(state_.nroUp()));
+    stats::writeProcessingTitle(folder, variables.areaNome);
+    cmdStat_->show();
+    setTitle(stats::processingCaptionOpened);
+    cmdStat_->setEnabled(true);
+}
+
+void ProcessingPanel::process() {
+    try {
+        WaitCursor wait;
+        stats::ProcessingProgress progress;
+        Pace units, trees;
+        progress.unitStarted = [this](int position) { list1_->setCurrentRow(position); };
+        progress.units = [this, &units](int percent) {
+            ssPanel3_->setValue(percent);
+            if (!units.due()) return;
+            list1_->repaint();
+            ssPanel3_->repaint();
+        };
+        progress.trees = [this, &trees](int percent) {
+            ssPanel1_->setValue(percent);
+            if (trees.due()) ssPanel1_->repaint();
+        };
+        progress.phases = [this](double percent) {  // one eighth of the bar at a time
+            progressBar1_->setValue(int(percent));
+            progressBar1_->repaint();
+        };
+        stats::processPopulation(state_.population, state_.numUp, variables_(), progress);
+        wait.restore();
+    } catch (const store::Error& e) {
+        if (showError_) showError_(e.message());
+        return;
+    }
+    if (printReports_)
+        printReports_(tickedReports());
+    else
+        QApplication::beep();
+}
+
+QList<int> ProcessingPanel::tickedReports() const {
+    QList<int> ticked;
+    for (const reports::ProcessingReport& r : reports::processingReports())
+        if (relDebug_.at(r.n)->isChecked()) ticked << r.n;
+    return ticked;
+}
+
+void ProcessingPanel::setPrintReports(std::function<void(const QList<int>&)> printReports) {
+    printReports_ = std::move(printReports);
+}
+
+QCheckBox* ProcessingPanel::reportBox(int n) const {
+    const auto it = relDebug_.find(n);
+    return it == relDebug_.end() ? nullptr : it->second;
+}
+
+}  // namespace ui

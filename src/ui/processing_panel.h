@@ -1,0 +1,78 @@
+#pragma once
+
+// The processing screen Stat_Bacia (" Análise Volumétrica, de Frequência e Área Basal "):
+// the population's primary units (List1), the button "Processar" (Cmd_Stat) that runs the
+// processing, its three progress bars, and the grid of report boxes Rel_Debug(n) whose ticks
+// choose the result tables printed at the end of a run.
+
+#include <QGroupBox>
+#include <QList>
+#include <functional>
+#include <map>
+
+#include "fielddata/processing_variables.h"
+#include "ui/app_state.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace ui {
+
+class ProcessingPanel : public QGroupBox {
+    Q_OBJECT
+
+public:
+    // `variables` gives the text of the variables panel's boxes when an operation acts;
+    // `showError` shows a failure of the run (the window's message box).
+    ProcessingPanel(AppState& state, std::function<fielddata::VariablesText()> variables,
+                    std::function<void(const QString&)> showError, QWidget* parent = nullptr);
+
+    // Opening the screen (Vol_Freq): the population's primary units listed and captured in
+    // Num_UP, the heading line of the printed results written, "Processar" shown and enabled.
+    // A failure throws an Error; the units read before it stay captured.
+    void open();
+
+    // Cmd_Stat_Click: the processing run over the units captured by the last opening, with
+    // the variables as the boxes show them now; then the ticked reports and the beep.
+    void process();
+
+    // The indices n of the ticked boxes Rel_Debug(n), in the order n = 1, 2, 3, 7, … 14.
+    QList<int> tickedReports() const;
+
+    // Prints the ticked reports at the end of a run and sounds its end (Relat_Proc). Without
+    // it a run ends with the beep alone.
+    void setPrintReports(std::function<void(const QList<int>&)> printReports);
+
+    QLineEdit* text9() const { return text9_; }
+    QListWidget* list1() const { return list1_; }
+    QLabel* unitCount() const { return label4_; }  // Label4(2)
+    QPushButton* processButton() const { return cmdStat_; }
+    QProgressBar* unitsBar() const { return ssPanel3_; }  // SSPanel3
+    QProgressBar* treesBar() const { return ssPanel1_; }  // SSPanel1
+    QProgressBar* phasesBar() const { return progressBar1_; }
+    QCheckBox* reportBox(int n) const;  // Rel_Debug(n); null for an index without a box
+
+private:
+    AppState& state_;
+    std::function<fielddata::VariablesText()> variables_;
+    std::function<void(const QString&)> showError_;
+    std::function<void(const QList<int>&)> printReports_;
+    QLineEdit* text9_ = nullptr;
+    QListWidget* list1_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QPushButton* cmdStat_ = nullptr;
+    QProgressBar* ssPanel3_ = nullptr;
+    QProgressBar* ssPanel1_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+    std::map<int, QCheckBox*> relDebug_;
+
+    void buildUnitsFrame();
+    void buildProgressFrame();
+    void buildReportsFrame();
+};
+
+}  // namespace ui

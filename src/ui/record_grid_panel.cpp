@@ -1,0 +1,343 @@
+#include "ui/record_grid_panel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "fielddata/record_removal.h"
+#include "store/error.h"
+#include "store/table_scan.h"
+#include "ui/bound_widgets.h"
+
+namespace ui {
+
+RecordTableModel::RecordTableModel(store::DataSource& source, QStringList fields, QObject* parent)
+    : QAbstractTableModel(parent), source_(source), fields_(std::move(fields)) {
+    listener_ = source_.addListener([this] { reload(); });
+    reload();
+}
+
+RecordTableModel::~RecordTableModel() {
+    source_.removeListener(listener_);
+}
+
+int RecordTableModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !open_) return 0;
+    return storedRows() + 1;  // the last row takes a new record
+}
+
+int RecordTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(fields_.size());
+}
+
+QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= storedRows()) return {};
+    const QVariant& value = rows_[index.row()].values[index.column()];
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return displayText(value);
+        case Qt::TextAlignmentRole: {
+            const bool number =
+                value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float ||
+                value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+            return QVariant::fromValue(Qt::AlignVCenter |
+                                       (number ? Qt::AlignRight : Qt::AlignLeft));
+        }
+        default:
+            return {};
+    }
+}
+
+QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < fields_.size() ? fields_[section] : QVariant();
+    // The record selector: the current record and the row of a new one.
+    if (isNewRow(section)) return QStringLiteral("*");
+    if (section == shownCurrent_) return QStringLiteral("\u25B6");
+    return QString();
+}
+
+Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid() || !open_) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool RecordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || !open_) return false;
+    if (isNewRow(index.row()) && value.toString().isEmpty()) return false;  // nothing typed
+    try {
+        storeValue(index.row(), index.column(), value);
+        return true;
+    } catch (const store::Error& e) {
+        emit failed(e.message());
+        return false;
+    }
+}
+
+void RecordTableModel::storeValue(int row, int column, const QVariant& value) {
+    const bool adding = isNewRow(row);
+    if (adding)
+        source_.writePending();  // a record added in the grid is stored at once, with the value
+    else
+        moveSourceTo(row);
+    store::RecordSet& records = source_.records();
+    adding ? records.addNew() : records.edit();
+    try {
+        records.setValue(fields_[column], value);  // a value the field cannot hold stores nothing
+    } catch (...) {
+        records.cancelUpdate();
+        throw;
+    }
+    records.update();
+    if (adding) records.moveLast();
+    source_.notifyChanged();
+}
+
+int RecordTableModel::rowOfRowid(qint64 rowid) const {
+    const auto it = std::lower_bound(rows_.begin(), rows_.end(), rowid,
+                                     [](const Row& r, qint64 id) { return r.rowid < id; });
+    return it != rows_.end() && it->rowid == rowid ? int(it - rows_.begin()) : -1;
+}
+
+int RecordTableModel::currentRow() const {
+    if (!source_.hasCurrent()) return -1;
+    try {
+        return rowOfRowid(source_.records().currentRowid());
+    } catch (const store::Error&) {
+        return -1;  // the current record was just deleted
+    }
+}
+
+void RecordTableModel::moveSourceTo(int row) {
+    if (row < 0 || row >= storedRows()) return;
+    source_.writePending();
+    store::RecordSet& records = source_.records();
+    const qint64 target = rows_[row].rowid;
+    // The source walks in rowid order too: step towards the record.
+    const auto walk = [&] {
+        if (!source_.hasCurrent()) records.moveFirst();
+        while (!records.eof() && !records.bof() && records.currentRowid() < target)
+            records.moveNext();
+        while (!records.eof() && !records.bof() && records.currentRowid() > target)
+            records.movePrevious();
+        return !records.eof() && !records.bof() && records.currentRowid() == target;
+    };
+    if (!walk()) {
+        records.requery();  // the record may have been added through another opening
+        if (!walk()) {
+            source_.notifyChanged();
+            throw store::Error(
+                QStringLiteral("O registro escolhido não existe mais na tabela \"%1\".")
+                    .arg(source_.tableName()));
+        }
+    }
+    source_.notifyChanged();
+}
+
+void RecordTableModel::reload() {
+    std::vector<Row> fresh;
+    const bool open = source_.isOpen();
+    QString problem;
+    if (open) {
+        try {
+            const store::TableInfo& info = source_.database().table(source_.tableName());
+            std::vector<store::FieldType> types;
+            for (const QString& f : fields_) types.push_back(info.columns[info.column(f)].type);
+            store::scanTable(source_.database(), source_.tableName(), fields_,
+                             [&](qint64 rowid, const std::vector<QVariant>& values) {
+                                 Row row{rowid, values};
+                                 for (size_t i = 0; i < types.size(); ++i)
+                                     row.values[i] = store::heldValue(row.values[i], types[i]);
+                                 fresh.push_back(std::move(row));
+                             });
+        } catch (const store::Error& e) {
+            fresh.clear();
+            problem = e.message();
+        }
+    }
+    const auto sameIds = [](const std::vector<Row>& a, const std::vector<Row>& b, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i].rowid != b[i].rowid) return false;
+        return true;
+    };
+    const size_t before = rows_.size();
+    if (open != open_) {
+        beginResetModel();
+        rows_ = std::move(fresh);
+        open_ = open;
+        endResetModel();
+    } else if (fresh.size() == before && sameIds(fresh, rows_, before)) {
+        // The same records: only changed values are redrawn.
+        for (size_t i = 0; i < before; ++i) {
+            if (fresh[i].values == rows_[i].values) continue;
+            rows_[i].values = std::move(fresh[i].values);
+            emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
+        }
+    } else if (before > 0 && fresh.size() > before && sameIds(fresh, rows_, before)) {
+        // Records appended (the usual rhythm of the line entry). An empty table that fills
+        // (another unit opened after temp.mdb) is a new table: reset, so the columns fit it.
+        beginInsertRows({}, int(before), int(fresh.size()) - 1);
+        rows_ = std::move(fresh);
+        endInsertRows();
+    } else if (fresh.size() + 1 == before) {
+        size_t gone = 0;
+        while (gone < fresh.size() && fresh[gone].rowid == rows_[gone].rowid) ++gone;
+        bool oneRemoved = true;
+        for (size_t i = gone; i < fresh.size(); ++i)
+            if (fresh[i].rowid != rows_[i + 1].rowid) oneRemoved = false;
+        if (oneRemoved) {
+            beginRemoveRows({}, int(gone), int(gone));
+            rows_ = std::move(fresh);
+            endRemoveRows();
+        } else {
+            beginResetModel();
+            rows_ = std::move(fresh);
+            endResetModel();
+        }
+    } else {
+        beginResetModel();
+        rows_ = std::move(fresh);
+        endResetModel();
+    }
+    const int current = currentRow();
+    if (current != shownCurrent_) {
+        const int old = shownCurrent_;
+        shownCurrent_ = current;
+        if (old >= 0 && old < rowCount()) emit headerDataChanged(Qt::Vertical, old, old);
+        if (current >= 0) emit headerDataChanged(Qt::Vertical, current, current);
+    }
+    emit currentRowChanged(current);
+    if (!problem.isEmpty()) emit failed(problem);
+}
+
+RecordGrid::RecordGrid(store::DataSource& source, const QStringList& fields,
+                       host::Prompter& prompter, const QColor& background, QWidget* parent)
+    : QTableView(parent), model_(new RecordTableModel(source, fields, this)), prompter_(prompter) {
+    setModel(model_);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, background);
+    setPalette(p);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) +
+                                      12);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { rowChosen(current); });
+    connect(model_, &RecordTableModel::currentRowChanged, this,
+            [this](int row) { followSource(row); });
+    connect(model_, &RecordTableModel::failed, this, [this](const QString& message) {
+        prompter_.message(QStringLiteral("ERRO"), message, host::Prompter::Icon::Error);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        fitColumns();
+        followSource(model_->currentRow());
+    });
+    horizontalHeader()->setStretchLastSection(true);
+    fitColumns();
+    followSource(model_->currentRow());
+}
+
+void RecordGrid::fitColumns() {
+    // Each column as wide as its caption and the values in view, within bounds; read again
+    // whenever the source shows another table.
+    const int least = fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
+    const int most = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16;
+    resizeColumnsToContents();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        setColumnWidth(c, std::clamp(columnWidth(c), least, most));
+}
+
+void RecordGrid::followSource(int row) {
+    if (state() == QAbstractItemView::EditingState) {
+        // Moving the cursor now would close the editor a second time: follow when it closes.
+        followAfterEdit_ = true;
+        return;
+    }
+    if (following_) return;
+    following_ = true;
+    if (row < 0) {  // past either end: no row is current
+        selectionModel()->clearCurrentIndex();
+        following_ = false;
+        return;
+    }
+    const int column = std::max(0, currentIndex().column());
+    const QModelIndex target = model_->index(row, column);
+    if (currentIndex().row() != row) {
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    }
+    scrollTo(target);
+    following_ = false;
+}
+
+void RecordGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!followAfterEdit_) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    followAfterEdit_ = false;
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    followSource(model_->currentRow());
+    // A record added from the last row: Tab goes on along the new record, not the empty row.
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem) {
+        const QModelIndex next = moveCursor(
+            hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid()) {
+            setCurrentIndex(next);
+            edit(next);
+        }
+    }
+}
+
+void RecordGrid::rowChosen(const QModelIndex& current) {
+    if (following_ || !current.isValid() || model_->isNewRow(current.row())) return;
+    if (current.row() == model_->currentRow()) return;
+    following_ = true;
+    runGuarded(prompter_, [&] { model_->moveSourceTo(current.row()); });
+    following_ = false;
+}
+
+bool RecordGrid::deleteCurrentRow() {
+    const int row = currentIndex().row();
+    if (row < 0 || model_->isNewRow(row) || row >= model_->storedRows()) return false;
+    if (!confirmDeletion(prompter_)) return false;
+    bool deleted = false;
+    runGuarded(prompter_, [&] {
+        model_->moveSourceTo(row);
+        // The question may have let the source move; the record of the row is the one deleted.
+        deleted = fielddata::removeCurrentAndMoveOn(model_->source());
+    });
+    return deleted;
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+        deleteCurrentRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void runGuarded(host::Prompter& prompter, const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const store::Error& e) {
+        prompter.message(QStringLiteral("ERRO"), e.message(), host::Prompter::Icon::Error);
+    } catch (const std::exception& e) {
+        prompter.message(QStringLiteral("ERRO"), QString::fromLocal8Bit(e.what()),
+                         host::Prompter::Icon::Error);
+    }
+}
+
+bool confirmDeletion(host::Prompter& prompter) {
+    return prompter.confirm(QStringLiteral("ATENÇÃO"),
+                            QStringLiteral("Confirma deleção de registro?"));
+}
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+#include "ui/species_tab_panel.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "fielddata/code_substitution.h"
+#include "ui/navigation_bar_panel.h"
+#include "ui/record_grid_panel.h"
+#include "ui/tab_page_panel.h"
+#include "ui/twips_layout_panel.h"
+#include "ui/wait_cursor.h"
+
+namespace ui {
+
+namespace {
+
+const QColor registerColour{255, 198, 140};      // the register grid, light orange
+const QColor substitutionColour{255, 192, 128};  // the code-substitution controls
+
+}  // namespace
+
+SpeciesTabPanel::SpeciesTabPanel(AppState& state, host::Prompter& prompter,
+                                 std::function<void(const QString&)> showUnit, QWidget* parent)
+    : QWidget(parent), state_(state), prompter_(prompter), showUnit_(std::move(showUnit)) {
+    setObjectName(QStringLiteral("Espécies_Florestais"));
+    build();
+}
+
+void SpeciesTabPanel::build() {
+    grid_ = new RecordGrid(
+        state_.data4,
+        {QStringLiteral("ID"), QStringLiteral("Nome_Científico"), QStringLiteral("Código"),
+         QStringLiteral("Nome_Vulgar"), QStringLiteral("Comercial")},
+        prompter_, registerColour, this);
+    grid_->setObjectName(QStringLiteral("Cad_Espécie"));
+    placeInTwips(grid_, {120, 120, 9000, 2820});
+    auto* navigation =
+        new NavigationBar(state_.data4, QStringLiteral("Cad_Espécies"), prompter_, this);
+    placeInTwips(navigation, {120, 2980, 3000, 360});
+
+    QGroupBox* frame =
+        frameAt(this, QStringLiteral(" Alteração de Códigos nas U.A."), {120, 3420, 9000, 1560});
+    frame->setObjectName(QStringLiteral("Frm_Codigos"));
+    list3_ = new QListWidget(frame);
+    list3_->setObjectName(QStringLiteral("List3"));
+    setBoxColour(list3_, substitutionColour);
+    placeInTwips(list3_, {120, 270, 2400, 1170});
+    text12_ = boxAt(frame, QStringLiteral("Text12"), substitutionColour, Qt::AlignLeft,
+                    {2760, 420, 900, 315});
+    QLabel* by = labelAt(frame, QStringLiteral("por"), {3720, 450, 420, 255});
+    by->setAlignment(Qt::AlignCenter);
+    text13_ = boxAt(frame, QStringLiteral("Text13"), substitutionColour, Qt::AlignLeft,
+                    {4200, 420, 900, 315});
+    command5_ = new QPushButton(QStringLiteral("Substituição de Código"), frame);
+    command5_->setObjectName(QStringLiteral("Command5"));
+    command5_->setAutoDefault(true);
+    QPalette p = command5_->palette();
+    p.setColor(QPalette::Button, substitutionColour);
+    command5_->setPalette(p);
+    placeInTwips(command5_, {2760, 900, 2340, 420});
+    connect(command5_, &QPushButton::clicked, this, [this] { substitute(); });
+}
+
+void SpeciesTabPanel::attachTo(QTabWidget* fichario) {
+    replaceTabPage(fichario, tabIndex, this);
+    connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == tabIndex) showRegister();
+    });
+}
+
+void SpeciesTabPanel::showRegister() {
+    runGuarded(prompter_, [this] {
+        // Data4 points at the population's arboreal.mdb from the choice of the population.
+        if (state_.data4.databasePath().isEmpty()) return;
+        state_.data4.setTable(QStringLiteral("Cad_Espécies"));
+        state_.data4.refresh();
+    });
+}
+
+void SpeciesTabPanel::substitute() {
+    runGuarded(prompter_, [this] {
+        if (!state_.populationChosen()) {
+            prompter_.message(QString(), QStringLiteral("Selecione uma População!!!"),
+                              host::Prompter::Icon::None);
+            return;
+        }
+        WaitCursor wait;
+        // A line typed on the tree tab is stored before its unit is rewritten underneath.
+        state_.data2.writePending();
+        list3_->clear();
+        const auto shown = [this](const QString& number) {
+            list3_->addItem(number);
+            list3_->scrollToBottom();
+            list3_->repaint();
+        };
+        fielddata::CodeSubstitution result;
+        try {
+            result = fielddata::substituteCode(state_.population, text12_->text(), text13_->text(),
+                                               shown);
+        } catch (...) {
+            // The units before the failure are changed: the open one is read again.
+            if (state_.data2.isOpen()) state_.data2.refresh();
+            throw;
+        }
+        // The tree tab shows the last unit processed, with the codes as they are now.
+        if (!result.lastPath.isEmpty() && showUnit_)
+            showUnit_(result.lastPath);
+        else if (state_.data2.isOpen())
+            state_.data2.refresh();
+        wait.restore();
+        if (const QString missing = fielddata::missingUnitsMessage(result); !missing.isEmpty())
+            prompter_.message(QStringLiteral("ATENÇÃO"), missing, host::Prompter::Icon::Warning);
+    });
+}
+
+}  // namespace ui

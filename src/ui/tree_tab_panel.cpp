@@ -1,0 +1,321 @@
+#include "ui/tree_tab_panel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cmath>
+
+#include "fielddata/number_parse.h"
+#include "fielddata/record_removal.h"
+#include "store/population_db.h"
+#include "ui/bound_widgets.h"
+#include "ui/navigation_bar_panel.h"
+#include "ui/record_grid_panel.h"
+#include "ui/tab_page_panel.h"
+#include "ui/twips_layout_panel.h"
+
+namespace ui {
+
+namespace {
+
+const QString treeTable = QStringLiteral("0");
+const QString captionPrefix = QStringLiteral("Dados da Unidade Amostral: ... ");
+
+// The boxes of the line entry in the order Enter moves through them.
+struct EntryBox {
+    int index;  // Txt_dig(index)
+    const char* label;
+    const char* field;
+    double width;  // twips
+};
+constexpr std::array<EntryBox, 8> entryOrder{{
+    {0, "Nro.", "Nº", 600},
+    {7, "US", "US", 450},
+    {1, "Piq.", "Piq", 450},
+    {2, "Cód.", "Código", 600},
+    {3, "CAP", "CAP", 750},
+    {4, "Altura", "H_Com", 750},
+    {5, "Ql", "QL", 450},
+    {6, "Observações", "Observações", 4400},
+}};
+
+QStringList gridFields() {
+    return {QStringLiteral("Nº"),         QStringLiteral("US"),          QStringLiteral("Piq"),
+            QStringLiteral("Código"),     QStringLiteral("CAP"),         QStringLiteral("H_Com"),
+            QStringLiteral("QL"),         QStringLiteral("Observações"), QStringLiteral("Volume"),
+            QStringLiteral("Area_Basal"), QStringLiteral("C_CAP")};
+}
+
+// A whole number read by the leading-number parse (halves to the even one), as decimal text.
+double wholeNumber(const QString& text) {
+    return std::nearbyint(fielddata::leadingNumber(text)) + 0.0;
+}
+QString decimalText(double whole) {
+    return QString::number(whole, 'f', 0);
+}
+
+QPushButton* buttonAt(QWidget* parent, const QString& objectName, const QString& text,
+                      const Twips& place) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(true);  // Enter on a focused button presses it
+    placeInTwips(b, place);
+    return b;
+}
+
+}  // namespace
+
+TreeTabPanel::TreeTabPanel(AppState& state, host::Prompter& prompter,
+                           std::function<QString()> numberText,
+                           std::function<fielddata::VariablesText()> variables, QWidget* parent)
+    : QWidget(parent),
+      state_(state),
+      prompter_(prompter),
+      numberText_(std::move(numberText)),
+      variables_(std::move(variables)) {
+    setObjectName(QStringLiteral("Unidade_Amostral"));
+    build();
+    listener_ = state_.data2.addListener([this] { showState(); });
+    showState();
+}
+
+TreeTabPanel::~TreeTabPanel() {
+    state_.data2.removeListener(listener_);
+}
+
+void TreeTabPanel::build() {
+    caption_ = new QLabel(captionPrefix, this);
+    caption_->setObjectName(QStringLiteral("Dad_Amostra_Caption"));
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setFrameShape(QFrame::Panel);
+    caption_->setFrameShadow(QFrame::Raised);
+    placeInTwips(caption_, {120, 90, 9000, 285});
+
+    grid_ = new RecordGrid(state_.data2, gridFields(), prompter_, lineEntryBoxColour, this);
+    grid_->setObjectName(QStringLiteral("Dad_Amostra"));
+    placeInTwips(grid_, {120, 375, 9000, 3045});
+
+    QGroupBox* frame =
+        frameAt(this, QStringLiteral("Digitação por linha"), {120, 3480, 9000, 1500});
+    frame->setObjectName(QStringLiteral("Frm_Dig"));
+    double left = 120;
+    for (const EntryBox& e : entryOrder) {
+        QLabel* label = labelAt(frame, QString::fromUtf8(e.label), {left, 240, e.width, 240});
+        label->setObjectName(QStringLiteral("Lbl_dig_%1").arg(e.index));
+        QLineEdit* box = boxAt(frame, QStringLiteral("Txt_dig_%1").arg(e.index), lineEntryBoxColour,
+                               Qt::AlignLeft, {left, 480, e.width, 315});
+        bindLineEdit(box, state_.data2, QString::fromUtf8(e.field));
+        const int index = e.index;
+        connect(box, &QLineEdit::returnPressed, this, [this, index] { moveOn(index); });
+        boxes_[size_t(e.index)] = box;
+        left += e.width + 45;
+    }
+
+    navigation_ = new NavigationBar(state_.data2, QStringLiteral("Amostra"), prompter_, frame);
+    placeInTwips(navigation_, {120, 930, 2400, 420});
+    forward_ =
+        buttonAt(frame, QStringLiteral("Ir"), QStringLiteral("Pular 10"), {2580, 930, 900, 420});
+    back_ = buttonAt(frame, QStringLiteral("Voltar"), QStringLiteral("Voltar 10"),
+                     {3540, 930, 900, 420});
+    add_ = buttonAt(frame, QStringLiteral("Acrescentar"), QStringLiteral("Acrescentar"),
+                    {4500, 930, 1100, 420});
+    delete_ =
+        buttonAt(frame, QStringLiteral("Apagar"), QStringLiteral("Apagar"), {5660, 930, 850, 420});
+    // The volume graph and the tree measures of the open unit: their operations are wired
+    // by the panels that own them.
+    QPushButton* graph = buttonAt(frame, QStringLiteral("Cmd_Graf_Vol"), QStringLiteral("Gráfico"),
+                                  {6570, 930, 850, 420});
+    QPushButton* measures = buttonAt(frame, QStringLiteral("Command1"), QStringLiteral("Cálculos"),
+                                     {7480, 930, 850, 420});
+    graph->setEnabled(false);
+    measures->setEnabled(false);
+
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("Panel3D1"));
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    placeInTwips(progress, {120, 1800, 9000, 300});
+    progress->hide();
+
+    connect(add_, &QPushButton::clicked, this, [this] { addLine(); });
+    connect(delete_, &QPushButton::clicked, this, [this] { deleteTree(); });
+    connect(forward_, &QPushButton::clicked, this, [this] { moveTen(true); });
+    connect(back_, &QPushButton::clicked, this, [this] { moveTen(false); });
+}
+
+void TreeTabPanel::attachTo(QTabWidget* fichario) {
+    replaceTabPage(fichario, tabIndex, this);
+    connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == tabIndex) {
+            openUnit();
+        } else if (state_.data2.hasPending()) {
+            // A line typed and left with the tab is stored like one left by a move.
+            runGuarded(prompter_, [this] { state_.data2.writePending(); });
+        }
+    });
+}
+
+void TreeTabPanel::openUnit() {
+    runGuarded(prompter_, [this] {
+        if (!state_.populationChosen()) return;
+        const QString number = numberText_ ? numberText_().trimmed() : QString();
+        // The number names a file: it may not reach outside the population folder.
+        if (const QString problem = store::sampleNumberProblem(number); !problem.isEmpty()) {
+            closeUnit();
+            prompter_.message(QStringLiteral("ATENÇÃO"), problem, host::Prompter::Icon::Warning);
+            return;
+        }
+        state_.sampleNumber = number;
+        state_.sampleDatabasePath = store::unitDatabasePath(state_.population, number);
+        const QString path = state_.sampleDatabasePath;
+        // No sample unit's file stays open while the next one is looked for.
+        state_.data2.point(store::fileIn(state_.population, QStringLiteral("temp.mdb")), treeTable);
+        state_.data2.refresh();
+        if (!QFileInfo::exists(path)) {
+            const QString model = store::fileIn(state_.population, QStringLiteral("Amostra.mdb"));
+            if (!QFileInfo(model).isFile()) {
+                closeUnit();
+                prompter_.message(
+                    QStringLiteral("ATENÇÃO"),
+                    QStringLiteral("O modelo de unidade amostral %1 não existe na população; "
+                                   "o arquivo da unidade %2 não foi criado.")
+                        .arg(model, number),
+                    host::Prompter::Icon::Warning);
+                return;
+            }
+            if (!QFile::copy(model, path))
+                throw store::Error(
+                    QStringLiteral("Não foi possível criar o arquivo %1 a partir de %2.")
+                        .arg(path, model));
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        }
+        showUnitFile(path);
+    });
+}
+
+void TreeTabPanel::showUnitFile(const QString& path) {
+    state_.data2.point(path, treeTable);
+    state_.data2.refresh();
+    setCaption(path);
+}
+
+void TreeTabPanel::closeUnit() {
+    state_.data2.close();
+    state_.sampleDatabasePath.clear();
+    setCaption({});
+}
+
+void TreeTabPanel::setCaption(const QString& path) {
+    caption_->setText(captionPrefix + path);
+}
+
+QString TreeTabPanel::caption() const {
+    return caption_->text();
+}
+
+void TreeTabPanel::showState() {
+    // Without a current record a typed text would belong to no tree: the boxes take none.
+    const bool current = state_.data2.hasCurrent();
+    for (QLineEdit* box : boxes_) box->setReadOnly(!current);
+    const bool open = state_.data2.isOpen();
+    for (QPushButton* b : {add_, delete_, forward_, back_}) b->setEnabled(open);
+}
+
+void TreeTabPanel::focusBox(int box) {
+    QLineEdit* b = boxes_[size_t(box)];
+    b->setFocus(Qt::OtherFocusReason);
+    b->selectAll();
+}
+
+void TreeTabPanel::moveOn(int box) {
+    checkEntry(box);
+    for (size_t i = 0; i < entryOrder.size(); ++i) {
+        if (entryOrder[i].index != box) continue;
+        if (i + 1 < entryOrder.size())
+            focusBox(entryOrder[i + 1].index);
+        else
+            add_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void TreeTabPanel::checkEntry(int box) {
+    if (box != 3 && box != 4 && box != 5) return;
+    const QString text = boxes_[size_t(box)]->text();
+    const fielddata::VariablesText v = variables_ ? variables_() : fielddata::designVariables();
+    if (box == 5) {
+        const double quality = wholeNumber(text);
+        if (quality < 1 || quality > 4)
+            prompter_.message(QStringLiteral("ERRO"),
+                              QStringLiteral("Classe de Qualidade fora da faixa: 1, 2, 3 ou 4"),
+                              host::Prompter::Icon::Error);
+        return;
+    }
+    const fielddata::EntryLimits limits = readEntryLimits(v);
+    const auto value = static_cast<float>(fielddata::leadingNumber(text));
+    if (box == 3)
+        rangeWarning(value, limits.capMin, limits.capMax, v.capMin, v.capMax,
+                     QStringLiteral("CAP(cm) acima do limite: "),
+                     QStringLiteral("CAP(cm) abaixo do limite: "));
+    else
+        rangeWarning(value, limits.altMin, limits.altMax, v.altMin, v.altMax,
+                     QStringLiteral("Altura(m) acima do limite: "),
+                     QStringLiteral("Altura(m) abaixo do limite: "));
+}
+
+void TreeTabPanel::rangeWarning(float value, float min, float max, const QString& minText,
+                                const QString& maxText, const QString& above,
+                                const QString& below) {
+    // The checks only warn: the value stays as typed.
+    if (value > max)
+        prompter_.message(QStringLiteral("ERRO"), above + maxText, host::Prompter::Icon::Error);
+    else if (value < min)
+        prompter_.message(QStringLiteral("ERRO"), below + minText, host::Prompter::Icon::Error);
+}
+
+void TreeTabPanel::addLine() {
+    runGuarded(prompter_, [this] {
+        if (!state_.data2.isOpen()) return;
+        const double number = wholeNumber(boxes_[0]->text());
+        const double stake = wholeNumber(boxes_[1]->text());
+        const double subplot = wholeNumber(boxes_[7]->text());
+        // The line being left is written first; the new one is stored at once, empty.
+        state_.data2.addAndStore();
+        setBoundText(boxes_[0], decimalText(number + 1));
+        setBoundText(boxes_[1], decimalText(stake));
+        setBoundText(boxes_[7], decimalText(subplot));
+    });
+    focusBox(0);
+}
+
+void TreeTabPanel::deleteTree() {
+    if (confirmDeletion(prompter_))
+        runGuarded(prompter_, [this] {
+            if (state_.data2.isOpen()) fielddata::removeCurrentAndMoveOn(state_.data2);
+        });
+    focusBox(0);
+}
+
+void TreeTabPanel::moveTen(bool forward) {
+    runGuarded(prompter_, [&] {
+        store::DataSource& source = state_.data2;
+        if (!source.isOpen()) return;
+        source.writePending();
+        store::RecordSet& records = source.records();
+        // Near either end the walk stops past the last, or before the first, tree.
+        for (int i = 0; i < 10; ++i) {
+            if (forward && !records.eof())
+                records.moveNext();
+            else if (!forward && !records.bof())
+                records.movePrevious();
+        }
+        source.notifyChanged();
+    });
+}
+
+}  // namespace ui

@@ -1,0 +1,218 @@
+#include "ui/variables_panel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "ui/bound_widgets.h"
+#include "ui/twips.h"
+#include "ui/twips_layout_panel.h"
+
+namespace ui {
+
+namespace {
+
+// Panel size in twips.
+constexpr double panelWidth = 11295;
+constexpr double panelHeight = 6375;
+
+constexpr Qt::Alignment numberAlignment = Qt::AlignRight;
+
+// Box height and row step of the panel, in twips.
+constexpr double boxHeight = 315;
+constexpr double rowStep = 330;
+
+const char* const b1Labels[4] = {" B10", " B11", " B12", "F.C.  1"};
+const char* const b2Labels[4] = {" B20", " B21", " B22", "F.C.  2"};
+const char* const b1Fields[4] = {"B10", "B11", "B12", "FC1"};
+const char* const b2Fields[4] = {"B20", "B21", "B22", "FC2"};
+
+QLineEdit* numberBox(QWidget* parent, const QString& name, const Twips& place) {
+    return boxAt(parent, name, variablesBoxColour, numberAlignment, place);
+}
+
+}  // namespace
+
+VariablesPanel::VariablesPanel(AppState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Variáveis do Processamento "), parent), state_(state) {
+    setObjectName(QStringLiteral("Variáveis"));
+    setFixedSize(twipsToPixels(panelWidth, logicalDpiX()),
+                 twipsToPixels(panelHeight, logicalDpiY()));
+    buildPopulationFrame();
+    buildLimitsFrame();
+    buildCoefficientsFrame();
+    buildUnitFrames();
+    buildClassesFrame();
+    buildRecalcControls();
+    bindToData7();
+}
+
+void VariablesPanel::buildPopulationFrame() {
+    QGroupBox* frame = frameAt(this, QStringLiteral(" População "), {120, 240, 5400, 1035});
+    labelAt(frame, QStringLiteral("Identificação"), {120, 300, 1200, 255});
+    text11_ = boxAt(frame, QStringLiteral("Text11"), variablesBoxColour, Qt::AlignLeft,
+                    {1380, 270, 3900, boxHeight});
+    labelAt(frame, QStringLiteral("Área (ha)"), {120, 660, 1200, 255});
+    text10_ = numberBox(frame, QStringLiteral("Text10"), {1380, 630, 1335, boxHeight});
+}
+
+void VariablesPanel::buildLimitsFrame() {
+    QGroupBox* frame = frameAt(this, QStringLiteral(" Limites "), {120, 1335, 5400, 1275});
+    QGroupBox* cap = frameAt(frame, QStringLiteral("CAP (cm) "), {120, 240, 2520, 915});
+    labelAt(cap, QStringLiteral("Mínimo "), {120, 270, 900, 255});
+    capMin_ = numberBox(cap, QStringLiteral("CAP_MIN"), {1080, 240, 1275, boxHeight});
+    labelAt(cap, QStringLiteral("Máximo "), {120, 600, 900, 255});
+    capMax_ = numberBox(cap, QStringLiteral("CAP_MAX"), {1080, 570, 1275, boxHeight});
+
+    QGroupBox* height = frameAt(frame, QStringLiteral(" Altura (m) "), {2760, 240, 2520, 915});
+    labelAt(height, QStringLiteral("Mínima "), {120, 270, 900, 255});
+    hcomMin_ = numberBox(height, QStringLiteral("HCOM_MIN"), {1080, 240, 1275, boxHeight});
+    labelAt(height, QStringLiteral("Máxima "), {120, 600, 900, 255});
+    hcomMax_ = numberBox(height, QStringLiteral("HCOM_MAX"), {1080, 570, 1275, boxHeight});
+}
+
+void VariablesPanel::buildCoefficientsFrame() {
+    QGroupBox* frame = frameAt(this, QStringLiteral(" Coeficientes da Equação de Volume "),
+                               {120, 2670, 5400, 1995});
+    QGroupBox* small = frameAt(frame, QStringLiteral(" DAP < 45 cm "), {120, 240, 2520, 1635});
+    QGroupBox* large = frameAt(frame, QStringLiteral(" DAP >= 45 cm "), {2760, 240, 2520, 1635});
+    for (int i = 0; i < 4; ++i) {
+        const double top = 240 + i * rowStep;
+        labelAt(small, QString::fromUtf8(b1Labels[i]), {120, top + 30, 720, 255});
+        b1_[i] = numberBox(small, QStringLiteral("B1_%1").arg(i), {840, top, 1560, boxHeight});
+        labelAt(large, QString::fromUtf8(b2Labels[i]), {120, top + 30, 720, 255});
+        b2_[i] = numberBox(large, QStringLiteral("B2_%1").arg(i), {840, top, 1560, boxHeight});
+    }
+}
+
+void VariablesPanel::buildUnitFrames() {
+    QGroupBox* primary = frameAt(this, QStringLiteral("U. Primária"), {120, 4725, 1740, 1035});
+    labelAt(primary, QStringLiteral("(ha)"), {120, 390, 480, 255});
+    text8_ = numberBox(primary, QStringLiteral("Text8"), {600, 360, 1020, boxHeight});
+
+    QGroupBox* secondary =
+        frameAt(this, QStringLiteral(" U. Secundária "), {1980, 4725, 3540, 1035});
+    labelAt(secondary, QStringLiteral("(ha)"), {120, 390, 480, 255});
+    text6_ = numberBox(secondary, QStringLiteral("Text6"), {600, 360, 1020, boxHeight});
+    labelAt(secondary, QStringLiteral("n US/UP"), {1740, 390, 780, 255});
+    text7_ = numberBox(secondary, QStringLiteral("Text7"), {2520, 360, 900, boxHeight});
+}
+
+void VariablesPanel::buildClassesFrame() {
+    // Four classes to a row, three rows: the check box of class k, under it the lower bound,
+    // under that " à < " and the upper bound.
+    QGroupBox* frame = frameAt(this, QStringLiteral(" Classes de DAP "), {5640, 240, 5535, 3495});
+    for (int k = 1; k <= 12; ++k) {
+        const double left = 120 + ((k - 1) % 4) * 1335;
+        const double top = 240 + ((k - 1) / 4) * 1065;
+        auto* check = new QCheckBox(QStringLiteral(" %1 ").arg(k), frame);
+        check->setObjectName(QStringLiteral("SSCheck1_%1").arg(k - 1));
+        check->setChecked(true);
+        placeInTwips(check, {left + 420, top, 795, 255});
+        ssCheck1_[k - 1] = check;
+        text3_[2 * k - 2] = numberBox(frame, QStringLiteral("Text3_%1").arg(2 * k - 2),
+                                      {left + 480, top + 300, 735, boxHeight});
+        labelAt(frame, QStringLiteral(" à < "), {left, top + 660, 450, 255});
+        text3_[2 * k - 1] = numberBox(frame, QStringLiteral("Text3_%1").arg(2 * k - 1),
+                                      {left + 480, top + 630, 735, boxHeight});
+    }
+}
+
+void VariablesPanel::buildRecalcControls() {
+    QGroupBox* frame = frameAt(this, QString(), {5640, 3855, 5535, 1905});
+    list2_ = new QListWidget(frame);
+    list2_->setObjectName(QStringLiteral("List2"));
+    placeInTwips(list2_, {120, 120, 2895, 1665});
+    panelRecalc_ = new QProgressBar(frame);
+    panelRecalc_->setObjectName(QStringLiteral("Panel_Recalc"));
+    panelRecalc_->setRange(0, 100);
+    panelRecalc_->setValue(0);
+    placeInTwips(panelRecalc_, {3135, 360, 2280, 315});
+    panelAmostras_ = new QProgressBar(frame);
+    panelAmostras_->setObjectName(QStringLiteral("Panel_Amostras"));
+    panelAmostras_->setRange(0, 100);
+    panelAmostras_->setValue(0);
+    placeInTwips(panelAmostras_, {3135, 960, 2280, 315});
+
+    recalc_ = new QPushButton(QStringLiteral("Recalcular"), this);
+    recalc_->setObjectName(QStringLiteral("Recalc"));
+    recalc_->setEnabled(false);
+    placeInTwips(recalc_, {5640, 5880, 1335, 375});
+
+    // "Gravar" has no action of its own: the typed values are stored by Data7.
+    gravar_ = new QPushButton(QStringLiteral("Gravar"), this);
+    gravar_->setObjectName(QStringLiteral("Grava_Variáveis"));
+    placeInTwips(gravar_, {120, 5880, 1335, 375});
+}
+
+void VariablesPanel::bindToData7() {
+    store::DataSource& data7 = state_.data7;
+    bindLineEdit(text11_, data7, QStringLiteral("Area_Nome"));
+    bindLineEdit(text10_, data7, QStringLiteral("Area_Pop"));
+    bindLineEdit(text8_, data7, QStringLiteral("Area_UP"));
+    bindLineEdit(text6_, data7, QStringLiteral("Area_US"));
+    bindLineEdit(text7_, data7, QStringLiteral("Nro_US"));
+    bindLineEdit(capMin_, data7, QStringLiteral("CAP_min"));
+    bindLineEdit(capMax_, data7, QStringLiteral("CAP_max"));
+    bindLineEdit(hcomMin_, data7, QStringLiteral("ALT_min"));
+    bindLineEdit(hcomMax_, data7, QStringLiteral("ALT_max"));
+    for (int i = 0; i < 4; ++i) {
+        bindLineEdit(b1_[i], data7, QString::fromUtf8(b1Fields[i]));
+        bindLineEdit(b2_[i], data7, QString::fromUtf8(b2Fields[i]));
+    }
+    for (int k = 1; k <= 12; ++k) {
+        bindLineEdit(text3_[2 * k - 2], data7, fielddata::boundField(k, false));
+        bindLineEdit(text3_[2 * k - 1], data7, fielddata::boundField(k, true));
+        bindCheckBox(ssCheck1_[k - 1], data7, fielddata::flagField(k));
+    }
+    // Registered after the boxes' own listeners, so it has the last word.
+    const int id = data7.addListener([this] { showDesignValuesWhenUnbound(); });
+    connect(this, &QObject::destroyed, [&data7, id] { data7.removeListener(id); });
+    showDesignValuesWhenUnbound();
+}
+
+void VariablesPanel::showDesignValuesWhenUnbound() {
+    if (state_.data7.hasCurrent()) return;
+    // Shown, not typed: nothing becomes pending on the source.
+    const fielddata::VariablesText v = fielddata::designVariables();
+    text11_->setText(v.areaNome);
+    text10_->setText(v.areaPop);
+    text8_->setText(v.areaUp);
+    text6_->setText(v.areaUs);
+    text7_->setText(v.nroUs);
+    capMin_->setText(v.capMin);
+    capMax_->setText(v.capMax);
+    hcomMin_->setText(v.altMin);
+    hcomMax_->setText(v.altMax);
+    for (int i = 0; i < 4; ++i) {
+        b1_[i]->setText(v.b1[i]);
+        b2_[i]->setText(v.b2[i]);
+    }
+    for (int i = 0; i < 24; ++i) text3_[i]->setText(v.bounds[i]);
+    for (int k = 0; k < 12; ++k) ssCheck1_[k]->setChecked(v.flags[k]);
+}
+
+fielddata::VariablesText VariablesPanel::currentTexts() const {
+    fielddata::VariablesText v;
+    v.areaNome = text11_->text();
+    v.areaPop = text10_->text();
+    v.areaUp = text8_->text();
+    v.areaUs = text6_->text();
+    v.nroUs = text7_->text();
+    v.capMin = capMin_->text();
+    v.capMax = capMax_->text();
+    v.altMin = hcomMin_->text();
+    v.altMax = hcomMax_->text();
+    for (int i = 0; i < 4; ++i) {
+        v.b1[i] = b1_[i]->text();
+        v.b2[i] = b2_[i]->text();
+    }
+    for (int i = 0; i < 24; ++i) v.bounds[i] = text3_[i]->text();
+    for (int k = 0; k < 12; ++k) v.flags[k] = ssCheck1_[k]->isChecked();
+    return v;
+}
+
+}  // namespace ui

@@ -1,0 +1,139 @@
+#include "ui/volume_graph_panel.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "reports/volume_graph_painter.h"
+#include "reports/volume_graph_source.h"
+#include "store/data_source.h"
+#include "ui/twips.h"
+#include "ui/twips_layout_panel.h"
+
+namespace ui {
+
+// The drawing area Pic_Graf_Vol(0): a persistent image, drawn once per chart and only copied
+// to the screen when uncovered.
+class VolumeGraphPanel::Area : public QWidget {
+public:
+    explicit Area(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Pic_Graf_Vol"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void setDrawing(const reports::GraphDrawing& drawing) {
+        image_ = reports::renderGraph(drawing, twipsPerInch / logicalDpiX());
+        update();
+    }
+    const QImage& image() const { return image_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.drawImage(0, 0, image_);
+    }
+
+private:
+    QImage image_;
+};
+
+namespace {
+QPushButton* buttonAt(QWidget* parent, const QString& name, const QString& caption,
+                      const Twips& place) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    placeInTwips(b, place);
+    return b;
+}
+}  // namespace
+
+VolumeGraphPanel::VolumeGraphPanel(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    placeInTwips(this, {0, 0, 9495, 6255});
+
+    title_ = new QLabel(reports::kInitialGraphTitle, this);
+    title_->setObjectName(QStringLiteral("lbl_Pn_Graf_Vol"));
+    QFont font(QStringLiteral("Arial"), 12);
+    font.setBold(true);
+    title_->setFont(font);
+    title_->setAlignment(Qt::AlignCenter);
+    placeInTwips(title_, {120, 120, 7335, 375});
+
+    print_ =
+        buttonAt(this, QStringLiteral("Command4"), QStringLiteral("PRN"), {7800, 120, 615, 375});
+    close_ =
+        buttonAt(this, QStringLiteral("Command3"), QStringLiteral("Fechar"), {8520, 120, 735, 375});
+
+    area_ = new Area(this);
+    placeInTwips(area_, {120, 720, double(reports::kAreaWidth), double(reports::kAreaHeight)});
+    area_->setDrawing({});
+
+    choosePrinter_ = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    connect(print_, &QPushButton::clicked, this, [this] { print(); });
+    connect(close_, &QPushButton::clicked, this, [this] {
+        hide();
+        emit closed();
+    });
+}
+
+void VolumeGraphPanel::draw(store::DataSource& trees) {
+    const std::vector<reports::VolumeBar> bars =
+        reports::accumulateBars(reports::readStakeTrees(trees));
+    draw(bars, trees.databasePath());
+}
+
+void VolumeGraphPanel::draw(const std::vector<reports::VolumeBar>& bars,
+                            const QString& unitDatabasePath) {
+    area_->setDrawing(reports::drawBars(bars));
+    title_->setText(reports::graphTitle(unitDatabasePath));
+}
+
+void VolumeGraphPanel::clear() {
+    area_->setDrawing({});
+}
+
+const QImage& VolumeGraphPanel::image() const {
+    return area_->image();
+}
+
+QString VolumeGraphPanel::title() const {
+    return title_->text();
+}
+
+void VolumeGraphPanel::print() {
+    area_->repaint();
+    const QPixmap shot = window()->grab();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!choosePrinter_ || !choosePrinter_(printer)) return;
+    QPainter p;
+    if (!p.begin(&printer)) {
+        emit failed(QStringLiteral("Não foi possível imprimir o gráfico na impressora %1.")
+                        .arg(printer.printerName()));
+        return;
+    }
+    // The window's image, as large as the page allows with its proportions kept.
+    const QRect page = p.viewport();
+    QSize size = shot.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    p.setViewport(page.x(), page.y(), size.width(), size.height());
+    p.setWindow(shot.rect());
+    p.drawPixmap(0, 0, shot);
+    p.end();
+}
+
+void VolumeGraphPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // The title spans the panel's inner width, its top and height kept; the buttons stay over it.
+    title_->setGeometry(0, title_->y(), contentsRect().width(), title_->height());
+    print_->raise();
+    close_->raise();
+}
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+
+// The panel Pn_Graf_Vol: the volume chart of the sample unit open in the tree tab, its title,
+// "PRN" (prints the window's image) and "Fechar".
+
+#include <QFrame>
+#include <QImage>
+#include <functional>
+#include <vector>
+
+#include "reports/volume_graph.h"
+
+class QLabel;
+class QPrinter;
+class QPushButton;
+
+namespace store {
+class DataSource;
+}
+
+namespace ui {
+
+class VolumeGraphPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit VolumeGraphPanel(QWidget* parent = nullptr);
+
+    // The chart of the tree source's records (Data2, in its record order; the walk leaves it
+    // past its last record), titled with the unit's database path.
+    void draw(store::DataSource& trees);
+    void draw(const std::vector<reports::VolumeBar>& bars, const QString& unitDatabasePath);
+    // The drawing area emptied: the axes alone.
+    void clear();
+
+    // What the drawing area holds: drawn once, shown as it is whenever it is uncovered.
+    const QImage& image() const;
+    QString title() const;
+    QLabel* titleLabel() const { return title_; }
+
+    // Asks where to print; the print dialog unless a test puts something else here.
+    void setPrinterChoice(std::function<bool(QPrinter&)> choose) {
+        choosePrinter_ = std::move(choose);
+    }
+    // "PRN": the image of the window as displayed, the panel in front, on the chosen printer.
+    void print();
+
+signals:
+    // "Fechar": the panel hid itself; the field-data tab panel is to be shown again.
+    void closed();
+    // Something the user is to be told (a print that could not start).
+    void failed(const QString& message);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class Area;
+    QLabel* title_ = nullptr;
+    QPushButton* print_ = nullptr;
+    QPushButton* close_ = nullptr;
+    Area* area_ = nullptr;
+    std::function<bool(QPrinter&)> choosePrinter_;
+};
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a folder above its own in the layer order: the core folders
+# never include the widgets (ui/) or the window (app/), and the batch tool links no widgets.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/../../src" && pwd)"
+
+# What each folder may include, itself among them.
+declare -A allowed=(
+  [host]="host"
+  [store]="host store"
+  [workspace]="host store workspace"
+  [fielddata]="host store fielddata"
+  [measures]="host store fielddata measures"
+  [stats]="host store fielddata measures stats"
+  [reports]="host store fielddata measures stats reports"
+  [ui]="host store workspace fielddata measures stats reports ui"
+  [app]="host store workspace fielddata measures stats reports ui app"
+  [app/lote]="host store workspace fielddata measures stats reports app/lote"
+)
+
+status=0
+while IFS= read -r -d '' file; do
+  rel="${file#"$src"/}"
+  folder="${rel%/*}"
+  if [[ -z "${allowed[$folder]+x}" ]]; then
+    echo "Pasta sem lugar na ordem das camadas: src/$folder ($rel)"
+    status=1
+    continue
+  fi
+  while IFS= read -r target; do
+    case "$target" in app/lote/*) tfolder="app/lote" ;; *) tfolder="${target%%/*}" ;; esac
+    if [[ " ${allowed[$folder]} " != *" $tfolder "* ]]; then
+      echo "src/$rel inclui \"$target\", acima da sua camada ($folder)"
+      status=1
+    fi
+  done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
+done < <(find "$src" -name '*.h' -print0 -o -name '*.cpp' -print0)
+
+[[ $status -eq 0 ]] && echo "Ordem das camadas respeitada."
+exit $status
