@@ -1,22 +1,13 @@
 #include "fielddata/code_substitution.h"
 
-#include <QFileInfo>
 #include <vector>
 
 #include "store/population_db.h"
+#include "store/population_units.h"
 
 namespace fielddata {
 
 namespace {
-
-QStringList headerNumbers(const QString& populationFolder) {
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
-    QStringList numbers;
-    store::scanTable(
-        db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
-        [&](qint64, const std::vector<QVariant>& v) { numbers << v[0].toString().trimmed(); });
-    return numbers;
-}
 
 // Replaces the code in one unit's trees, all in one transaction; returns how many changed.
 int substituteInUnit(const QString& path, const QString& from, const QString& to) {
@@ -42,19 +33,17 @@ CodeSubstitution substituteCode(const QString& populationFolder, const QString& 
                                 const QString& to,
                                 const std::function<void(const QString& number)>& onUnit) {
     CodeSubstitution result;
-    result.numbers = headerNumbers(populationFolder);
-    for (const QString& number : std::as_const(result.numbers)) {
-        if (onUnit) onUnit(number);
+    const std::vector<store::PopulationUnit> units = store::populationUnits(populationFolder);
+    result.numbers = store::trimmedNumbers(units);
+    for (const store::PopulationUnit& unit : units) {
+        if (onUnit) onUnit(unit.trimmed);
         // A number that cannot name a file would reach outside the population folder.
-        const QString path = store::sampleNumberProblem(number).isEmpty()
-                                 ? store::unitDatabasePath(populationFolder, number)
-                                 : QString();
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
-            result.withoutFile << number;
+        if (!unit.exists) {
+            result.withoutFile << unit.trimmed;
             continue;
         }
-        result.replaced += substituteInUnit(path, from, to);
-        result.lastPath = path;
+        result.replaced += substituteInUnit(unit.file, from, to);
+        result.lastPath = unit.file;
     }
     return result;
 }

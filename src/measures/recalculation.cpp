@@ -1,12 +1,12 @@
 #include "measures/recalculation.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <optional>
 
 #include "measures/unit_calculation.h"
 #include "store/listing_writer.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 
 namespace measures {
 
@@ -46,29 +46,22 @@ struct Unit {
     QString listingPath;  // as the listing shows it: folder, "/", number, ".mdb"
 };
 
-std::vector<Unit> unitsOf(store::Database& main, const QString& populationFolder) {
+std::vector<Unit> unitsOf(const QString& populationFolder) {
     std::vector<Unit> units;
-    store::scanTable(main, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
-                     [&](qint64, const std::vector<QVariant>& v) {
-                         const QString number = v[0].toString().trimmed();
-                         units.push_back({number, {}, {}});
-                     });
-    for (size_t i = 0; i < units.size(); ++i) {
-        Unit& u = units[i];
-        const QString problem = store::sampleNumberProblem(u.number);
-        if (!problem.isEmpty())
+    for (const store::PopulationUnit& u : store::populationUnits(populationFolder)) {
+        if (u.problem == store::UnitProblem::Empty || u.problem == store::UnitProblem::Unsafe)
             throw store::Error(
                 QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser recalculado: %2 "
                                "Nenhuma árvore foi recalculada.")
-                    .arg(i + 1)
-                    .arg(problem));
-        u.listingPath = store::unitDatabasePath(populationFolder, u.number);
-        u.path = store::fileIn(populationFolder, u.number + QStringLiteral(".mdb"));
-        if (!QFileInfo(u.path).isFile())
+                    .arg(u.header + 1)
+                    .arg(u.problemText));
+        const QString listingPath = store::unitDatabasePath(populationFolder, u.trimmed);
+        if (!u.exists)
             throw store::Error(
                 QStringLiteral("O banco de dados da unidade amostral %1 não existe: %2. "
                                "Nenhuma árvore foi recalculada.")
-                    .arg(u.number, u.listingPath));
+                    .arg(u.trimmed, listingPath));
+        units.push_back({u.trimmed, u.file, listingPath});
     }
     return units;
 }
@@ -86,7 +79,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     const MeasureSettings settings = measureSettings(variables, pi);
     store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
     SpeciesNames names(main);
-    const std::vector<Unit> units = unitsOf(main, populationFolder);
+    const std::vector<Unit> units = unitsOf(populationFolder);
 
     RecalculationResult result;
     for (const Unit& u : units) result.sampleNumbers << u.number;

@@ -4,6 +4,7 @@
 
 #include "store/error.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 #include "store/record_set.h"
 
 namespace reports {
@@ -49,12 +50,7 @@ void printSpeciesReport(const QString& folder, store::DataSource& data4, ReportS
 QStringList sampleChoices(const QString& folder, store::DataSource& data1) {
     data1.point(mainDatabase(folder), QStringLiteral("Cab_Amostra"));
     data1.refresh();
-    store::Database db(mainDatabase(folder));
-    store::RecordSet headers(db, QStringLiteral("Cab_Amostra"));
-    QStringList numbers;
-    for (; !headers.eof(); headers.moveNext())
-        numbers << headers.value(QStringLiteral("Número")).toString().trimmed();
-    return numbers;
+    return store::trimmedNumbers(store::populationUnits(folder));
 }
 
 bool printSampleReport(const QString& folder, const QString& chosen, store::DataSource& data3,
@@ -63,7 +59,7 @@ bool printSampleReport(const QString& folder, const QString& chosen, store::Data
     const QString number = chosen.trimmed();
     if (const QString problem = store::sampleNumberProblem(number); !problem.isEmpty())
         throw store::Error(problem);
-    const QString unit = store::fileIn(folder, number + QStringLiteral(".mdb"));
+    const QString unit = store::unitFile(folder, number);
     if (!QFileInfo(unit).isFile())
         throw store::Error(
             QStringLiteral("A amostra de campo %1 não tem banco de dados: %2 não existe.")

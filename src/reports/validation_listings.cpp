@@ -6,6 +6,7 @@
 
 #include "store/listing_writer.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 
 namespace reports {
 
@@ -57,14 +58,6 @@ struct HeaderGaps {
     QString number;
     std::vector<QString> messages;
 };
-
-std::vector<QVariant> headerNumbers(const QString& population) {
-    store::Database db(store::fileIn(population, QStringLiteral("arboreal.mdb")));
-    std::vector<QVariant> numbers;
-    store::scanTable(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
-                     [&](qint64, const std::vector<QVariant>& v) { numbers.push_back(v[0]); });
-    return numbers;
-}
 
 // A tree of a unit and the order in which its gaps are listed.
 const QStringList treeFields = {
@@ -157,26 +150,23 @@ QString writeHeaderListing(const QString& population, const Clock& clock) {
 
 QString writeFieldDataListing(const QString& population, const Clock& clock,
                               const host::ProgressFn& progress) {
-    const std::vector<QVariant> numbers = headerNumbers(population);
+    const std::vector<store::PopulationUnit> units = store::populationUnits(population);
     const QString banner(18, u'-');
     return writeListing(fieldDataListingPath(population), [&](ListingWriter& w) {
         writeFrame(w, QStringLiteral("Erros dos dados de campo (UA)"), population, clock());
         long long done = 0;
-        for (const QVariant& stored : numbers) {
-            const QString number = storedText(stored);
+        for (const store::PopulationUnit& unit : units) {
             w.line(banner);
-            w.line(QStringLiteral("Amostra: ") + number);
+            w.line(QStringLiteral("Amostra: ") + unit.number);
             w.line(banner);
             // A unit that cannot be read says so in its place; the others are still listed.
-            const QString refusal = store::sampleNumberProblem(number.trimmed());
-            const QString unitPath = store::unitDatabasePath(population, number);
-            if (!refusal.isEmpty()) {
-                w.line(refusal);
-            } else if (!QFileInfo(unitPath).isFile()) {
-                w.line(missingUnitLine(QFileInfo(unitPath).fileName()));
+            if (unit.file.isEmpty()) {
+                w.line(unit.problemText);
+            } else if (!unit.exists) {
+                w.line(missingUnitLine(QFileInfo(unit.file).fileName()));
             } else {
                 try {
-                    for (const TreeLine& t : treeGaps(unitPath)) {
+                    for (const TreeLine& t : treeGaps(unit.file)) {
                         w.text(QStringLiteral("Árvore "));
                         writeTreeNumber(w, t.number);
                         w.line(t.message);
@@ -185,7 +175,7 @@ QString writeFieldDataListing(const QString& population, const Clock& clock,
                     w.line(e.message());
                 }
             }
-            if (progress) progress(host::progressValue(++done, qint64(numbers.size())));
+            if (progress) progress(host::progressValue(++done, qint64(units.size())));
         }
         w.line(kRuleLine);
     });

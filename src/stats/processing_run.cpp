@@ -2,8 +2,6 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include <QFileInfo>
-#include <QHash>
 #include <atomic>
 #include <climits>
 #include <exception>
@@ -17,6 +15,7 @@
 #include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 #include "store/sql_values.h"
 
 namespace stats {
@@ -38,33 +37,33 @@ struct Unit {
 // The units of the run, each checked to name an existing database of its own.
 std::vector<Unit> checkedUnits(const QString& folder, const QStringList& numbers) {
     std::vector<Unit> units;
-    QHash<QString, int> seen;  // trimmed number, case folded → header position
-    for (int i = 0; i < numbers.size(); ++i) {
-        Unit u{numbers[i], numbers[i].trimmed(), {}};
-        const QString problem = store::sampleNumberProblem(u.trimmed);
-        if (!problem.isEmpty())
-            throw store::Error(QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser "
-                                              "processado: %2")
-                                   .arg(i + 1)
-                                   .arg(problem) +
-                               nothingWritten);
-        const QString folded = u.trimmed.toCaseFolded();
-        if (seen.contains(folded))
-            throw store::Error(QStringLiteral("A unidade amostral %1 aparece mais de uma vez em "
-                                              "Cab_Amostra (cabeçalhos %2 e %3): suas árvores "
-                                              "seriam acumuladas duas vezes.")
-                                   .arg(u.trimmed)
-                                   .arg(seen.value(folded) + 1)
-                                   .arg(i + 1) +
-                               nothingWritten);
-        seen.insert(folded, i);
-        u.path = store::fileIn(folder, u.trimmed + QStringLiteral(".mdb"));
-        if (!QFileInfo(u.path).isFile())
-            throw store::Error(QStringLiteral("O banco de dados da unidade amostral %1 não "
-                                              "existe: %2.")
-                                   .arg(u.trimmed, store::unitDatabasePath(folder, u.trimmed)) +
-                               nothingWritten);
-        units.push_back(u);
+    for (const store::PopulationUnit& u : store::populationUnits(folder, numbers)) {
+        switch (u.problem) {
+            case store::UnitProblem::Empty:
+            case store::UnitProblem::Unsafe:
+                throw store::Error(QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser "
+                                                  "processado: %2")
+                                       .arg(u.header + 1)
+                                       .arg(u.problemText) +
+                                   nothingWritten);
+            case store::UnitProblem::Duplicate:
+                throw store::Error(
+                    QStringLiteral("A unidade amostral %1 aparece mais de uma vez em "
+                                   "Cab_Amostra (cabeçalhos %2 e %3): suas árvores "
+                                   "seriam acumuladas duas vezes.")
+                        .arg(u.trimmed)
+                        .arg(u.firstHeader + 1)
+                        .arg(u.header + 1) +
+                    nothingWritten);
+            case store::UnitProblem::Missing:
+                throw store::Error(QStringLiteral("O banco de dados da unidade amostral %1 não "
+                                                  "existe: %2.")
+                                       .arg(u.trimmed, u.file) +
+                                   nothingWritten);
+            case store::UnitProblem::None:
+                break;
+        }
+        units.push_back({u.number, u.trimmed, u.file});
     }
     return units;
 }

@@ -1,14 +1,14 @@
 #include "stats/processing_screen.h"
 
 #include "store/population_db.h"
+#include "store/population_units.h"
 
 namespace stats {
 
 QStringList sampleUnitNumbers(const QString& populationFolder) {
-    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
     QStringList numbers;
-    store::scanTable(main, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
-                     [&](qint64, const std::vector<QVariant>& v) { numbers << v[0].toString(); });
+    for (const store::PopulationUnit& u : store::populationUnits(populationFolder))
+        numbers << u.number;
     return numbers;
 }
 

@@ -21,7 +21,7 @@ struct AppState {
     double pi = measures::startupPi;  // not the full-precision value: the measures depend on it
     QString population = populationPrompt;  // the text of Cmb_Pop
     QString sampleNumber;                   // trimmed Número of the header shown
-    QString sampleDatabasePath;             // population folder, "/", sample number, ".mdb"
+    QString sampleDatabasePath;             // the unit's tree database (store::unitFile)
     QStringList numUp;                      // Num_UP: captured by the processing screen
     int nroUp() const { return int(numUp.size()); }
 

@@ -13,6 +13,7 @@
 #include "fielddata/number_parse.h"
 #include "fielddata/record_removal.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 #include "ui/bound_widgets.h"
 #include "ui/navigation_bar_panel.h"
 #include "ui/record_grid_panel.h"
@@ -171,7 +172,8 @@ void TreeTabPanel::openUnit() {
             return;
         }
         state_.sampleNumber = number;
-        state_.sampleDatabasePath = store::unitDatabasePath(state_.population, number);
+        // An existing file whose name differs in case (0001.MDB) is the unit's file.
+        state_.sampleDatabasePath = store::unitFile(state_.population, number);
         const QString path = state_.sampleDatabasePath;
         // No sample unit's file stays open while the next one is looked for.
         state_.data2.point(store::fileIn(state_.population, QStringLiteral("temp.mdb")), treeTable);

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "store/population_db.h"
+#include "store/population_units.h"
 
 namespace workspace {
 
@@ -16,17 +17,6 @@ const QString markerName = QStringLiteral("Dir.txt");
 
 store::Error fileError(const QString& what, const QString& path, const QString& why) {
     return store::Error(QStringLiteral("%1 %2: %3").arg(what, path, why));
-}
-
-// The sample numbers of the population's headers, in table order.
-QStringList headerNumbers(const QString& population) {
-    store::Database db(store::fileIn(population, QStringLiteral("arboreal.mdb")));
-    QStringList numbers;
-    store::scanTable(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
-                     [&](qint64, const std::vector<QVariant>& v) {
-                         numbers << (v[0].isNull() ? QString() : v[0].toString().trimmed());
-                     });
-    return numbers;
 }
 
 void requireArchiver(const QString& program) {
@@ -61,17 +51,16 @@ BackupCommand backupCommand(const QString& appFolder, const QString& population)
         cmd.files << QStringLiteral("./") + name;
     };
     const QString main = store::fileIn(population, QStringLiteral("arboreal.mdb"));
-    const QStringList numbers = headerNumbers(population);
+    const std::vector<store::PopulationUnit> units = store::populationUnits(population);
     add(main);
     const QString variables = store::fileIn(population, QStringLiteral("var.mdb"));
     if (QFileInfo(variables).isFile()) add(variables);
-    for (const QString& number : numbers) {
-        if (!store::sampleNumberProblem(number).isEmpty()) continue;  // names no file
-        const QString unit = store::fileIn(population, number + QStringLiteral(".mdb"));
-        if (QFileInfo(unit).isFile())
-            add(unit);
+    for (const store::PopulationUnit& unit : units) {
+        if (unit.file.isEmpty()) continue;  // the number names no file
+        if (unit.exists)
+            add(unit.file);
         else
-            cmd.unitsWithoutDatabase << number;
+            cmd.unitsWithoutDatabase << unit.trimmed;
     }
 
     cmd.arguments << QStringLiteral("a") << QStringLiteral("-v1440")

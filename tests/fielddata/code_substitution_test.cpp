@@ -153,6 +153,17 @@ TEST_F(CodeSubstitutionTest, UnitWithoutDatabaseIsSkippedNamedAndNotCreated) {
     EXPECT_TRUE(message.contains("0002, 0004")) << message.toStdString();
 }
 
+TEST_F(CodeSubstitutionTest, UnitFileNamedInOtherLetterCaseIsChangedNotSkipped) {
+    addUnits({"0001"}, {QString("MMB")});
+    const QString upper = testsupport::upperCaseUnitFile(population, "0001");
+    const fielddata::CodeSubstitution result = fielddata::substituteCode(population, "MMB", "XYZ");
+    EXPECT_TRUE(result.withoutFile.isEmpty());
+    EXPECT_EQ(result.replaced, 1);
+    EXPECT_EQ(result.lastPath, upper);
+    EXPECT_EQ(shown(codesOf(upper)), shown({QString("XYZ")}));
+    EXPECT_FALSE(QFileInfo::exists(unit("0001")));
+}
+
 TEST_F(CodeSubstitutionTest, NumberThatCannotNameAFileNeverReachesOutside) {
     // A header numbered "../outside" would name a file beside the population folder.
     const QString outside = QFileInfo(population).absolutePath() + "/outside.mdb";

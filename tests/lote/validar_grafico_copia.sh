@@ -23,6 +23,11 @@ grep -q "0001" "$work/err" || fail "a mensagem não nomeia a amostra"
 cp "$pop/amostra.mdb" "$pop/0001.mdb"
 "$lote" grafico "$pop" 0001 --saida "$work/g.png" > /dev/null 2>&1 || fail "grafico terminou com $?"
 [ "$(head -c 8 "$work/g.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "não é PNG"
+# A unit file named in other letter case is the unit's file.
+cp "$pop/amostra.mdb" "$pop/0002.MDB"
+"$lote" grafico "$pop" 0002 --saida "$work/g2.png" > "$work/out" 2>&1 || fail "grafico em 0002.MDB terminou com $?"
+grep -q "0002.MDB" "$work/out" || fail "grafico não leu 0002.MDB"
+[ ! -e "$pop/0002.mdb" ] || fail "grafico criou 0002.mdb"
 "$lote" grafico "$pop" 0001 > /dev/null 2>&1
 [ $? -eq 2 ] || fail "grafico sem --saida deveria ser uso incorreto"
 

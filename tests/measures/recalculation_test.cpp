@@ -11,6 +11,7 @@
 #include "fielddata/processing_variables.h"
 #include "measures/tree_measures.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 #include "support/population_fixture.h"
 #include "support/worked_coefficients.h"
 
@@ -41,7 +42,7 @@ struct StoredTree {
 };
 
 std::vector<StoredTree> storedTrees(const QString& population, const QString& number) {
-    store::Database db(store::unitDatabasePath(population, number));
+    store::Database db(store::unitFile(population, number));
     std::vector<StoredTree> trees;
     store::scanTable(db, "0", {"Volume", "Area_Basal", "C_CAP", "Nome_Vulgar"},
                      [&](qint64, const std::vector<QVariant>& v) {
@@ -176,6 +177,16 @@ TEST_F(Recalculation, UnitWithoutTreesIsNoError) {
     EXPECT_EQ(result.trees, 1);
     EXPECT_EQ(unitBar, (std::vector<int>{0, 0, 100}));
     EXPECT_EQ(storedTrees(pop, "0002")[0].volume.toFloat(), 0.709248304f);
+}
+
+TEST_F(Recalculation, UnitFileNamedInOtherLetterCaseIsRecalculatedInPlace) {
+    testsupport::addHeader(pop, "0001");
+    testsupport::addTrees(pop, "0001", {tree("A01", 100, 10)});
+    const QString upper = testsupport::upperCaseUnitFile(pop, "0001");
+    const auto result = run();
+    EXPECT_EQ(result.lastUnitPath, upper);
+    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
+    EXPECT_FALSE(QFileInfo::exists(unitPath("0001")));
 }
 
 TEST_F(Recalculation, StaleMeasuresAreReset) {

@@ -30,12 +30,15 @@ std::vector<Tree> numberedTrees(int count) {
     return trees;
 }
 
-// A window whose population has these headers; `trees` of them in unit "0001".
+// A window whose population has these headers; `trees` of them in unit "0001", whose file is
+// named 0001.MDB when `upperCase` is set.
 struct TreeWindow : FicharioWindow {
-    explicit TreeWindow(const QStringList& headers = {"0001"}, int trees = 0)
+    explicit TreeWindow(const QStringList& headers = {"0001"}, int trees = 0,
+                        bool upperCase = false)
         : FicharioWindow([&](const QString& population) {
               for (const QString& n : headers) testsupport::addHeader(population, n);
               if (trees > 0) testsupport::addTrees(population, "0001", numberedTrees(trees));
+              if (upperCase) testsupport::upperCaseUnitFile(population, "0001");
           }) {}
 
     ui::TreeTabPanel* panel() const {
@@ -111,6 +114,17 @@ private slots:
         t.turnTo(1);
         QCOMPARE(t.trees().size(), 3);
         QCOMPARE(t.grid()->recordModel()->storedRows(), 3);
+    }
+
+    void unitFileNamedInOtherLetterCaseIsOpenedNotDoubled() {
+        TreeWindow t({"0001"}, 3, true);
+        const QString upper = t.population + "/0001.MDB";
+        t.turnTo(1);
+        QVERIFY(!QFileInfo::exists(t.unit("0001")));
+        QCOMPARE(t.w->state().sampleDatabasePath, upper);
+        QCOMPARE(t.caption(), "Dados da Unidade Amostral: ... " + upper);
+        QCOMPARE(t.grid()->recordModel()->storedRows(), 3);
+        QCOMPARE(storedTrees(upper, {"Nº"}).size(), 3);
     }
 
     void refusedSampleNumbers_data() {

@@ -1,5 +1,7 @@
 #include "reports/menu_reports.h"
 
+#include <QFileInfo>
+
 #include "report_test_support.h"
 #include "store/error.h"
 #include "support/population_fixture.h"
@@ -92,6 +94,16 @@ TEST_F(MenuReports, TheChosenUnitPrintsFromItsOwnDatabase) {
     EXPECT_TRUE(data2.pointsAt(store::unitDatabasePath(pop, "0043")));
     EXPECT_EQ(data2.tableName(), "0");
     EXPECT_EQ(data2.records().position(), 0);
+}
+
+TEST_F(MenuReports, UnitFileNamedInOtherLetterCaseIsTheOnePrinted) {
+    testsupport::addHeader(pop, "0043");
+    testsupport::addTrees(pop, "0043", {{1, 2, 3, "MMB", 150.5, 12.0, 1, {}}});
+    const QString upper = testsupport::upperCaseUnitFile(pop, "0043");
+    ASSERT_TRUE(reports::printSampleReport(pop, "0043", data3, data2, sink));
+    EXPECT_TRUE(sink.reports.at(0).html.contains("150,5"));
+    EXPECT_TRUE(data2.pointsAt(upper));
+    EXPECT_FALSE(QFileInfo::exists(store::unitDatabasePath(pop, "0043")));
 }
 
 TEST_F(MenuReports, TheUnitAlreadyOpenIsOnlyMovedToItsFirstRecord) {

@@ -205,6 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"EmptyHeaderTableHasNoBanner", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ListingTest, UnitFileNamedInOtherLetterCaseIsReadNotMissing) {
+    testsupport::addHeader(pop, "0105");
+    testsupport::addTrees(pop, "0105", {with([](Tree& t) { t.piq = 0; })});
+    testsupport::upperCaseUnitFile(pop, "0105");
+    const QString path = reports::writeFieldDataListing(pop, fixedClock);
+    EXPECT_EQ(readFile(path), bytes(treeFrame(pop) + QStringList{banner, "Amostra: 0105", banner,
+                                                                 "Árvore  11  Sem Piquete", rule}));
+}
+
 TEST_F(ListingTest, BytesAreLatin1WithCrLf) {
     testsupport::addHeader(pop, "0001", without({"Município"}));
     testsupport::addTrees(pop, "0001", {with([](Tree& t) { t.codigo = {}; })});

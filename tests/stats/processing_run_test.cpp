@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "processing_fixture.h"
 #include "stats/processing_screen.h"
@@ -224,6 +225,18 @@ TEST(ProcessingRun, TheFirstUnitAtFaultIsNamedWhateverTheThreads) {
 
 // A result file is built anew: a table the run does not write keeps its records and index,
 // and the file keeps its format.
+TEST(ProcessingRun, UnitFileNamedInOtherLetterCaseGivesTheSameTables) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+    const QString before = resultState(pop);
+    testsupport::upperCaseUnitFile(pop, "0002");
+    EXPECT_EQ(stats::openProcessingScreen(pop, "Fazenda"), QStringList({"0001", "0002"}));
+    EXPECT_EQ(process(pop).trees, 3);
+    EXPECT_EQ(resultState(pop), before);
+    EXPECT_FALSE(QFileInfo::exists(pop + "/0002.mdb"));
+}
+
 TEST(ProcessingRun, TablesTheRunDoesNotWriteAreKept) {
     testsupport::TempFolder dir;
     const QString pop = workedExample(dir.path());

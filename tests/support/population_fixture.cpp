@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "store/population_db.h"
+#include "store/population_units.h"
 #include "workspace/population_folders.h"
 
 namespace testsupport {
@@ -39,7 +40,7 @@ void addHeader(const QString& population, const QString& number,
 
 void addUnitRecords(const QString& population, const QString& number,
                     const std::vector<Fields>& records) {
-    const QString path = store::unitDatabasePath(population, number);
+    const QString path = store::unitFile(population, number);
     if (!QFileInfo::exists(path)) QFile::copy(store::fileIn(population, "amostra.mdb"), path);
     store::Database db(path);
     store::Transaction t(db);
@@ -83,6 +84,13 @@ void setVariables(const QString& population, const QList<QPair<QString, QVariant
     r.edit();
     for (const auto& [field, value] : fields) r.setValue(field, value);
     r.update();
+}
+
+QString upperCaseUnitFile(const QString& population, const QString& number) {
+    const QString from = store::unitFile(population, number);
+    const QString to = QFileInfo(from).absolutePath() + u'/' + number + QStringLiteral(".MDB");
+    EXPECT_TRUE(QFile::rename(from, to)) << from.toStdString();
+    return to;
 }
 
 }  // namespace testsupport

@@ -55,6 +55,9 @@ void addUnitRecords(const QString& population, const QString& number,
                     const std::vector<Fields>& records);
 // Creates (from amostra.mdb) or extends the sample unit's database with these trees.
 void addTrees(const QString& population, const QString& number, const std::vector<Tree>& trees);
+// Renames the unit's database to the number and ".MDB", a name that differs from the usual
+// one in letter case only (as files copied from other systems arrive); returns the new path.
+QString upperCaseUnitFile(const QString& population, const QString& number);
 // Adds species to the register.
 void addSpecies(const QString& population, const QString& code, const QString& commonName,
                 const QString& scientificName = {});

@@ -66,6 +66,16 @@ TEST_F(BackupTest, ArchivesMainVariablesAndEveryUnitWithAHeader) {
     EXPECT_EQ(cmd.unitsWithoutDatabase, QStringList{"0002"});
 }
 
+TEST_F(BackupTest, UnitFileNamedInOtherLetterCaseIsArchivedUnderItsOwnName) {
+    testsupport::addHeader(pop, "0001");
+    testsupport::addTrees(pop, "0001", {});
+    testsupport::upperCaseUnitFile(pop, "0001");
+    const auto cmd = workspace::backupCommand(app, pop);
+    EXPECT_TRUE(cmd.arguments.contains("./0001.MDB"));
+    EXPECT_FALSE(cmd.arguments.contains("./0001.mdb"));
+    EXPECT_TRUE(cmd.unitsWithoutDatabase.isEmpty());
+}
+
 TEST_F(BackupTest, NameThatLooksLikeASwitchStaysAFileName) {
     testsupport::addHeader(pop, "-y");
     touch(pop + "/-y.mdb");

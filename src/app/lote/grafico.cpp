@@ -9,6 +9,7 @@
 #include "reports/volume_graph_painter.h"
 #include "reports/volume_graph_source.h"
 #include "store/population_db.h"
+#include "store/population_units.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int run(const QStringList& args) {
         const QString number = positional[1].trimmed();
         const QString refusal = store::sampleNumberProblem(number);
         if (!refusal.isEmpty()) throw store::Error(refusal);
-        const QString unit = store::unitDatabasePath(population, number);
+        const QString unit = store::unitFile(population, number);
         if (!QFileInfo(unit).isFile())
             throw store::Error(
                 QStringLiteral("A amostra %1 não tem arquivo de dados: %2").arg(number, unit));

@@ -1,0 +1,49 @@
+#pragma once
+
+// The sample units of a population: the walk from the headers of Cab_Amostra to the units'
+// tree databases that every operation over all units follows (backup, code substitution,
+// recalculation, processing, validation listings, reports, the tree tab).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace store {
+
+// Why a header names no usable unit file, in the order the walk checks it.
+enum class UnitProblem {
+    None,
+    Empty,      // the header has no number (null or blanks only)
+    Unsafe,     // the number cannot name a file inside the folder ("..", "a/b", a control)
+    Duplicate,  // an earlier header has the same number, letter case aside: the same file
+    Missing,    // no file of that name (letter case aside) in the population folder
+};
+
+struct PopulationUnit {
+    int header = 0;       // position of the header in Cab_Amostra, from 0
+    QString number;       // Número as stored (a null number gives the empty text)
+    QString trimmed;      // the number without surrounding blanks: it names the file
+    QString file;         // the unit's tree database; empty when the number cannot name a file
+    bool exists = false;  // `file` is an existing file
+    UnitProblem problem = UnitProblem::None;
+    int firstHeader = -1;  // for a duplicate, the position of the header it repeats
+    QString problemText;   // the Portuguese reason; empty when there is no problem
+};
+
+// The tree database of the unit with this trimmed number: the existing file whose name is
+// the number and ".mdb" without regard to letter case (0001.MDB for "0001"), otherwise the
+// path that creating it must use — never a second file beside one that differs in case.
+// Empty when the number cannot name a file (see sampleNumberProblem).
+QString unitFile(const QString& populationFolder, const QString& trimmedNumber);
+
+// Every header of the population's arboreal.mdb, in table order, with its unit file.
+std::vector<PopulationUnit> populationUnits(const QString& populationFolder);
+
+// The same walk over numbers already read from the headers (in table order).
+std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
+                                            const QStringList& numbers);
+
+// The trimmed numbers of the units, in table order.
+QStringList trimmedNumbers(const std::vector<PopulationUnit>& units);
+
+}  // namespace store
