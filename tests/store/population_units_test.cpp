@@ -55,7 +55,9 @@ TEST(PopulationUnits, EveryHeaderInTableOrderWithItsFileAndProblem) {
         EXPECT_EQ(u.number, QString::fromUtf8(e.number));
         EXPECT_EQ(u.trimmed, QString::fromUtf8(e.trimmed));
         EXPECT_EQ(QFileInfo(u.file).fileName(), QString::fromUtf8(e.fileName));
-        if (!u.file.isEmpty()) EXPECT_EQ(QFileInfo(u.file).absolutePath(), QDir(pop).path());
+        if (!u.file.isEmpty()) {
+            EXPECT_EQ(QFileInfo(u.file).absolutePath(), QDir(pop).path());
+        }
         EXPECT_EQ(u.exists, e.exists);
         EXPECT_EQ(u.problem, e.problem);
         EXPECT_EQ(u.firstHeader, e.firstHeader);
