@@ -9,7 +9,7 @@ packages=(
   qt6-translations-l10n
   arj
   libgtest-dev libbenchmark-dev
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils unzip
 )
 missing=()
 for p in "${packages[@]}"; do

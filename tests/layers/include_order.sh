@@ -13,9 +13,10 @@ declare -A allowed=(
   [measures]="host store fielddata measures"
   [stats]="host store fielddata measures stats"
   [reports]="host store fielddata measures stats reports"
-  [ui]="host store workspace fielddata measures stats reports ui"
-  [app]="host store workspace fielddata measures stats reports ui app"
-  [app/lote]="host store workspace fielddata measures stats reports app/lote"
+  [export]="host store fielddata measures stats reports export"
+  [ui]="host store workspace fielddata measures stats reports export ui"
+  [app]="host store workspace fielddata measures stats reports export ui app"
+  [app/lote]="host store workspace fielddata measures stats reports export app/lote"
 )
 
 status=0

@@ -1,0 +1,45 @@
+// exportar POP --saida ARQUIVO.xlsx | --saida PASTA --formato csv: the population's results and
+// field data for spreadsheets, as one XLSX workbook or one CSV file per sheet.
+
+#include "command.h"
+#include "export/population_export.h"
+#include "options.h"
+
+namespace {
+
+const QString name = QStringLiteral("exportar");
+
+int run(const QStringList& args) {
+    const lote::Arguments a =
+        lote::splitArguments(args, {QStringLiteral("--saida"), QStringLiteral("--formato")});
+    if (!a.problem.isEmpty()) return lote::usageError(name, a.problem);
+    if (a.positional.size() != 1)
+        return lote::usageError(name, a.positional.isEmpty()
+                                          ? QStringLiteral("Falta a pasta da população.")
+                                          : QStringLiteral("Argumentos demais."));
+    const QString target = a.options.value(QStringLiteral("--saida"));
+    if (target.isEmpty())
+        return lote::usageError(name, QStringLiteral("Falta a saída (--saida ARQUIVO.xlsx ou "
+                                                     "--saida PASTA --formato csv)."));
+    const QString format = a.options.value(QStringLiteral("--formato"), QStringLiteral("xlsx"));
+    if (format != u"xlsx" && format != u"csv")
+        return lote::usageError(
+            name, QStringLiteral("Formato desconhecido: %1 (xlsx ou csv).").arg(format));
+    return lote::guarded([&] {
+        const QString population = lote::populationArgument(a.positional[0]);
+        lote::ProgressBar bar(QStringLiteral("Exportando"));
+        const spreadsheet::ExportResult result = spreadsheet::exportPopulation(
+            population, format == u"csv" ? spreadsheet::Format::Csv : spreadsheet::Format::Xlsx,
+            target, [&](int percent) { bar.set(percent); });
+        lote::printOut(spreadsheet::exportMessage(result));
+        return lote::ok;
+    });
+}
+
+const lote::Registration reg{
+    {name, QStringLiteral("exportar POP --saida ARQUIVO.xlsx | --saida PASTA --formato csv"),
+     QStringLiteral("grava os resultados e os dados de campo numa planilha XLSX ou em arquivos "
+                    "CSV (um por planilha)"),
+     run}};
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "export/export_source.h"
+
+#include <QFileInfo>
+
+#include "stats/processing_screen.h"
+#include "store/population_db.h"
+
+namespace spreadsheet {
+
+ExportSource readExportSource(const QString& folder) {
+    ExportSource s;
+    s.folder = folder;
+    s.variables = fielddata::storedVariables(folder);
+    s.numbers = stats::sampleUnitNumbers(folder);
+    const QString statPath = store::fileIn(folder, QStringLiteral("stat.mdb"));
+    if (QFileInfo::exists(statPath)) {
+        store::Database stat(statPath);
+        if (stat.hasTable(QStringLiteral("1")))
+            store::scanTable(stat, QStringLiteral("1"), {QStringLiteral("sp_amo_fisio")},
+                             [&](qint64, const std::vector<QVariant>& v) {
+                                 const QString key = v[0].toString();
+                                 if (!s.processed && !key.trimmed().isEmpty()) {
+                                     s.processed = true;
+                                     s.tag = key;
+                                 }
+                             });
+        s.processedAt = QFileInfo(statPath).lastModified();
+    }
+    try {
+        s.constants = stats::runConstants(s.numbers.size(), s.variables);
+    } catch (const store::Error&) {
+        s.constants.reset();
+    }
+    return s;
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,32 @@
+#pragma once
+
+// What every sheet of an export reads about the population, read once: its variables as the
+// boxes show the stored record, its primary units, and whether (and when) it was processed.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "fielddata/processing_variables.h"
+#include "stats/cluster_statistics.h"
+
+namespace spreadsheet {
+
+struct ExportSource {
+    QString folder;
+    fielddata::VariablesText variables;
+    QStringList numbers;  // Número of every header of Cab_Amostra, as stored, in table order
+    // The statistics of stat.mdb hold a population record: the result sheets can be written.
+    bool processed = false;
+    QString tag;            // the key of that record (Pop_01)
+    QDateTime processedAt;  // when the run put stat.mdb in place
+    // The constants of the statistics for these units and variables; empty when the variables
+    // no longer allow them.
+    std::optional<stats::RunConstants> constants;
+};
+
+// Reads the population in `folder` (an existing population folder).
+ExportSource readExportSource(const QString& folder);
+
+}  // namespace spreadsheet

@@ -1,0 +1,142 @@
+// The sheets of the field data: the sample units with their headers, every tree, the species
+// register. They are written whether or not the population was processed.
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFileInfo>
+
+#include "export/field_cells.h"
+#include "export/sheets.h"
+#include "export/stored_results.h"
+#include "measures/tree_measures.h"
+#include "store/population_db.h"
+
+namespace spreadsheet {
+
+namespace {
+
+QString mainFile(const ExportSource& s) {
+    return store::fileIn(s.folder, QStringLiteral("arboreal.mdb"));
+}
+
+// The unit's tree database, when it exists (nothing is created by an export).
+QString existingUnitFile(const ExportSource& s, const QString& number) {
+    const QString path = store::unitDatabasePath(s.folder, number);
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+// Writes every record of a table with the columns of `columns` (matched by name in the table;
+// a column the table lacks gives empty cells), each row after the cells of `leading`.
+void writeRecords(store::Database& db, const store::TableInfo& layout,
+                  const std::vector<Cell>& leading,
+                  const std::function<void(std::vector<Cell>&)>& extra, SheetOutput& out) {
+    const store::TableInfo& table = db.table(layout.name);
+    QStringList fields;
+    std::vector<int> position;  // in `fields` of each column of the layout, -1 when absent
+    std::vector<store::FieldType> types;
+    for (const store::Column& c : layout.columns) {
+        const int at = table.findColumn(c.name);
+        position.push_back(at < 0 ? -1 : int(fields.size()));
+        if (at >= 0) {
+            fields << table.columns[size_t(at)].name;
+            types.push_back(table.columns[size_t(at)].type);
+        }
+    }
+    store::scanTable(db, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
+        std::vector<Cell> cells = leading;
+        for (int p : position)
+            cells.push_back(p < 0 ? emptyCell() : fieldCell(v[size_t(p)], types[size_t(p)]));
+        if (extra) extra(cells);
+        out.row(cells);
+    });
+}
+
+qint64 recordCount(const QString& unitFile) {
+    if (unitFile.isEmpty()) return 0;
+    store::Database db(unitFile);
+    SQLite::Statement count(
+        db.sqlite(), "SELECT count(*) FROM " + store::quoted(db.table(QStringLiteral("0")).name));
+    return count.executeStep() ? count.getColumn(0).getInt64() : 0;
+}
+
+}  // namespace
+
+void writeUnitSheet(const ExportSource& s, SheetOutput& out) {
+    const QStringList headerFields{QStringLiteral("Município"), QStringLiteral("Local"),
+                                   QStringLiteral("Bacia"),     QStringLiteral("Fisionomia"),
+                                   QStringLiteral("Zona"),      QStringLiteral("Data")};
+    store::Database db(mainFile(s));
+    const store::TableInfo& table = db.table(QStringLiteral("Cab_Amostra"));
+    std::vector<Column> columns{{QStringLiteral("Número")},
+                                {QStringLiteral("Árvores registradas"), 0}};
+    std::vector<stats::ClassValues> results;
+    if (s.processed) {
+        columns.insert(columns.end(), {{QStringLiteral("N/ha"), 2},
+                                       {QStringLiteral("G/ha (m²/ha)"), 4},
+                                       {QStringLiteral("V/ha (m³/ha)"), 4}});
+        results.resize(size_t(s.numbers.size()));
+        for (const UnitValues& u : unitValues(s)) results[size_t(u.unit)] = u.values.perHectare;
+    }
+    QStringList fields{QStringLiteral("Número")};
+    std::vector<store::FieldType> types;
+    for (const QString& f : headerFields) {
+        const store::Column& c = table.columns[size_t(table.column(f))];
+        columns.push_back(fieldColumn(c));
+        fields << c.name;
+        types.push_back(c.type);
+    }
+    out.headings(columns);
+    int unit = 0;
+    store::scanTable(db, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
+        const QString number = v[0].toString();
+        std::vector<Cell> cells{
+            textCell(number),
+            numberCell(double(recordCount(existingUnitFile(s, number.trimmed()))))};
+        if (s.processed && unit < int(results.size())) {
+            const stats::ClassValues& r = results[size_t(unit)];
+            cells.insert(cells.end(), {numberCell(stats::overClasses(r.trees)),
+                                       numberCell(stats::overClasses(r.basalArea)),
+                                       numberCell(stats::overClasses(r.volume))});
+        }
+        for (size_t i = 0; i < types.size(); ++i) cells.push_back(fieldCell(v[i + 1], types[i]));
+        out.row(cells);
+        ++unit;
+    });
+}
+
+void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
+    // The columns of the tree table of a new unit; each unit's own table is matched by name.
+    store::Database model(store::fileIn(s.folder, QStringLiteral("amostra.mdb")));
+    const store::TableInfo layout = model.table(QStringLiteral("0"));
+    std::vector<Column> columns{{QStringLiteral("Unidade")}};
+    for (const Column& c : fieldColumns(layout)) columns.push_back(c);
+    columns.push_back({QStringLiteral("DAP (cm)"), 2});
+    out.headings(columns);
+    const int cap = layout.findColumn(QStringLiteral("CAP"));
+    for (const QString& number : s.numbers) {
+        const QString file = existingUnitFile(s, number.trimmed());
+        if (file.isEmpty()) continue;
+        store::Database db(file);
+        writeRecords(
+            db, layout, {textCell(number)},
+            [&](std::vector<Cell>& cells) {
+                // cells[0] is the unit; the circumference follows at its column.
+                const Cell c = cap >= 0 ? cells[size_t(cap + 1)] : emptyCell();
+                cells.push_back(
+                    c.kind == Cell::Kind::Number
+                        ? numberCell(measures::diameter(float(c.number), measures::startupPi))
+                        : emptyCell());
+            },
+            out);
+    }
+}
+
+void writeRegisterSheet(const ExportSource& s, SheetOutput& out) {
+    store::Database db(mainFile(s));
+    const store::TableInfo layout = db.table(QStringLiteral("Cad_Espécies"));
+    out.headings(fieldColumns(layout));
+    writeRecords(db, layout, {}, {}, out);
+}
+
+}  // namespace spreadsheet

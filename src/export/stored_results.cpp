@@ -1,0 +1,195 @@
+#include "export/stored_results.h"
+
+#include <QHash>
+
+#include "measures/accumulation.h"
+#include "stats/t_table.h"
+#include "stats/tree_count_statistics.h"
+#include "store/population_db.h"
+
+namespace spreadsheet {
+
+namespace {
+
+// The stored statistics fields of one measure, in the order of Estimate.
+QStringList estimateFields(const QString& measure) {
+    QStringList names;
+    for (const char* p : {"x_%1_ha", "sx_%1_ha", "li_%1_ha", "ls_%1_ha", "le_%1", "T_m_%1_ha",
+                          "T_li_%1_ha", "T_ls_%1_ha"})
+        names << QString::fromLatin1(p).arg(measure);
+    return names;
+}
+
+Estimate estimateFrom(const std::vector<QVariant>& v, int first) {
+    Estimate e;
+    double* fields[] = {&e.mean,          &e.standardError, &e.lower,      &e.upper,
+                        &e.samplingError, &e.total,         &e.totalLower, &e.totalUpper};
+    for (int i = 0; i < 8; ++i) *fields[i] = v[size_t(first + i)].toDouble();
+    return e;
+}
+
+QString path(const ExportSource& s, const char* file) {
+    return store::fileIn(s.folder, QString::fromLatin1(file));
+}
+
+// The 144 accumulator fields: trees (fc), basal area (gc), volume (vc), each by class and
+// quality.
+QStringList accumulatorFields() {
+    QStringList names;
+    for (measures::Measure m :
+         {measures::Measure::Frequency, measures::Measure::BasalArea, measures::Measure::Volume})
+        for (int cell = 0; cell < measures::cellCount; ++cell)
+            names << measures::accumulatorField(m, cell);
+    return names;
+}
+
+// The class values of the accumulator fields read from position `first` on.
+stats::ClassValues classValues(const std::vector<QVariant>& v, size_t first) {
+    stats::ClassValues c;
+    std::array<double, stats::dapClassCount>* measures[] = {&c.trees, &c.basalArea, &c.volume};
+    for (int m = 0; m < 3; ++m)
+        for (int k = 1; k <= stats::dapClassCount; ++k)
+            for (int q = 1; q <= measures::qualityCount; ++q)
+                (*measures[m])[k - 1] +=
+                    v[first + size_t(m * measures::cellCount + measures::cellIndex(k, q))]
+                        .toDouble();
+    return c;
+}
+
+// The primary units by the key the accumulation gives them (Pop_01\0043).
+QHash<QString, int> unitsByKey(const ExportSource& s) {
+    const QString population = measures::populationName(s.folder);
+    QHash<QString, int> keys;
+    for (int i = 0; i < s.numbers.size(); ++i)
+        keys.insert(measures::unitKey(population, s.numbers[i].trimmed()), i);
+    return keys;
+}
+
+// The records of a calc table with their keys and accumulators.
+void scanAccumulators(const QString& file, const QString& table,
+                      const std::function<void(const QString& key, const stats::ClassValues&)>& f) {
+    store::Database db(file);
+    store::scanTable(db, table, QStringList{QStringLiteral("sp_amo_fisio")} + accumulatorFields(),
+                     [&](qint64, const std::vector<QVariant>& v) {
+                         const QString key = v[0].toString();
+                         if (measures::goesWithPlaceholders(key)) return;
+                         f(key, classValues(v, 1));
+                     });
+}
+
+// The tree counts of calc.mdb "0" by primary and secondary unit. Its key is the code, "_", the
+// sample number as listed and "_", the US.
+std::vector<stats::SubUnitCount> subUnitCounts(const ExportSource& s) {
+    QHash<QString, int> numbers;
+    for (int i = 0; i < s.numbers.size(); ++i) numbers.insert(s.numbers[i], i);
+    std::vector<stats::SubUnitCount> counts;
+    scanAccumulators(
+        path(s, "calc.mdb"), QStringLiteral("0"),
+        [&](const QString& key, const stats::ClassValues& c) {
+            const qsizetype usAt = key.lastIndexOf(u'_');
+            if (usAt <= 0) return;
+            const QString codeAndNumber = key.left(usAt);
+            for (qsizetype at = codeAndNumber.indexOf(u'_'); at >= 0;
+                 at = codeAndNumber.indexOf(u'_', at + 1)) {
+                const auto it = numbers.find(codeAndNumber.mid(at + 1));
+                if (it == numbers.end()) continue;
+                counts.push_back({*it, key.mid(usAt + 1).toInt(), stats::overClasses(c.trees)});
+                return;
+            }
+        });
+    return counts;
+}
+
+}  // namespace
+
+Estimate estimateOf(const stats::MeasureStatistics& m) {
+    return {m.x_ha, m.sx_ha, m.li_ha, m.ls_ha, m.le, m.T_m_ha, m.T_li_ha, m.T_ls_ha};
+}
+
+PopulationResults populationResults(const ExportSource& s) {
+    PopulationResults r;
+    store::Database stat(path(s, "stat.mdb"));
+    const store::TableInfo& table = stat.table(QStringLiteral("1"));
+    QStringList fields = QStringList{QStringLiteral("sp_amo_fisio")} +
+                         estimateFields(QStringLiteral("Vol")) +
+                         estimateFields(QStringLiteral("G"));
+    // Runs that store the t they used and its degrees of freedom; older files were written by
+    // runs that took t at the degrees of freedom within the primary units, (m − 1) × n.
+    const bool storesT = table.findColumn(QStringLiteral("GL_t")) >= 0 &&
+                         table.findColumn(QStringLiteral("t_Student")) >= 0;
+    if (storesT) fields << QStringLiteral("GL_t") << QStringLiteral("t_Student");
+    store::scanTable(stat, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
+        if (v[0].toString() != s.tag) return;
+        r.volume = estimateFrom(v, 1);
+        r.basalArea = estimateFrom(v, 9);
+        if (storesT) {
+            r.degreesOfFreedom = v[17].toDouble();
+            r.t = v[18].toDouble();
+        }
+    });
+    if (!storesT && s.constants) {
+        r.degreesOfFreedom = std::round(s.constants->dfWithin);
+        r.t = stats::studentT(static_cast<long long>(r.degreesOfFreedom));
+    }
+    if (s.constants) {
+        stats::RunConstants c = *s.constants;
+        c.t = r.t;
+        r.trees = estimateOf(stats::treeCountStatistics(subUnitCounts(s), c));
+        r.treesKnown = true;
+    }
+    return r;
+}
+
+std::vector<SpeciesResults> speciesResults(const ExportSource& s) {
+    std::vector<SpeciesResults> out;
+    store::Database stat(path(s, "stat.mdb"));
+    const QStringList fields =
+        QStringList{QStringLiteral("sp_amo_fisio"), QStringLiteral("Nome_Vulgar")} +
+        estimateFields(QStringLiteral("Vol")) + estimateFields(QStringLiteral("G"));
+    const QString prefix = s.tag + u'_';
+    store::scanTable(
+        stat, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
+            const QString key = v[0].toString();
+            if (!key.startsWith(prefix)) return;
+            out.push_back(
+                {key.mid(prefix.size()), v[1].toString(), estimateFrom(v, 2), estimateFrom(v, 10)});
+        });
+    return out;
+}
+
+std::vector<UnitValues> speciesUnitValues(const ExportSource& s) {
+    const QHash<QString, int> units = unitsByKey(s);
+    std::vector<UnitValues> out;
+    scanAccumulators(path(s, "calc_fis.mdb"), QStringLiteral("0"),
+                     [&](const QString& key, const stats::ClassValues& c) {
+                         // The key is the unit's key, "_", the code; the code may hold "_".
+                         for (qsizetype at = key.indexOf(u'_'); at >= 0;
+                              at = key.indexOf(u'_', at + 1)) {
+                             const auto it = units.find(key.left(at));
+                             if (it == units.end()) continue;
+                             out.push_back({*it, {key.mid(at + 1), c}});
+                             return;
+                         }
+                     });
+    return out;
+}
+
+std::vector<UnitValues> unitValues(const ExportSource& s) {
+    const QHash<QString, int> units = unitsByKey(s);
+    std::vector<UnitValues> out;
+    scanAccumulators(path(s, "calc_am.mdb"), QStringLiteral("1"),
+                     [&](const QString& key, const stats::ClassValues& c) {
+                         if (const auto it = units.find(key); it != units.end())
+                             out.push_back({*it, {QString(), c}});
+                     });
+    return out;
+}
+
+std::vector<stats::ClassMeans> populationMeans(const ExportSource& s,
+                                               const std::vector<UnitValues>& units) {
+    std::vector<stats::UnitClassValues> values;
+    for (const UnitValues& u : units) values.push_back(u.values);
+    return stats::classMeans(values, s.numbers.size());
+}
+
+}  // namespace spreadsheet

@@ -1,0 +1,26 @@
+#pragma once
+
+// The cluster-sampling statistics of the number of trees of the population, which the
+// processing run does not store: the same formulas as for volume and basal area, from the tree
+// counts of the records of calc.mdb "0" (the records the stored statistics are computed from).
+
+#include <vector>
+
+#include "stats/cluster_statistics.h"
+
+namespace stats {
+
+// The trees counted in one record of calc.mdb "0" (a species in one secondary unit).
+struct SubUnitCount {
+    int unit = 0;  // position in the list of primary units
+    int us = 0;    // secondary unit
+    double trees = 0;
+};
+
+// The totals (T, T_2 over the secondary units, TT_2 over the primary units) and the statistics
+// of the counts with the constants of the run; secondary and primary units without a record
+// count as zero.
+MeasureStatistics treeCountStatistics(const std::vector<SubUnitCount>& counts,
+                                      const RunConstants& constants);
+
+}  // namespace stats
