@@ -203,14 +203,18 @@ void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
     auto at = unit.subUnitIndex.constFind(subUnitKey);
     if (at == unit.subUnitIndex.constEnd()) {
         at = unit.subUnitIndex.insert(subUnitKey, int(unit.speciesSubUnits.size()));
-        unit.speciesSubUnits.push_back({tree.code, tree.us, tree.name, {}});
+        unit.speciesSubUnits.push_back({tree.code, tree.us, tree.name, {}, {}});
     }
     if (!unit.hasTrees) {
         unit.hasTrees = true;
         unit.unitName = tree.name;  // calc_am "0" is named after the unit's first tree
     }
-    addToCell(unit.speciesSubUnits[*at].sums, rules.speciesSubUnit, tree.cell, volume, basalArea,
-              1);
+    SpeciesSubUnitSums& record = unit.speciesSubUnits[*at];
+    addToCell(record.sums, rules.speciesSubUnit, tree.cell, volume, basalArea, 1);
+    const int dapClass = tree.cell / qualityCount;
+    ++record.tally.count[dapClass];
+    record.tally.basalArea[dapClass] += basalArea;
+    record.tally.volume[dapClass] += volume;
     addToCell(unit.unitSums, rules.unit, tree.cell, volume, basalArea, 1);
     addToCell(unit.unitPerHectare, rules.unitPerHectare, tree.cell, volumeHa, basalAreaHa, countHa);
     addToCell(unit.speciesPerHectare[*sp].sums, rules.speciesPerHectare, tree.cell, volumeHa,

@@ -102,11 +102,20 @@ struct AccumulationRules {
     AccumulatorHoldings speciesPerHectare;  // calc_fis.mdb "0"
 };
 
+// The trees of a record by DAP class (all qualities): their number and their basal area and
+// volume summed in double precision from the values the trees hold. The forest structure is
+// formed from these, without the rounding of the stored accumulators.
+struct ClassTally {
+    std::array<qint64, dapClassCount> count{};
+    std::array<double, dapClassCount> basalArea{}, volume{};
+};
+
 struct SpeciesSubUnitSums {  // a calc.mdb "0" record
     QString code;
     int us = 0;
     QString name;  // of the tree that created it
     ClassQualitySums sums;
+    ClassTally tally;
 };
 
 struct SpeciesSums {  // a calc_fis.mdb "0" record
@@ -128,9 +137,9 @@ struct UnitAccumulation {
     QHash<qint64, int> subUnitIndex;   // (species position, US) → position in speciesSubUnits
 };
 
-// Adds one tree to the four records it touches: calc "0", calc_am "0", calc_am "1" and
-// calc_fis "0". The per-hectare values are the quotients by A, each rounded to single
-// precision before it is added.
+// Adds one tree to the four records it touches: calc "0" (and its tally), calc_am "0",
+// calc_am "1" and calc_fis "0". The per-hectare values are the quotients by A, each rounded to
+// single precision before it is added.
 void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
                     const AccumulationRules& rules);
 

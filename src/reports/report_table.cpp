@@ -49,20 +49,30 @@ ReportTable loadReportTable(const QString& databasePath, const QString& table,
         result.rows.push_back(values);
     });
 
-    std::vector<std::pair<int, bool>> keys;  // column, compares as text
-    for (const QString& field : order) {
+    struct Key {
+        int column;
+        bool text;        // compares as text
+        bool descending;  // "IVI decrescente"
+    };
+    std::vector<Key> keys;
+    const QString descending = QStringLiteral(" decrescente");
+    for (const QString& entry : order) {
+        const bool down = entry.endsWith(descending, Qt::CaseInsensitive);
+        const QString field = down ? entry.chopped(descending.size()).trimmed() : entry;
         const int c = result.column(field);
         if (c < 0)
             throw store::Error(
                 QStringLiteral("O campo de ordem \"%1\" não existe na tabela \"%2\" de %3.")
                     .arg(field, info.name, databasePath));
-        keys.emplace_back(c, isText(result.columns[c].type));
+        keys.push_back({c, isText(result.columns[c].type), down});
     }
     if (!keys.empty())
         std::stable_sort(result.rows.begin(), result.rows.end(), [&](const auto& x, const auto& y) {
-            for (const auto& [c, text] : keys) {
-                if (lessThan(x[c], y[c], text)) return true;
-                if (lessThan(y[c], x[c], text)) return false;
+            for (const Key& k : keys) {
+                const auto& first = k.descending ? y : x;
+                const auto& second = k.descending ? x : y;
+                if (lessThan(first[k.column], second[k.column], k.text)) return true;
+                if (lessThan(second[k.column], first[k.column], k.text)) return false;
             }
             return false;
         });

@@ -12,7 +12,8 @@
 //
 // The header comment is taken off before the Mustache tags are read, so it can show tags as
 // examples. `tabela` names a database file of the population folder and one of its tables;
-// `ordem` the fields the records are sorted by (table order without it); `orientacao` is
+// `ordem` the fields the records are sorted by (table order without it; a field followed by
+// "decrescente" sorts from the largest value down); `orientacao` is
 // "retrato" (the default) or "paisagem".
 
 #include <QString>

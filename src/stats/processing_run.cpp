@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <future>
 #include <iterator>
@@ -126,6 +127,53 @@ struct StatisticsWriters {
     ResultTableWriter calcHa, species, population, speciesUnits, subUnits, units;
 };
 
+// The writers of estrutura.mdb.
+struct StructureWriters {
+    explicit StructureWriters(ResultFiles& f)
+        : species(f, ResultFile::Structure, "Fitossociologia",
+                  {"Código", "Nome_Vulgar", "Nome_Científico", "N", "DA", "DR", "FA", "FR", "DoA",
+                   "DoR", "IVC", "IVI"}),
+          diversity(f, ResultFile::Structure, "Diversidade", {"S", "N", "H", "C", "J"}),
+          distribution(f, ResultFile::Structure, "Distribuicao",
+                       {"Código", "Classe", "Limite_Inf", "Limite_Sup", "N_ha", "G_ha", "V_ha"}),
+          sufficiency(f, ResultFile::Structure, "Suficiencia",
+                      {"Variavel", "CV", "E_alvo", "n_medido", "n_necessario", "Suficiente"}) {}
+
+    ResultTableWriter species, diversity, distribution, sufficiency;
+};
+
+void writeStructure(ResultFiles& files, const ForestStructure& s) {
+    StructureWriters w(files);
+    for (const PhytosociologyRecord& r : s.species) {
+        w.species.setText(0, r.code);
+        w.species.setText(1, r.commonName);
+        if (r.registered)
+            w.species.setText(2, r.scientificName);
+        else
+            w.species.setNull(2);
+        const double values[] = {double(r.n), r.da, r.dr, r.fa, r.fr, r.doa, r.dor, r.ivc, r.ivi};
+        w.species.setNumbers(3, values, int(std::size(values)));
+        w.species.add();
+    }
+    const double diversity[] = {double(s.diversity.s), double(s.diversity.n), s.diversity.h,
+                                s.diversity.c, s.diversity.j};
+    w.diversity.setNumbers(0, diversity, int(std::size(diversity)));
+    w.diversity.add();
+    for (const DistributionRecord& r : s.distribution) {
+        w.distribution.setText(0, r.code);
+        const double values[] = {double(r.dapClass), r.lower, r.upper, r.nHa, r.gHa, r.vHa};
+        w.distribution.setNumbers(1, values, int(std::size(values)));
+        w.distribution.add();
+    }
+    for (const SufficiencyRecord& r : s.sufficiency) {
+        w.sufficiency.setText(0, r.variable);
+        const double values[] = {r.cv, r.requiredError, double(r.measured), double(r.needed),
+                                 r.sufficient ? 1.0 : 0.0};
+        w.sufficiency.setNumbers(1, values, int(std::size(values)));
+        w.sufficiency.add();
+    }
+}
+
 // The new tables start empty; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a
 // placeholder (the placeholders of the other tables are removed by the run before it ends).
 // A placeholder: the key " ", every number 0, no name.
@@ -243,6 +291,7 @@ struct Accumulation {
 // failure that stopped it.
 struct Outcome {
     std::vector<CalcTotal> calc;
+    StructureTally structure;
     qint64 trees = 0;
     qint64 accumulated = 0;
     int failedUnit = INT_MAX;
@@ -276,6 +325,7 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
                          if (live) a.treesRead = read;
                      });
     out.trees += read;
+    tallyUnit(out.structure, c, acc);
 
     for (const measures::SpeciesSubUnitSums& r : acc.speciesSubUnits) {
         const QString key = measures::speciesSubUnitKey(r.code, u.number, r.us);
@@ -350,7 +400,12 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, int k, int threads, Ou
 ProcessingSummary processPopulation(const QString& populationFolder,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
-                                    const ProcessingProgress& progress) {
+                                    const ProcessingProgress& progress, double requiredError) {
+    if (!(requiredError > 0) || !std::isfinite(requiredError))
+        throw store::Error(QStringLiteral("O erro de amostragem requerido deve ser maior que zero "
+                                          "(em %), e é %1.")
+                               .arg(requiredError) +
+                           nothingWritten);
     if (sampleNumbers.isEmpty())
         throw store::Error(QStringLiteral("A população não tem unidades amostrais: a tabela de "
                                           "cabeçalhos (Cab_Amostra) está vazia.") +
@@ -359,6 +414,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.constants = runConstants(sampleNumbers.size(), variables);
     const float area = sampledArea(variables);
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
+    const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
+    const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
     const QString population = measures::populationName(populationFolder);
     summary.populationKey = population;
     summary.units = int(units.size());
@@ -385,8 +442,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     runWorkers(
         threads, [&](int k) { accumulateUnits(a, files, k, threads, outcomes[k]); }, report);
     std::vector<CalcTotal> calc;
+    StructureTally structure;
     for (Outcome& out : outcomes) {
         if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
+        mergeTally(structure, out.structure);
+        out.structure = {};
         summary.trees += out.trees;
         summary.accumulated += out.accumulated;
         calc.insert(calc.end(), std::make_move_iterator(out.calc.begin()),
@@ -422,7 +482,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         w.units.setNumber(2, r.stG);
         w.units.add();
     }
-    for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa})
+    summary.structure = computeForestStructure(structure, design, names);
+    writeStructure(files, summary.structure);
+    for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure})
         finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
     for (std::future<void>& f : finishing) f.get();
     files.commit();

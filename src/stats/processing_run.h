@@ -2,11 +2,12 @@
 
 // The processing run ("Processar"): the tree records of every primary unit accumulated into the
 // calc tables, their class and quality totals, the statistics per species and for the
-// population, every result table of calc.mdb, calc_am.mdb, calc_fis.mdb, calc_ha.mdb and
-// stat.mdb emptied and rebuilt.
+// population, the structure of the forest and the sufficiency of the sample, every result table
+// of calc.mdb, calc_am.mdb, calc_fis.mdb, calc_ha.mdb, stat.mdb and estrutura.mdb emptied and
+// rebuilt.
 //
 // Each unit's trees are read once and summed in memory with the rounding of the fields that
-// hold the sums, several units at a time on threads of their own; the five result files are
+// hold the sums, several units at a time on threads of their own; the six result files are
 // built anew beside the old ones and replace them together. What can be checked
 // beforehand is checked before any result file is opened (the variables, the header list, the
 // unit files); a tree that cannot be accumulated stops the run when it is met. Either way, and
@@ -19,6 +20,7 @@
 #include "fielddata/processing_variables.h"
 #include "host/progress.h"
 #include "stats/cluster_statistics.h"
+#include "stats/forest_structure.h"
 
 namespace stats {
 
@@ -40,15 +42,18 @@ struct ProcessingSummary {
     int species = 0;         // records of stat.mdb "0"
     RunConstants constants;
     StatisticsRecord population;  // the record of stat.mdb "1"
+    ForestStructure structure;    // the records of estrutura.mdb
 };
 
 // Runs the processing of the population in `populationFolder` (the text of the population
 // list) over the primary units captured when the processing screen was opened, with the
-// variables as the boxes show them. Throws an Error with a complete message when the run is
-// refused or fails; nothing is then written.
+// variables as the boxes show them; `requiredError` is the sampling error (%) the sufficiency
+// of the sample is judged by. Throws an Error with a complete message when the run is refused
+// or fails; nothing is then written.
 ProcessingSummary processPopulation(const QString& populationFolder,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
-                                    const ProcessingProgress& progress = {});
+                                    const ProcessingProgress& progress = {},
+                                    double requiredError = defaultRequiredError);
 
 }  // namespace stats

@@ -35,6 +35,7 @@ const FileLayout& layoutOf(ResultFile file) {
         {"calc_fis.mdb", {"0"}},
         {"calc_ha.mdb", {"0"}},
         {"stat.mdb", {"0", "1", "2", "3", "4"}},
+        {"estrutura.mdb", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}},
     }};
     return layouts[int(file)];
 }
@@ -73,6 +74,37 @@ bool rewritten(ResultFile file, const QString& table) {
     return false;
 }
 
+// estrutura.mdb where the population lacks it (made before the file existed): an empty file
+// from its schema, built under another name and put in place whole, as a new population
+// receives it. A name that is a link is left alone: the probe then refuses it.
+void provideStructureFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) return;
+    static const char* const schema =
+#include "stats/estrutura_schema.inc"
+        ;
+    const QString building = path + QStringLiteral(".modelo");
+    QFile::remove(building);
+    store::engineStep(path, [&] {
+        {
+            SQLite::Database db(building.toStdString(), SQLite::OPEN_READWRITE |
+                                                            SQLite::OPEN_CREATE |
+                                                            SQLite::OPEN_NOMUTEX);
+            db.exec("PRAGMA journal_mode=DELETE");
+            db.exec("BEGIN");
+            db.exec(schema);
+            db.exec("COMMIT");
+        }
+        std::error_code ec;
+        fs::rename(fsPath(building), fsPath(path), ec);
+        if (ec) {
+            QFile::remove(building);
+            throw store::Error(QStringLiteral("O arquivo %1 não pôde ser criado: %2.")
+                                   .arg(path, QString::fromLocal8Bit(ec.message().c_str())));
+        }
+    });
+}
+
 // The folder's entries written to disk, so that the files put in place stay there.
 void syncFolder(const QString& folder) {
     const int fd = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
@@ -101,6 +133,7 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
     for (int i = 0; i < resultFileCount; ++i) {
         const FileLayout& layout = layoutOf(ResultFile(i));
         paths_[i] = store::fileIn(populationFolder, QString::fromLatin1(layout.name));
+        if (ResultFile(i) == ResultFile::Structure) provideStructureFile(paths_[i]);
         store::Database probe(paths_[i]);
         for (const char* t : layout.tables)
             tables_[i].push_back(probe.table(QString::fromLatin1(t)));
@@ -270,7 +303,7 @@ void ResultFiles::finish(ResultFile file) {
 void ResultFiles::commit() {
     for (int i = 0; i < resultFileCount; ++i) finish(ResultFile(i));
 
-    // The old files stay reachable under a second name until all five are replaced, so that a
+    // The old files stay reachable under a second name until all six are replaced, so that a
     // replacement that fails halfway can put them back.
     std::error_code ec;
     bool undoable = true;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The result files of a population rewritten by a processing run: calc.mdb, calc_am.mdb,
-// calc_fis.mdb, calc_ha.mdb and stat.mdb. Each is rebuilt as a new file beside it
+// calc_fis.mdb, calc_ha.mdb, stat.mdb and estrutura.mdb. Each is rebuilt as a new file beside it
 // ("calc.mdb.processando") with the schema and the untouched tables of the file it replaces, and
-// only when every new file is complete and on disk do the five replace the old ones together.
+// only when every new file is complete and on disk do the six replace the old ones together.
 // A failure anywhere before that (a refused tree, a full disk, a locked file) removes the new
 // files and leaves every result file as the previous run left it; a replacement that fails
 // halfway puts back the files it had replaced.
@@ -28,8 +28,8 @@ class Statement;
 
 namespace stats {
 
-enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat };
-inline constexpr int resultFileCount = 5;
+enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure };
+inline constexpr int resultFileCount = 6;
 
 // "calc.mdb", "calc_am.mdb", …
 QString resultFileName(ResultFile file);
@@ -41,10 +41,11 @@ QString previousResultPath(const QString& path);
 
 class ResultFiles {
 public:
-    // Checks the five files of the population folder (a missing file, or one that lacks a
+    // Checks the six files of the population folder (a missing file, or one that lacks a
     // result table, throws an Error naming it before anything is touched) and creates their new
     // files, each with the schema of its file and with the records of the tables the run does
-    // not rewrite.
+    // not rewrite. A population made before estrutura.mdb existed first receives it, empty, from
+    // the schema the program holds.
     //
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
     // part files ("calc.mdb.parte1", …) that other threads fill at the same time: finishing the
@@ -72,7 +73,7 @@ public:
     // files can be finished side by side, each on one thread; nothing may write to the file
     // afterwards.
     void finish(ResultFile file);
-    // Finishes every file not yet finished and puts the five in place of the old ones.
+    // Finishes every file not yet finished and puts the six in place of the old ones.
     void commit();
 
 private:

@@ -14,6 +14,9 @@ pop="$work/demo/Pop_01"
 echo "$out" | grep -q "População processada: Demonstração" || fail "resumo sem título: $out"
 echo "$out" | grep -q "m³/ha em média (intervalo de confiança de 95 %" || fail "resumo sem volume: $out"
 echo "$out" | grep -q "erro de amostragem" || fail "resumo sem erro de amostragem: $out"
+echo "$out" | grep -Eq "^Suficiência amostral \(E = 10 %, 95 %\): volume [0-9]+ UP necessárias, 36 medidas — (suficiente|insuficiente)\.$" ||
+  fail "resumo sem a suficiência: $out"
+echo "$out" | tail -1 | grep -q "^Diversidade: 26 espécies, " || fail "resumo sem a diversidade: $out"
 grep -q "XYZ" "$pop/cod.txt" || fail "cod.txt sem o código não cadastrado"
 
 # The demo is the same every time.
@@ -22,7 +25,7 @@ grep -q "XYZ" "$pop/cod.txt" || fail "cod.txt sem o código não cadastrado"
   fail "a demonstração mudou de uma vez para outra"
 
 dump() {
-  for f in calc calc_am calc_fis calc_ha stat; do
+  for f in calc calc_am calc_fis calc_ha stat estrutura; do
     for t in $(sqlite3 "$pop/$f.mdb" "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"); do
       echo "== $f $t"
       sqlite3 "$pop/$f.mdb" "SELECT * FROM \"$t\" ORDER BY rowid"
@@ -38,6 +41,17 @@ dump >"$work/first"
 dump >"$work/second"
 cmp -s "$work/first" "$work/second" || fail "processar de novo mudou as tabelas"
 grep -q "Volume: " "$work/out3" || fail "processar sem resumo"
+
+# The required error: its figure in the summary and in the sufficiency table; a bad one refused.
+"$lote" processar "$pop" --erro 7,5 >"$work/out4" 2>"$work/err" || fail "processar --erro saiu com $? ($(cat "$work/err"))"
+grep -q "^Suficiência amostral (E = 7,5 %, 95 %)" "$work/out4" || fail "--erro 7,5: $(cat "$work/out4")"
+[ "$(sqlite3 "$pop/estrutura.mdb" "SELECT E_alvo FROM Suficiencia WHERE Variavel = 'Volume'")" = "7.5" ] ||
+  fail "E_alvo não é 7,5"
+for bad in 0 -3 abc; do
+  "$lote" processar "$pop" --erro "$bad" >/dev/null 2>&1
+  [ $? -eq 2 ] || fail "--erro $bad deveria sair com 2"
+done
+"$lote" processar "$pop" >/dev/null 2>&1 || fail "processar de volta com 10 %"
 
 # A tree that cannot be accumulated: status 1, the message names unit and tree, nothing written.
 sqlite3 "$pop/0135.mdb" "UPDATE \"0\" SET QL = 7 WHERE \"Nº\" = 3" || fail "sqlite3 0135"

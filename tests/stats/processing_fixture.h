@@ -99,10 +99,20 @@ inline std::map<QString, Record> recordsByKey(const QString& path, const QString
 }
 
 inline const std::vector<ResultTable>& resultTables() {
-    static const std::vector<ResultTable> tables{
-        {"calc.mdb", "0"},    {"calc_am.mdb", "0"}, {"calc_am.mdb", "1"}, {"calc_fis.mdb", "0"},
-        {"calc_ha.mdb", "0"}, {"stat.mdb", "0"},    {"stat.mdb", "1"},    {"stat.mdb", "2"},
-        {"stat.mdb", "3"},    {"stat.mdb", "4"}};
+    static const std::vector<ResultTable> tables{{"calc.mdb", "0"},
+                                                 {"calc_am.mdb", "0"},
+                                                 {"calc_am.mdb", "1"},
+                                                 {"calc_fis.mdb", "0"},
+                                                 {"calc_ha.mdb", "0"},
+                                                 {"stat.mdb", "0"},
+                                                 {"stat.mdb", "1"},
+                                                 {"stat.mdb", "2"},
+                                                 {"stat.mdb", "3"},
+                                                 {"stat.mdb", "4"},
+                                                 {"estrutura.mdb", "Fitossociologia"},
+                                                 {"estrutura.mdb", "Diversidade"},
+                                                 {"estrutura.mdb", "Distribuicao"},
+                                                 {"estrutura.mdb", "Suficiencia"}};
     return tables;
 }
 

@@ -7,7 +7,7 @@
 
 namespace lote {
 
-stats::ProcessingSummary processPopulation(const QString& population) {
+stats::ProcessingSummary processPopulation(const QString& population, double requiredError) {
     const fielddata::VariablesText variables = fielddata::storedVariables(population);
     const QStringList numbers = stats::openProcessingScreen(population, variables.areaNome);
     ProgressBar bar(QStringLiteral("Processando"));
@@ -16,7 +16,7 @@ stats::ProcessingSummary processPopulation(const QString& population) {
         bar.setLabel(QStringLiteral("Processando UP %1").arg(numbers[position].trimmed()));
     };
     progress.units = [&](int percent) { bar.set(percent); };
-    return stats::processPopulation(population, numbers, variables, progress);
+    return stats::processPopulation(population, numbers, variables, progress, requiredError);
 }
 
 QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& s) {
@@ -35,6 +35,8 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
         return QStringLiteral("%1: %2 %3 (de %4 a %5 %3).")
             .arg(what, num(m.T_m_ha, 0), unit, num(m.T_li_ha, 0), num(m.T_ls_ha, 0));
     };
+    const stats::SufficiencyRecord& volume = s.structure.sufficiency[0];
+    const stats::DiversityRecord& d = s.structure.diversity;
     return {
         stats::processingTitle(areaNome) + QStringLiteral(" (%1)").arg(s.populationKey),
         QStringLiteral("%1 unidades primárias de %2 unidades secundárias de %3 ha; %4 árvores "
@@ -51,6 +53,16 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
             total(QStringLiteral("volume"), s.population.vol, QStringLiteral("m³")),
         QStringLiteral("  ") +
             total(QStringLiteral("área basal"), s.population.g, QStringLiteral("m²")),
+        QStringLiteral("Suficiência amostral (E = %1 %, 95 %): volume %2 UP necessárias, %3 "
+                       "medidas — %4.")
+            .arg(locale.toString(volume.requiredError))
+            .arg(volume.needed)
+            .arg(volume.measured)
+            .arg(volume.sufficient ? QStringLiteral("suficiente") : QStringLiteral("insuficiente")),
+        QStringLiteral("Diversidade: %1 espécies, %2 árvores; Shannon H' = %3, Simpson C = %4, "
+                       "Pielou J = %5.")
+            .arg(d.s)
+            .arg(locale.toString(d.n), num(d.h), num(d.c), num(d.j)),
     };
 }
 

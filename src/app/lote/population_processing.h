@@ -11,11 +11,14 @@
 
 namespace lote {
 
-// Opens the screen and runs the processing of `population` (an absolute folder).
-stats::ProcessingSummary processPopulation(const QString& population);
+// Opens the screen and runs the processing of `population` (an absolute folder), the
+// sufficiency judged by `requiredError` (%).
+stats::ProcessingSummary processPopulation(const QString& population,
+                                           double requiredError = stats::defaultRequiredError);
 
 // The summary lines: mean volume and basal area per hectare with their 95 % limits, the
-// sampling errors and the population totals.
+// sampling errors and the population totals, then the sufficiency of the sample for volume and
+// the diversity.
 QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& summary);
 
 }  // namespace lote

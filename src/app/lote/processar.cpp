@@ -1,7 +1,8 @@
-// processar POP [--relatorios LISTA [--saida PASTA]]: the processing screen's opening and the
-// processing run with the stored processing variables; every result table of the population
-// rebuilt, a short summary of the population record printed, and the reports of the list (the
-// boxes ticked on the screen) written as PDF files.
+// processar POP [--erro E] [--relatorios LISTA [--saida PASTA]]: the processing screen's opening
+// and the processing run with the stored processing variables; every result table of the
+// population rebuilt, a short summary of the population record, the sufficiency of the sample
+// (for the required sampling error E, in %, 10 by default) and the diversity printed, and the
+// reports of the list (the boxes ticked on the screen) written as PDF files.
 
 #include "command.h"
 #include "fielddata/processing_variables.h"
@@ -14,11 +15,32 @@ const QString name = QStringLiteral("processar");
 
 struct Options {
     QString population;
+    double requiredError = stats::defaultRequiredError;
     lote::ReportOptions reports;
 };
 
+// "--erro E": a number above 0, with a decimal comma or point ("7,5", "7.5").
+int takeRequiredError(QStringList& args, double& error) {
+    const int at = int(args.indexOf(QStringLiteral("--erro")));
+    if (at < 0) return lote::ok;
+    if (at + 1 >= args.size())
+        return lote::usageError(name, QStringLiteral("Falta o valor de --erro."));
+    const QString text = args[at + 1].trimmed();
+    bool ok = false;
+    error = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok || !(error > 0) || error > 100)
+        return lote::usageError(name, QStringLiteral("O erro de amostragem requerido (--erro) deve "
+                                                     "ser um número maior que 0 e até 100, em %; "
+                                                     "\"%1\" não é.")
+                                          .arg(text));
+    args.remove(at, 2);
+    return lote::ok;
+}
+
 // The options; returns ok or the usage status (message on stderr).
 int parse(QStringList args, Options& options) {
+    if (const int status = takeRequiredError(args, options.requiredError); status != lote::ok)
+        return status;
     if (const int status = lote::takeReportOptions(name, args, options.reports); status != lote::ok)
         return status;
     for (const QString& a : args)
@@ -36,7 +58,8 @@ int run(const QStringList& args) {
     if (const int status = parse(args, options); status != lote::ok) return status;
     return lote::guarded([&] {
         const QString population = lote::populationArgument(options.population);
-        const stats::ProcessingSummary summary = lote::processPopulation(population);
+        const stats::ProcessingSummary summary =
+            lote::processPopulation(population, options.requiredError);
         const QString areaNome = fielddata::storedVariables(population).areaNome;
         for (const QString& line : lote::summaryLines(areaNome, summary)) lote::printOut(line);
         return lote::printReports(population, options.reports);
@@ -44,9 +67,10 @@ int run(const QStringList& args) {
 }
 
 const lote::Registration reg{
-    {name, QStringLiteral("processar POP [--relatorios LISTA [--saida PASTA]]"),
+    {name, QStringLiteral("processar POP [--erro E] [--relatorios LISTA [--saida PASTA]]"),
      QStringLiteral("acumula as árvores, calcula as estatísticas por espécie e da população, "
-                    "mostra o resumo e escreve os relatórios da lista em PDF"),
+                    "a estrutura da floresta e a suficiência amostral para o erro E (%, padrão "
+                    "10), mostra o resumo e escreve os relatórios da lista em PDF"),
      run}};
 
 }  // namespace

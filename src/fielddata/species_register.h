@@ -1,0 +1,32 @@
+#pragma once
+
+// The species register of a population (arboreal.mdb "Cad_Espécies") read whole into memory:
+// the names of each code, for results that list species by name.
+
+#include <QHash>
+#include <QString>
+
+namespace fielddata {
+
+struct SpeciesNames {
+    QString common;      // Nome_Vulgar
+    QString scientific;  // Nome_Científico
+};
+
+class SpeciesRegister {
+public:
+    // Reads the register of the population folder; a missing Nome_Científico field reads as
+    // empty names.
+    static SpeciesRegister read(const QString& populationFolder);
+
+    void add(const QString& code, const SpeciesNames& names);
+    // The entry of the code as stored, else the entry of the code without its blanks; the first
+    // entry of a code that the register holds twice. Null when there is none.
+    const SpeciesNames* find(const QString& code) const;
+
+private:
+    QHash<QString, SpeciesNames> byCode_;     // as stored
+    QHash<QString, SpeciesNames> byTrimmed_;  // without blanks
+};
+
+}  // namespace fielddata

@@ -1,0 +1,202 @@
+#include "stats/forest_structure.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+
+#include "fielddata/number_parse.h"
+#include "stats/t_table.h"
+
+namespace stats {
+
+namespace {
+
+using measures::dapClassCount;
+
+double share(double part, double whole) {
+    return whole > 0 ? part / whole * 100 : 0;
+}
+
+void addClasses(measures::ClassTally& into, const measures::ClassTally& from) {
+    for (int k = 0; k < dapClassCount; ++k) {
+        into.count[k] += from.count[k];
+        into.basalArea[k] += from.basalArea[k];
+        into.volume[k] += from.volume[k];
+    }
+}
+
+SpeciesTally& speciesOf(StructureTally& tally, const QString& code, const QString& name) {
+    auto it = tally.index.constFind(code);
+    if (it == tally.index.constEnd()) {
+        it = tally.index.insert(code, int(tally.species.size()));
+        tally.species.push_back({code, name, 0, {}});
+    }
+    return tally.species[*it];
+}
+
+qint64 sumOf(const std::array<qint64, dapClassCount>& v) {
+    return std::accumulate(v.begin(), v.end(), qint64(0));
+}
+
+double sumOf(const std::array<double, dapClassCount>& v) {
+    return std::accumulate(v.begin(), v.end(), 0.0);
+}
+
+DiversityRecord diversityOf(const std::vector<PhytosociologyRecord>& species) {
+    DiversityRecord d;
+    d.s = qint64(species.size());
+    for (const PhytosociologyRecord& r : species) d.n += r.n;
+    if (d.n == 0) return d;
+    double pairs = 0;
+    for (const PhytosociologyRecord& r : species) {
+        const double p = double(r.n) / double(d.n);
+        if (p > 0) d.h -= p * std::log(p);
+        pairs += double(r.n) * double(r.n - 1);
+    }
+    if (d.n > 1) d.c = 1 - pairs / (double(d.n) * double(d.n - 1));
+    d.j = d.s > 1 ? d.h / std::log(double(d.s)) : 0;
+    return d;
+}
+
+SufficiencyRecord sufficiencyOf(const QString& variable, const std::vector<double>& perHectare,
+                                double requiredError) {
+    SufficiencyRecord r;
+    r.variable = variable;
+    r.cv = coefficientOfVariation(perHectare);
+    r.requiredError = requiredError;
+    r.measured = qint64(perHectare.size());
+    r.needed = requiredUnits(r.cv, requiredError);
+    r.sufficient = r.measured >= r.needed;
+    return r;
+}
+
+}  // namespace
+
+void tallyUnit(StructureTally& tally, int unit, const measures::UnitAccumulation& accumulation) {
+    UnitTally u{unit, 0, 0};
+    for (const measures::SpeciesSubUnitSums& r : accumulation.speciesSubUnits) {
+        SpeciesTally& s = speciesOf(tally, r.code, r.name);
+        ++s.subUnits;  // a record exists only for a secondary unit where a tree was counted
+        addClasses(s.classes, r.tally);
+        u.volume += sumOf(r.tally.volume);
+        u.basalArea += sumOf(r.tally.basalArea);
+    }
+    tally.units.push_back(u);
+}
+
+void mergeTally(StructureTally& into, const StructureTally& from) {
+    for (const SpeciesTally& s : from.species) {
+        SpeciesTally& t = speciesOf(into, s.code, s.name);
+        t.subUnits += s.subUnits;
+        addClasses(t.classes, s.classes);
+    }
+    into.units.insert(into.units.end(), from.units.begin(), from.units.end());
+}
+
+StructureDesign structureDesign(long long n, const fielddata::VariablesText& variables,
+                                double requiredError) {
+    StructureDesign d;
+    d.n = n;
+    d.m = fielddata::localeNumber(variables.nroUs, QStringLiteral("n US/UP"));
+    d.a = fielddata::localeNumber(variables.areaUs, QStringLiteral("U. Secundária (ha)"));
+    d.classes = fielddata::readDapClasses(variables);
+    d.requiredError = requiredError;
+    return d;
+}
+
+ForestStructure computeForestStructure(const StructureTally& tally, const StructureDesign& design,
+                                       const fielddata::SpeciesRegister& names) {
+    ForestStructure out;
+    const double subUnits = double(design.n) * design.m;
+    const double area = subUnits * design.a;  // A, ha
+
+    std::vector<const SpeciesTally*> order;
+    for (const SpeciesTally& s : tally.species)
+        if (sumOf(s.classes.count) > 0) order.push_back(&s);
+    std::sort(order.begin(), order.end(), [](const SpeciesTally* x, const SpeciesTally* y) {
+        return x->code.toUtf8() < y->code.toUtf8();
+    });
+
+    double totalDa = 0, totalFa = 0, totalDoa = 0;
+    for (const SpeciesTally* s : order) {
+        PhytosociologyRecord r;
+        r.code = s->code;
+        if (const fielddata::SpeciesNames* entry = names.find(s->code)) {
+            r.registered = true;
+            r.commonName = entry->common;
+            r.scientificName = entry->scientific;
+        } else {
+            r.commonName = s->name;
+        }
+        r.n = sumOf(s->classes.count);
+        r.da = double(r.n) / area;
+        r.fa = double(s->subUnits) / subUnits * 100;
+        r.doa = sumOf(s->classes.basalArea) / area;
+        totalDa += r.da;
+        totalFa += r.fa;
+        totalDoa += r.doa;
+        out.species.push_back(r);
+    }
+    for (PhytosociologyRecord& r : out.species) {
+        r.dr = share(r.da, totalDa);
+        r.fr = share(r.fa, totalFa);
+        r.dor = share(r.doa, totalDoa);
+        r.ivc = r.dr + r.dor;
+        r.ivi = r.dr + r.fr + r.dor;
+    }
+    out.diversity = diversityOf(out.species);
+
+    measures::ClassTally all;
+    const auto addDistribution = [&](const QString& code, const measures::ClassTally& t) {
+        for (int k = 0; k < dapClassCount; ++k) {
+            if (!design.classes.enabled[k]) continue;
+            out.distribution.push_back({code, k + 1, design.classes.lower[k],
+                                        design.classes.upper[k], double(t.count[k]) / area,
+                                        t.basalArea[k] / area, t.volume[k] / area});
+        }
+    };
+    for (const SpeciesTally* s : order) {
+        addDistribution(s->code, s->classes);
+        addClasses(all, s->classes);
+    }
+    addDistribution(allSpeciesCode, all);
+
+    // Each primary unit's volume and basal area per hectare; a unit without trees counts 0.
+    std::vector<double> volume(size_t(design.n), 0.0), basalArea(size_t(design.n), 0.0);
+    const double unitArea = design.m * design.a;
+    for (const UnitTally& u : tally.units) {
+        volume[size_t(u.unit)] = u.volume / unitArea;
+        basalArea[size_t(u.unit)] = u.basalArea / unitArea;
+    }
+    out.sufficiency = {
+        sufficiencyOf(QStringLiteral("Volume"), volume, design.requiredError),
+        sufficiencyOf(QStringLiteral("Área basal"), basalArea, design.requiredError)};
+    return out;
+}
+
+qint64 requiredUnits(double cv, double requiredError) {
+    const double ratio = cv * cv / (requiredError * requiredError);
+    for (int n = 2; n <= tTableLast + 1; ++n) {
+        const double t = studentT(n - 1);
+        if (double(n) >= t * t * ratio) return n;
+    }
+    // Beyond the table t stays at its last value: the first whole number at or above the bound.
+    const double t = studentT(tTableLast);
+    const double bound = std::ceil(t * t * ratio);
+    if (!(bound < double(INT_MAX))) return INT_MAX;
+    return std::max<qint64>(tTableLast + 2, qint64(bound));
+}
+
+double coefficientOfVariation(const std::vector<double>& values) {
+    if (values.size() < 2) return 0;
+    double sum = 0;
+    for (double v : values) sum += v;
+    const double mean = sum / double(values.size());
+    if (mean == 0) return 0;
+    double squares = 0;
+    for (double v : values) squares += (v - mean) * (v - mean);
+    return std::sqrt(squares / double(values.size() - 1)) / mean * 100;
+}
+
+}  // namespace stats

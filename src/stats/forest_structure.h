@@ -1,0 +1,111 @@
+#pragma once
+
+// The structure of the forest and the sufficiency of the sample, written to estrutura.mdb by
+// every processing run from what the run accumulates (no second read of the trees):
+//   "Fitossociologia" one record per species in the order of the codes: density, frequency and
+//                     dominance, absolute and relative, and the importance values IVC and IVI;
+//   "Diversidade"     one record: species, trees, Shannon's H, Simpson's C, Pielou's J;
+//   "Distribuicao"    one record per species × enabled DAP class, then one per class for all
+//                     species together (code "*"): trees, basal area and volume per hectare;
+//   "Suficiencia"     volume and basal area: the coefficient of variation of the primary units'
+//                     per-hectare values and the primary units the required error needs.
+// With n primary units, m secondary units of a ha each, the sampled area is A = n × m × a.
+
+#include <QHash>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "fielddata/processing_variables.h"
+#include "fielddata/species_register.h"
+#include "measures/accumulation.h"
+
+namespace stats {
+
+// The sampling error a run requires when none is given, in %.
+inline constexpr double defaultRequiredError = 10;
+
+// What a run gathers while it accumulates the units: per species, its trees by class and the
+// secondary units where it was found; per primary unit, its volume and basal area.
+struct SpeciesTally {
+    QString code;  // as stored
+    QString name;  // Nome_Vulgar of its first tree
+    qint64 subUnits = 0;
+    measures::ClassTally classes;
+};
+
+struct UnitTally {
+    int unit = 0;  // position in the list of sample numbers
+    double volume = 0, basalArea = 0;
+};
+
+struct StructureTally {
+    std::vector<SpeciesTally> species;  // in the order first met
+    QHash<QString, int> index;          // code → position in species
+    std::vector<UnitTally> units;
+};
+
+// Adds the accumulation of the primary unit at `unit` (its calc.mdb "0" records before the
+// totals, all kept).
+void tallyUnit(StructureTally& tally, int unit, const measures::UnitAccumulation& accumulation);
+// Adds what another thread gathered.
+void mergeTally(StructureTally& into, const StructureTally& from);
+
+struct StructureDesign {
+    long long n = 0;  // primary units listed
+    double m = 0;     // Nro_US
+    double a = 0;     // Area_US, ha
+    fielddata::DapClasses classes;
+    double requiredError = defaultRequiredError;  // %
+};
+
+// Reads n, Nro_US, Area_US and the DAP classes from the boxes (checked before by the run).
+StructureDesign structureDesign(long long n, const fielddata::VariablesText& variables,
+                                double requiredError);
+
+struct PhytosociologyRecord {
+    QString code, commonName, scientificName;
+    bool registered = false;  // the register holds the code (otherwise no scientific name)
+    qint64 n = 0;
+    double da = 0, dr = 0, fa = 0, fr = 0, doa = 0, dor = 0, ivc = 0, ivi = 0;
+};
+
+struct DiversityRecord {
+    qint64 s = 0, n = 0;
+    double h = 0, c = 0, j = 0;
+};
+
+struct DistributionRecord {
+    QString code;  // "*" for all species together
+    int dapClass = 0;
+    double lower = 0, upper = 0;
+    double nHa = 0, gHa = 0, vHa = 0;
+};
+
+struct SufficiencyRecord {
+    QString variable;  // "Volume", "Área basal"
+    double cv = 0, requiredError = 0;
+    qint64 measured = 0, needed = 0;
+    bool sufficient = false;
+};
+
+struct ForestStructure {
+    std::vector<PhytosociologyRecord> species;
+    DiversityRecord diversity;
+    std::vector<DistributionRecord> distribution;
+    std::array<SufficiencyRecord, 2> sufficiency;  // volume, basal area
+};
+
+inline const QString allSpeciesCode = QStringLiteral("*");
+
+ForestStructure computeForestStructure(const StructureTally& tally, const StructureDesign& design,
+                                       const fielddata::SpeciesRegister& names);
+
+// The smallest n′ ≥ 2 with n′ ≥ t(n′ − 1)² × CV² / E², t from the t table at n′ − 1.
+qint64 requiredUnits(double cv, double requiredError);
+
+// The coefficient of variation (%) of the values: their standard deviation (divisor n − 1) over
+// their mean; 0 when the mean is 0 or there are fewer than two values.
+double coefficientOfVariation(const std::vector<double>& values);
+
+}  // namespace stats

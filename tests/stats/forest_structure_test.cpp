@@ -1,0 +1,247 @@
+// The structure of the forest and the sufficiency of the sample that every processing run
+// writes to estrutura.mdb, checked against figures computed by hand.
+
+#include "stats/forest_structure.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cmath>
+
+#include "processing_fixture.h"
+#include "stats/processing_run.h"
+#include "stats/processing_screen.h"
+#include "store/error.h"
+
+using namespace processingtest;
+
+namespace {
+
+// Two primary units of two secondary units of 0,5 ha (A = 2 ha), three species: ANG in three
+// secondary units, BRA in three, CED in one only. Volumes and basal areas are exact in single
+// precision, so the figures below are exact.
+//   UP 0001 US 1: ANG cl. 1 (0,5 m³; 1/32 m²), ANG cl. 2 (1; 1/16), BRA cl. 1 (0,25; 1/64)
+//   UP 0001 US 2: ANG cl. 1 (0,5; 1/32), CED cl. 3 (2; 1/8)
+//   UP 0002 US 1: BRA cl. 2 (0,75; 1/32)
+//   UP 0002 US 2: ANG cl. 2 (1,25; 1/16), BRA cl. 1 (0,25; 1/64)
+QString threeSpecies(const QString& parent) {
+    const QString pop = makePopulation(parent, {"0001", "0002"}, 2, 0.5, 100);
+    testsupport::addSpecies(pop, "ANG", "Angelim", "Dinizia excelsa");
+    testsupport::addSpecies(pop, "BRA", "Breu", "Protium sp.");
+    // CED is not in the register: it keeps the name its trees carry.
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "ANG", 1, 1, 0.5, 1.0 / 32, "Angelim"},
+                      {2, 1, "ANG", 2, 2, 1.0, 1.0 / 16, "Angelim"},
+                      {3, 1, "BRA", 1, 1, 0.25, 1.0 / 64, "Breu"},
+                      {4, 2, "ANG", 3, 1, 0.5, 1.0 / 32, "Angelim"},
+                      {5, 2, "CED", 1, 3, 2.0, 1.0 / 8, "Cedro"}});
+    addMeasuredTrees(pop, "0002",
+                     {{1, 1, "BRA", 1, 2, 0.75, 1.0 / 32, "Breu"},
+                      {2, 2, "ANG", 4, 2, 1.25, 1.0 / 16, "Angelim"},
+                      {3, 2, "BRA", 1, 1, 0.25, 1.0 / 64, "Breu"}});
+    return pop;
+}
+
+stats::ProcessingSummary process(const QString& pop, double error = stats::defaultRequiredError) {
+    return stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), {}, error);
+}
+
+std::vector<Record> structureTable(const QString& pop, const char* table) {
+    return readTable(store::fileIn(pop, "estrutura.mdb"), table);
+}
+
+void expectFields(const Record& r, const std::vector<std::pair<const char*, double>>& expected,
+                  const QString& which) {
+    for (const auto& [field, value] : expected)
+        EXPECT_NEAR(r.at(field).toDouble(), value, 1e-12 * std::max(1.0, std::fabs(value)))
+            << which.toStdString() << " " << field;
+}
+
+// The hand-computed population, processed with the required error of 10 %.
+class HandComputed : public ::testing::Test {
+protected:
+    void SetUp() override { summary = process(pop); }
+    testsupport::TempFolder dir;
+    const QString pop = threeSpecies(dir.path());
+    stats::ProcessingSummary summary;
+};
+
+}  // namespace
+
+TEST_F(HandComputed, Phytosociology) {
+    const auto species = structureTable(pop, "Fitossociologia");
+    ASSERT_EQ(species.size(), 3u);
+    EXPECT_EQ(species[0].at("Código").toString(), "ANG");
+    EXPECT_EQ(species[0].at("Nome_Científico").toString(), "Dinizia excelsa");
+    EXPECT_EQ(species[1].at("Nome_Vulgar").toString(), "Breu");
+    EXPECT_EQ(species[2].at("Código").toString(), "CED");
+    EXPECT_EQ(species[2].at("Nome_Vulgar").toString(), "Cedro");
+    EXPECT_TRUE(species[2].at("Nome_Científico").isNull());
+    // N; DA = N / 2 ha; FA = US with the species / 4; DoA = G / 2 ha.
+    const double fr = 75.0 / 175 * 100;
+    expectFields(species[0],
+                 {{"N", 4},
+                  {"DA", 2},
+                  {"DR", 50},
+                  {"FA", 75},
+                  {"FR", fr},
+                  {"DoA", 0.09375},
+                  {"DoR", 50},
+                  {"IVC", 100},
+                  {"IVI", 100 + fr}},
+                 "ANG");
+    expectFields(species[1],
+                 {{"N", 3},
+                  {"DA", 1.5},
+                  {"DR", 37.5},
+                  {"FA", 75},
+                  {"FR", fr},
+                  {"DoA", 0.03125},
+                  {"DoR", 100.0 / 6},
+                  {"IVC", 37.5 + 100.0 / 6},
+                  {"IVI", 37.5 + fr + 100.0 / 6}},
+                 "BRA");
+    // In one secondary unit only.
+    expectFields(species[2],
+                 {{"N", 1},
+                  {"DA", 0.5},
+                  {"DR", 12.5},
+                  {"FA", 25},
+                  {"FR", 25.0 / 175 * 100},
+                  {"DoA", 0.0625},
+                  {"DoR", 100.0 / 3},
+                  {"IVC", 12.5 + 100.0 / 3},
+                  {"IVI", 12.5 + 25.0 / 175 * 100 + 100.0 / 3}},
+                 "CED");
+}
+
+TEST_F(HandComputed, Diversity) {
+    const auto diversity = structureTable(pop, "Diversidade");
+    ASSERT_EQ(diversity.size(), 1u);
+    const double h = -(0.5 * std::log(0.5) + 0.375 * std::log(0.375) + 0.125 * std::log(0.125));
+    expectFields(diversity[0],
+                 {{"S", 3}, {"N", 8}, {"H", h}, {"C", 1 - 18.0 / 56}, {"J", h / std::log(3.0)}},
+                 "Diversidade");
+    EXPECT_NEAR(h, 0.974315, 1e-6);  // the figure worked on paper
+    EXPECT_EQ(summary.structure.diversity.n, 8);
+}
+
+TEST_F(HandComputed, DistributionBySpeciesAndClassThenAllSpecies) {
+    testsupport::setVariables(pop, {{"Flag_4", false}});  // class 4 disabled
+    process(pop);
+    const auto rows = structureTable(pop, "Distribuicao");
+    ASSERT_EQ(rows.size(), 4u * 11);  // three species and "*", 11 enabled classes each
+    QStringList order;
+    for (size_t i = 0; i < rows.size(); i += 11) order << rows[i].at("Código").toString();
+    EXPECT_EQ(order, QStringList({"ANG", "BRA", "CED", "*"}));
+    for (const Record& r : rows) EXPECT_NE(r.at("Classe").toInt(), 4);
+
+    // Class k of a code: N/ha, G/ha, V/ha over A = 2 ha; bounds of the variables.
+    const auto at = [&](const QString& code, int k) {
+        for (const Record& r : rows)
+            if (r.at("Código").toString() == code && r.at("Classe").toInt() == k) return r;
+        ADD_FAILURE() << code.toStdString() << " " << k;
+        return Record{};
+    };
+    expectFields(
+        at("ANG", 1),
+        {{"Limite_Inf", 0}, {"Limite_Sup", 15}, {"N_ha", 1}, {"G_ha", 1.0 / 32}, {"V_ha", 0.5}},
+        "ANG 1");
+    expectFields(
+        at("ANG", 2),
+        {{"Limite_Inf", 15}, {"Limite_Sup", 25}, {"N_ha", 1}, {"G_ha", 1.0 / 16}, {"V_ha", 1.125}},
+        "ANG 2");
+    expectFields(at("ANG", 3), {{"N_ha", 0}, {"G_ha", 0}, {"V_ha", 0}}, "ANG 3");
+    expectFields(at("BRA", 1), {{"N_ha", 1}, {"G_ha", 1.0 / 64}, {"V_ha", 0.25}}, "BRA 1");
+    expectFields(at("BRA", 2), {{"N_ha", 0.5}, {"G_ha", 1.0 / 64}, {"V_ha", 0.375}}, "BRA 2");
+    expectFields(at("CED", 3), {{"N_ha", 0.5}, {"G_ha", 1.0 / 16}, {"V_ha", 1}}, "CED 3");
+    expectFields(at("*", 1), {{"N_ha", 2}, {"G_ha", 3.0 / 64}, {"V_ha", 0.75}}, "* 1");
+    expectFields(at("*", 2), {{"N_ha", 1.5}, {"G_ha", 5.0 / 64}, {"V_ha", 1.5}}, "* 2");
+    expectFields(
+        at("*", 3),
+        {{"Limite_Inf", 25}, {"Limite_Sup", 35}, {"N_ha", 0.5}, {"G_ha", 1.0 / 16}, {"V_ha", 1}},
+        "* 3");
+    expectFields(at("*", 12), {{"N_ha", 0}}, "* 12");
+}
+
+TEST_F(HandComputed, Sufficiency) {
+    const auto rows = structureTable(pop, "Suficiencia");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("Variavel").toString(), "Volume");
+    EXPECT_EQ(rows[1].at("Variavel").toString(), QString::fromUtf8("Área basal"));
+    // Volume per hectare of the units (1 ha each): 4,25 and 2,25, mean 3,25, s = √2.
+    // n′ = 75 needs t(74)² CV² / 100 = 1,9925² × 18,93 = 75,17 > 75; n′ = 76 needs 75,14.
+    expectFields(rows[0],
+                 {{"CV", std::sqrt(2.0) / 3.25 * 100},
+                  {"E_alvo", 10},
+                  {"n_medido", 2},
+                  {"n_necessario", 76},
+                  {"Suficiente", 0}},
+                 "Volume");
+    // Basal area: 17/64 and 7/64, CV 58,93 %: beyond the table, 1,9784² × 34,72 = 135,9.
+    expectFields(rows[1],
+                 {{"CV", 5.0 / 64 * std::sqrt(2.0) / 0.1875 * 100},
+                  {"n_necessario", 136},
+                  {"Suficiente", 0}},
+                 "Área basal");
+}
+
+TEST_F(HandComputed, RequiredErrorOfTheRun) {
+    process(pop, 50);
+    const auto rows = structureTable(pop, "Suficiencia");
+    ASSERT_EQ(rows.size(), 2u);
+    // 1893,5 / 2500 = 0,757: n′ = 5 needs 2,7765² × 0,757 = 5,84; n′ = 6 needs 5,00.
+    expectFields(rows[0], {{"E_alvo", 50}, {"n_necessario", 6}}, "Volume");
+    EXPECT_THROW(process(pop, 0), store::Error);
+}
+
+TEST(ForestStructure, OneSpeciesHasNoEvenness) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 2, 0.5, 100);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "MMB", 1, 3, 1.0, 0.1, "Maçaranduba"},
+                      {2, 2, "MMB", 1, 3, 3.0, 0.3, "Maçaranduba"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 3, 2.0, 0.2, "Maçaranduba"}});
+    process(pop);
+    const auto diversity = structureTable(pop, "Diversidade");
+    ASSERT_EQ(diversity.size(), 1u);
+    expectFields(diversity[0], {{"S", 1}, {"N", 3}, {"H", 0}, {"C", 0}, {"J", 0}}, "Diversidade");
+    const auto species = structureTable(pop, "Fitossociologia");
+    ASSERT_EQ(species.size(), 1u);
+    expectFields(species[0], {{"DR", 100}, {"FR", 100}, {"DoR", 100}, {"IVI", 300}}, "MMB");
+    // Units of 4 and 2 m³/ha: the CV is the one the statistics give, sx × √n / x × 100.
+    const auto stat = readTable(store::fileIn(pop, "stat.mdb"), "1");
+    const auto sufficiency = structureTable(pop, "Suficiencia");
+    EXPECT_NEAR(sufficiency[0].at("CV").toDouble(), std::sqrt(2.0) / 3 * 100, 1e-9);
+    EXPECT_NEAR(sufficiency[0].at("CV").toDouble(),
+                stat[0].at("sx_Vol_ha").toDouble() * std::sqrt(2.0) /
+                    stat[0].at("x_Vol_ha").toDouble() * 100,
+                1e-9);
+}
+
+TEST_F(HandComputed, PopulationWithoutTheFileReceivesIt) {
+    ASSERT_TRUE(QFile::remove(store::fileIn(pop, "estrutura.mdb")));
+    process(pop);
+    EXPECT_EQ(structureTable(pop, "Fitossociologia").size(), 3u);
+    EXPECT_FALSE(QFile::exists(store::fileIn(pop, "estrutura.mdb.modelo")));
+}
+
+struct RequiredUnitsCase {
+    double cv, error;
+    qint64 needed;
+};
+
+class RequiredUnits : public ::testing::TestWithParam<RequiredUnitsCase> {};
+
+TEST_P(RequiredUnits, SmallestCountThatMeetsTheError) {
+    EXPECT_EQ(stats::requiredUnits(GetParam().cv, GetParam().error), GetParam().needed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequiredUnits,
+    ::testing::Values(RequiredUnitsCase{0, 10, 2},   // no variation: the least sample
+                      RequiredUnitsCase{1, 10, 2},   // 12,7062² × 0,01 = 1,61
+                      RequiredUnitsCase{10, 10, 7},  // t(5)² = 6,61 > 6; t(6)² = 5,99
+                      RequiredUnitsCase{100, 1, 39141}
+                      // 1,9784² × 10⁴ = 39 140,7: beyond the table
+                      ));
