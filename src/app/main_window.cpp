@@ -23,6 +23,7 @@
 #include "app/tree_measures_action.h"
 #include "app/validation_menu.h"
 #include "app/volume_graph_action.h"
+#include "store/engine_error.h"
 #include "store/error.h"
 #include "ui/header_tab_panel.h"
 #include "ui/processing_panel.h"
@@ -340,10 +341,8 @@ void MainWindow::enableAction(const QString& objectName, std::function<void()> o
 void MainWindow::guarded(const std::function<void()>& operation) {
     try {
         operation();
-    } catch (const store::Error& e) {
-        showError(e.message());
     } catch (const std::exception& e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(store::failureMessage(e));
     }
 }
 

@@ -42,7 +42,18 @@ CodeSubstitution substituteCode(const QString& populationFolder, const QString& 
             result.withoutFile << unit.trimmed;
             continue;
         }
-        result.replaced += substituteInUnit(unit.file, from, to);
+        try {
+            result.replaced += substituteInUnit(unit.file, from, to);
+        } catch (const store::Error& e) {
+            throw store::Error(
+                QStringLiteral("A substituição do código parou na unidade amostral %1: %2 "
+                               "%3 de %4 unidades percorridas (%5 árvores alteradas); as demais "
+                               "ficaram como estavam.")
+                    .arg(unit.trimmed, e.message())
+                    .arg(unit.header)
+                    .arg(units.size())
+                    .arg(result.replaced));
+        }
         result.lastPath = unit.file;
     }
     return result;

@@ -66,6 +66,13 @@ std::vector<Unit> unitsOf(const QString& populationFolder) {
     return units;
 }
 
+// What a run stopped at unit `done` (from 0) of `total` leaves behind.
+QString partialRunLine(qint64 done, qint64 total) {
+    return QStringLiteral("%1 de %2 unidades recalculadas; as demais ficaram como estavam.")
+        .arg(done)
+        .arg(total);
+}
+
 }  // namespace
 
 QStringList codeListingTitle() {
@@ -112,13 +119,8 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
             store::Database db(unit.path);
             result.trees += rewriteUnitTrees(db, settings, pass, progress.trees);
         } catch (const store::Error& e) {
-            throw store::Error(
-                QStringLiteral(
-                    "O recálculo parou na unidade amostral %1, que ficou como estava%2: %3")
-                    .arg(unit.number,
-                         i > 0 ? QStringLiteral(" (as unidades anteriores foram recalculadas)")
-                               : QString(),
-                         e.message()));
+            throw store::Error(QStringLiteral("O recálculo parou na unidade amostral %1: %2 %3")
+                                   .arg(unit.number, e.message(), partialRunLine(i, n)));
         }
         result.lastUnitPath = unit.path;
     }

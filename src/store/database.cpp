@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "store/error.h"
+#include "store/engine_error.h"
 
 namespace store {
 
@@ -187,13 +187,7 @@ Database::Database(const QString& path) : path_(path) {
         db_->exec("PRAGMA cache_size=-32768");
         loadTables();
     } catch (const SQLite::Exception& e) {
-        const QString why = QString::fromUtf8(e.what());
-        if (why.contains(QStringLiteral("readonly"), Qt::CaseInsensitive) ||
-            why.contains(QStringLiteral("read-only"), Qt::CaseInsensitive))
-            throw Error(QStringLiteral("O arquivo %1 (ou sua pasta) não pode ser gravado: %2")
-                            .arg(path, why));
-        throw Error(
-            QStringLiteral("O arquivo %1 não é um banco de dados válido: %2").arg(path, why));
+        throw engineError(path, e);
     }
 }
 
@@ -256,14 +250,19 @@ QStringList Database::tableNames() {
 SQLite::Statement& Database::statement(const std::string& sql) {
     auto it = statements_.find(sql);
     if (it == statements_.end())
-        it = statements_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+        it = statements_
+                 .emplace(sql, engineStep(
+                                   path_,
+                                   [&] { return std::make_unique<SQLite::Statement>(*db_, sql); }))
+                 .first;
     it->second->reset();
     it->second->clearBindings();
     return *it->second;
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
-    if (db_.transactionDepth_ == 0) db_.sqlite().exec("BEGIN IMMEDIATE");
+    if (db_.transactionDepth_ == 0)
+        engineStep(db_.path(), [&] { db_.sqlite().exec("BEGIN IMMEDIATE"); });
     ++db_.transactionDepth_;
 }
 
@@ -288,8 +287,7 @@ void Transaction::commit() {
                 db_.sqlite().exec("ROLLBACK");
             } catch (...) {
             }
-            throw Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                            .arg(db_.path(), QString::fromUtf8(e.what())));
+            throw engineError(db_.path(), e);
         }
     }
 }

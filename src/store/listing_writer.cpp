@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "store/error.h"
+#include "store/engine_error.h"
 
 namespace store {
 
@@ -34,7 +34,9 @@ QByteArray numberDigits(double value) {
 }
 
 ListingWriter::ListingWriter(const QString& path) : path_(path), file_(path) {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered: the listing keeps its own buffer, and a failed write reports its own cause
+    // (a full disk) at once.
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw store::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2")
                                .arg(path, file_.errorString()));
 }
@@ -54,9 +56,7 @@ void ListingWriter::put(const QByteArray& bytes) {
 
 void ListingWriter::flush() {
     if (buffer_.isEmpty()) return;
-    if (file_.write(buffer_) != buffer_.size())
-        throw store::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                               .arg(path_, file_.errorString()));
+    if (file_.write(buffer_) != buffer_.size()) throw fileWriteError(path_, file_);
     buffer_.clear();
 }
 
@@ -97,9 +97,7 @@ ListingWriter& ListingWriter::endLine() {
 void ListingWriter::close() {
     if (!file_.isOpen()) return;
     flush();
-    if (!file_.flush())
-        throw store::Error(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                               .arg(path_, file_.errorString()));
+    if (!file_.flush()) throw fileWriteError(path_, file_);
     file_.close();
 }
 

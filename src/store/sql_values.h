@@ -1,7 +1,6 @@
 #pragma once
 
-// Moving values between SQLite statements and QVariant, and turning engine failures into the
-// program's own errors.
+// Moving values between SQLite statements and QVariant (engine failures: store/engine_error.h).
 
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Exception.h>
@@ -11,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "store/error.h"
+#include "store/engine_error.h"
 
 namespace store {
 
@@ -54,17 +53,6 @@ inline QVariant columnValue(SQLite::Statement& st, int index) {
             return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
         default:
             return QVariant();
-    }
-}
-
-// Runs `f`, reporting a failure of the engine as an Error that names the file.
-template <typename F>
-auto engineStep(const QString& path, F&& f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (const SQLite::Exception& e) {
-        throw Error(QStringLiteral("Falha no banco de dados %1: %2")
-                        .arg(path, QString::fromUtf8(e.what())));
     }
 }
 

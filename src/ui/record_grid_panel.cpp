@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fielddata/record_removal.h"
+#include "store/engine_error.h"
 #include "store/error.h"
 #include "store/table_scan.h"
 #include "ui/bound_widgets.h"
@@ -327,10 +328,8 @@ void RecordGrid::keyPressEvent(QKeyEvent* event) {
 void runGuarded(host::Prompter& prompter, const std::function<void()>& operation) {
     try {
         operation();
-    } catch (const store::Error& e) {
-        prompter.message(QStringLiteral("ERRO"), e.message(), host::Prompter::Icon::Error);
     } catch (const std::exception& e) {
-        prompter.message(QStringLiteral("ERRO"), QString::fromLocal8Bit(e.what()),
+        prompter.message(QStringLiteral("ERRO"), store::failureMessage(e),
                          host::Prompter::Icon::Error);
     }
 }

@@ -308,6 +308,30 @@ TEST_F(Recalculation, FailingUnitStaysAsItWasAndTheOnesBeforeAreDone) {
     for (const auto& t : storedTrees(pop, "0002")) EXPECT_TRUE(t.name.isNull());
 }
 
+TEST_F(Recalculation, UnitInUseByAnotherProgramStopsTheRunSayingWhatWasDone) {
+    for (const char* n : {"0001", "0002", "0003"}) {
+        testsupport::addHeader(pop, n);
+        testsupport::addTrees(pop, n, {tree("A01", 100, 10)});
+    }
+    SQLite::Database other(unitPath("0002").toStdString(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN IMMEDIATE");  // another program writing 0002.mdb
+    try {
+        run();
+        FAIL() << "no error";
+    } catch (const store::Error& e) {
+        const QString m = e.message();
+        EXPECT_TRUE(m.contains("unidade amostral 0002")) << m.toStdString();
+        EXPECT_TRUE(m.contains(unitPath("0002") + " está em uso por outro programa"))
+            << m.toStdString();
+        EXPECT_TRUE(m.endsWith("1 de 3 unidades recalculadas; as demais ficaram como estavam."))
+            << m.toStdString();
+    }
+    other.exec("ROLLBACK");
+    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
+    EXPECT_TRUE(storedTrees(pop, "0002")[0].name.isNull());
+    EXPECT_TRUE(storedTrees(pop, "0003")[0].name.isNull());
+}
+
 TEST_F(Recalculation, ProgressOfUnitsAndTrees) {
     for (const char* n : {"0001", "0002", "0003"}) testsupport::addHeader(pop, n);
     testsupport::addTrees(

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "store/engine_error.h"
 #include "store/error.h"
 
 namespace lote {
@@ -72,11 +73,8 @@ void ProgressBar::set(int percent) {
 int guarded(const std::function<int()>& body) {
     try {
         return body();
-    } catch (const store::Error& e) {
-        printError(e.message());
-        return failure;
     } catch (const std::exception& e) {
-        printError(QStringLiteral("Erro: %1").arg(QString::fromUtf8(e.what())));
+        printError(store::failureMessage(e));
         return failure;
     }
 }

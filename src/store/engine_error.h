@@ -1,0 +1,46 @@
+#pragma once
+
+// Failures of the database engine and of the files it writes, told to the user once, by their
+// cause: a file in use by another program, a file or folder that cannot be written, a full
+// disk, a damaged file, a file that is no database. Every engine call of the program reports
+// through here, so that the message names the file and says what to do.
+
+#include <SQLiteCpp/Exception.h>
+
+#include <QString>
+#include <exception>
+
+#include "store/error.h"
+
+class QFileDevice;
+
+namespace store {
+
+enum class Failure { InUse, ReadOnly, DiskFull, Damaged, NotADatabase, CannotOpen, Other };
+
+// The cause of an engine result code (primary or extended).
+Failure failureOf(int resultCode);
+
+// The error of an engine failure on the file at `path`: the cause in Portuguese, the file
+// named; an unforeseen cause keeps the engine's own text.
+Error engineError(const QString& path, int resultCode, const QString& engineText);
+Error engineError(const QString& path, const SQLite::Exception& e);
+
+// The error of a failed write of a text file (a listing): a full disk says so.
+Error fileWriteError(const QString& path, const QFileDevice& file);
+
+// Runs `f`, reporting a failure of the engine as an Error that names the file.
+template <typename F>
+auto engineStep(const QString& path, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const SQLite::Exception& e) {
+        throw engineError(path, e);
+    }
+}
+
+// The message a boundary (the window, the batch tool) shows for a failure that ended an
+// operation: the program's own errors as they stand, anything else by its cause.
+QString failureMessage(const std::exception& e);
+
+}  // namespace store
