@@ -5,12 +5,15 @@
 #include "app/main_window.h"
 #include "app/message_box_prompter.h"
 #include "app/system_launcher.h"
+#include "app/termination_signals.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     app::MessageBoxPrompter prompter;
     app::SystemLauncher launcher;
     app::MainWindow window(prompter, launcher);
+    // A logout or Ctrl+C ends the program as "&Fim" does, pending edits written.
+    const app::TerminationSignals ending([&window] { window.endProgram(); });
     window.showMaximized();
     return application.exec();
 }

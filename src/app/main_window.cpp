@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -201,7 +202,9 @@ void MainWindow::buildPanels() {
 
     // One line for each panel and tab that is built elsewhere: its owner replaces the
     // placeholder with the real widget (constructed with *this).
-    installPanel("Variáveis", new ui::VariablesPanel(state_));  // processing variables
+    installPanel("Variáveis", new ui::VariablesPanel(state_, [this](const QString& m) {
+                     showError(m);
+                 }));  // processing variables
 
     fichario_ = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
     fichario_->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
@@ -438,7 +441,10 @@ void MainWindow::endProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Edits still pending in bound boxes are written before the program ends.
+    // A grid cell being typed is committed as when the user leaves it; then the edits still
+    // pending in bound boxes are written before the program ends.
+    if (QWidget* typing = QApplication::focusWidget(); typing && isAncestorOf(typing))
+        typing->clearFocus();
     const QStringList problems = closeWindowSources(state_);
     if (!problems.isEmpty()) showError(problems.join(QStringLiteral("\n")));
     event->accept();

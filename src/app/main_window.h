@@ -77,6 +77,9 @@ public:
     void choosePopulation(const QString& folder);
     // "&Criar": the next free population folder from the templates.
     void createPopulation();
+    // "&Fim" (and a logout or Ctrl+C): the window closes, pending edits written, and the
+    // program ends.
+    void endProgram();
 
 signals:
     // A population was chosen and every data source points at it.
@@ -102,7 +105,6 @@ private:
     void runOperation(const QString& objectName);
     void openVariables();
     void openCadastros();
-    void endProgram();
 };
 
 }  // namespace app

@@ -49,6 +49,7 @@ HeaderTabPanel::HeaderTabPanel(AppState& state, host::Prompter& prompter, QWidge
     buildDateAndOptions();
     // After the boxes' own listeners: the reposition reads the Número box they fill.
     listener_ = state_.data1.addListener([this] { reposition(); });
+    showWhetherEditable();
 }
 
 HeaderTabPanel::~HeaderTabPanel() {
@@ -61,6 +62,7 @@ QLineEdit* HeaderTabPanel::headerBox(QWidget* parent, const char* field, double 
     QLineEdit* box =
         boxAt(parent, name, headerBoxColour, Qt::AlignLeft, {left, top, width, boxHeight});
     bindLineEdit(box, state_.data1, name);
+    entries_.push_back(box);
     return box;
 }
 
@@ -145,6 +147,8 @@ void HeaderTabPanel::buildSiteRows() {
     setBoxColour(history, headerBoxColour);
     placeInTwips(history, {4680, top + labelToBox, 4380, 660 + boxHeight});
     bindTextEdit(history, state_.data1, QStringLiteral("Histórico"));
+    entries_.push_back(history);
+    history_ = history;
 }
 
 void HeaderTabPanel::buildDateAndOptions() {
@@ -192,6 +196,7 @@ void HeaderTabPanel::addOptionGroup(QWidget* frame, const QString& field,
         connect(button, &QRadioButton::clicked, this,
                 [this, field, value] { storeOption(field, value); });
         group.buttons.push_back(button);
+        entries_.push_back(button);
     }
     groups_.push_back(std::move(group));
 }
@@ -222,6 +227,7 @@ void HeaderTabPanel::reposition() {
         if (data1.eof()) return data1.movePrevious();
         if (data1.bof()) return data1.moveNext();
     }
+    showWhetherEditable();
     for (const OptionGroup& group : groups_) {
         const QVariant stored = data1.value(group.field);
         bool isNumber = false;
@@ -232,6 +238,18 @@ void HeaderTabPanel::reposition() {
         group.buttons[value - 1]->setChecked(true);
     }
     state_.sampleNumber = number_->text().trimmed();
+}
+
+void HeaderTabPanel::showWhetherEditable() {
+    // Without a header a typed text would belong to no sample unit: the boxes are greyed and
+    // take none, and the history box says how the first header is made.
+    const bool current = state_.data1.hasCurrent();
+    for (QWidget* entry : entries_) entry->setEnabled(current);
+    history_->setPlaceholderText(
+        current || !state_.data1.isOpen()
+            ? QString()
+            : QStringLiteral("Nenhuma unidade amostral cadastrada. Pressione \"Nova Unidade "
+                             "Amostral\" (Navegação) para acrescentar a primeira."));
 }
 
 void HeaderTabPanel::storeOption(const QString& field, int value) {

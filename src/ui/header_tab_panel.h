@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
 
@@ -51,6 +52,8 @@ private:
     AppState& state_;
     host::Prompter& prompter_;
     QLineEdit* number_ = nullptr;
+    QPlainTextEdit* history_ = nullptr;
+    std::vector<QWidget*> entries_;  // every box and option button bound to Data1
     std::vector<OptionGroup> groups_;
     int listener_ = 0;
 
@@ -63,6 +66,7 @@ private:
     void addOptionGroup(QWidget* frame, const QString& field, const QStringList& captions,
                         int perColumn, double columnWidth);
     void reposition();
+    void showWhetherEditable();
     void storeOption(const QString& field, int value);
 };
 

@@ -164,7 +164,13 @@ void RecordTableModel::reload() {
         return true;
     };
     const size_t before = rows_.size();
-    if (open != open_) {
+    // Another file or table (a unit opened after temp.mdb) is a new table: reset, so that the
+    // columns fit it.
+    const bool sameTable =
+        open == open_ && source_.databasePath() == shownPath_ && source_.tableName() == shownTable_;
+    shownPath_ = source_.databasePath();
+    shownTable_ = source_.tableName();
+    if (!sameTable) {
         beginResetModel();
         rows_ = std::move(fresh);
         open_ = open;
@@ -176,12 +182,15 @@ void RecordTableModel::reload() {
             rows_[i].values = std::move(fresh[i].values);
             emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
         }
-    } else if (before > 0 && fresh.size() > before && sameIds(fresh, rows_, before)) {
-        // Records appended (the usual rhythm of the line entry). An empty table that fills
-        // (another unit opened after temp.mdb) is a new table: reset, so the columns fit it.
-        beginInsertRows({}, int(before), int(fresh.size()) - 1);
+    } else if (fresh.size() > before && sameIds(fresh, rows_, before)) {
+        // Records appended (the usual rhythm of the line entry, or a value typed on the row of
+        // a new record): that row becomes the first record added, with its editor still open
+        // on it, and the rows under it are inserted, the row of a new record last.
+        beginInsertRows({}, int(before) + 1, int(fresh.size()));
         rows_ = std::move(fresh);
         endInsertRows();
+        emit dataChanged(index(int(before), 0), index(int(before), columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, int(before), int(before));
     } else if (fresh.size() + 1 == before) {
         size_t gone = 0;
         while (gone < fresh.size() && fresh[gone].rowid == rows_[gone].rowid) ++gone;

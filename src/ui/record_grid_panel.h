@@ -61,6 +61,8 @@ private:
     int listener_ = 0;
     bool open_ = false;
     std::vector<Row> rows_;  // rowid order, which is the table's order
+    QString shownPath_;      // the file and table the rows were read from
+    QString shownTable_;
     int shownCurrent_ = -1;
 
     int rowOfRowid(qint64 rowid) const;

@@ -221,9 +221,10 @@ QString TreeTabPanel::caption() const {
 }
 
 void TreeTabPanel::showState() {
-    // Without a current record a typed text would belong to no tree: the boxes take none.
+    // Without a current record a typed text would belong to no tree: the boxes are greyed
+    // and take none (nor an Enter that would check a value never typed) until "Acrescentar".
     const bool current = state_.data2.hasCurrent();
-    for (QLineEdit* box : boxes_) box->setReadOnly(!current);
+    for (QLineEdit* box : boxes_) box->setEnabled(current);
     const bool open = state_.data2.isOpen();
     for (QPushButton* b : {add_, delete_, forward_, back_}) b->setEnabled(open);
 }

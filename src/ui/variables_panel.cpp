@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "store/error.h"
 #include "ui/bound_widgets.h"
 #include "ui/twips.h"
 #include "ui/twips_layout_panel.h"
@@ -36,8 +37,11 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, const Twips& place) {
 
 }  // namespace
 
-VariablesPanel::VariablesPanel(AppState& state, QWidget* parent)
-    : QGroupBox(QStringLiteral(" Variáveis do Processamento "), parent), state_(state) {
+VariablesPanel::VariablesPanel(AppState& state, std::function<void(const QString&)> showError,
+                               QWidget* parent)
+    : QGroupBox(QStringLiteral(" Variáveis do Processamento "), parent),
+      state_(state),
+      showError_(std::move(showError)) {
     setObjectName(QStringLiteral("Variáveis"));
     setFixedSize(twipsToPixels(panelWidth, logicalDpiX()),
                  twipsToPixels(panelHeight, logicalDpiY()));
@@ -142,10 +146,10 @@ void VariablesPanel::buildRecalcControls() {
     recalc_->setEnabled(false);
     placeInTwips(recalc_, {5640, 5880, 1335, 375});
 
-    // "Gravar" has no action of its own: the typed values are stored by Data7.
     gravar_ = new QPushButton(QStringLiteral("Gravar"), this);
     gravar_->setObjectName(QStringLiteral("Grava_Variáveis"));
     placeInTwips(gravar_, {120, 5880, 1335, 375});
+    connect(gravar_, &QPushButton::clicked, this, [this] { storeTyped(); });
 }
 
 void VariablesPanel::bindToData7() {
@@ -193,6 +197,15 @@ void VariablesPanel::showDesignValuesWhenUnbound() {
     }
     for (int i = 0; i < 24; ++i) text3_[i]->setText(v.bounds[i]);
     for (int k = 0; k < 12; ++k) ssCheck1_[k]->setChecked(v.flags[k]);
+}
+
+void VariablesPanel::storeTyped() {
+    // The values typed into the boxes are written into the population's record now.
+    try {
+        state_.data7.writePending();
+    } catch (const store::Error& e) {
+        if (showError_) showError_(e.message());
+    }
 }
 
 fielddata::VariablesText VariablesPanel::currentTexts() const {

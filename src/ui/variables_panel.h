@@ -3,10 +3,11 @@
 // The panel "Variáveis" (" Variáveis do Processamento "): the population's processing
 // variables in boxes bound to Data7. Every computing operation reads the variables from what
 // these boxes show (currentTexts()), typed and not yet stored included; the typed values reach
-// the record when Data7 is refreshed, pointed at another population or closed.
+// the record on "Gravar", and when Data7 is refreshed, pointed at another population or closed.
 
 #include <QGroupBox>
 #include <array>
+#include <functional>
 
 #include "fielddata/processing_variables.h"
 #include "ui/app_state.h"
@@ -23,7 +24,9 @@ class VariablesPanel : public QGroupBox {
     Q_OBJECT
 
 public:
-    explicit VariablesPanel(AppState& state, QWidget* parent = nullptr);
+    // `showError` shows a failure to store the typed values.
+    explicit VariablesPanel(AppState& state, std::function<void(const QString&)> showError = {},
+                            QWidget* parent = nullptr);
 
     // The text of the boxes and the ticks of the class check boxes, as they are now.
     fielddata::VariablesText currentTexts() const;
@@ -37,6 +40,7 @@ public:
 
 private:
     AppState& state_;
+    std::function<void(const QString&)> showError_;
     QLineEdit* text11_ = nullptr;  // Area_Nome
     QLineEdit* text10_ = nullptr;  // Area_Pop
     QLineEdit* text8_ = nullptr;   // Area_UP
@@ -65,6 +69,7 @@ private:
     void bindToData7();
     // Without a record (no population chosen yet) the boxes show the design values.
     void showDesignValuesWhenUnbound();
+    void storeTyped();
 };
 
 }  // namespace ui

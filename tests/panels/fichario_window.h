@@ -84,17 +84,22 @@ struct FicharioWindow {
     }
 };
 
-// The named fields of every record of table "0" of a unit's database, in table order, each
-// record as its values joined by "|" (a null value is empty).
-inline QStringList storedTrees(const QString& path, const QStringList& fields) {
+// The named fields of every record of a table, in table order, each record as its values
+// joined by "|" (a null value is empty).
+inline QStringList storedRecords(const QString& path, const QString& table,
+                                 const QStringList& fields) {
     store::Database db(path);
     QStringList rows;
-    store::scanTable(db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
+    store::scanTable(db, table, fields, [&](qint64, const std::vector<QVariant>& v) {
         QStringList row;
         for (const QVariant& value : v) row << value.toString();
         rows << row.join(u'|');
     });
     return rows;
+}
+// The same of table "0" of a unit's database: its trees.
+inline QStringList storedTrees(const QString& path, const QStringList& fields) {
+    return storedRecords(path, QStringLiteral("0"), fields);
 }
 
 // Typing over the current cell of a grid: the first key opens the editor, Enter stores.

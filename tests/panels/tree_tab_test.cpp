@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(QDir(t.population).entryList(), inside);
         // No unit is open: the line entry takes nothing.
         QVERIFY(!t.w->state().data2.isOpen());
-        QVERIFY(t.box(0)->isReadOnly());
+        QVERIFY(!t.box(0)->isEnabled());
         QVERIFY(!t.control<QPushButton>(1, "Acrescentar")->isEnabled());
         QCOMPARE(t.grid()->model()->rowCount(), 0);
         QCOMPARE(t.caption(), QStringLiteral("Dados da Unidade Amostral: ... "));
@@ -292,9 +292,15 @@ private slots:
     void addLineOnANewUnit() {
         TreeWindow t({"0001"});
         t.turnTo(1);
-        QVERIFY(t.box(0)->isReadOnly());  // no tree yet: nothing to type into
+        // No tree yet: the boxes are greyed, and Enter through them warns of nothing.
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY(!t.box(i)->isEnabled());
+            QTest::keyClick(t.box(i), Qt::Key_Return);
+        }
+        QVERIFY(t.f.prompter.messages.empty());
         QTest::mouseClick(t.control<QPushButton>(1, "Acrescentar"), Qt::LeftButton);
-        QVERIFY(!t.box(0)->isReadOnly());
+        QVERIFY(t.box(0)->isEnabled());
+        QVERIFY(t.box(0)->hasFocus());
         QCOMPARE(t.box(0)->text(), QStringLiteral("1"));
         QCOMPARE(t.box(1)->text(), QStringLiteral("0"));
         QCOMPARE(t.box(7)->text(), QStringLiteral("0"));
@@ -343,7 +349,7 @@ private slots:
         store::DataSource& data2 = t.w->state().data2;
         if (shown.isEmpty()) {
             QVERIFY(forward ? data2.eof() : data2.bof());
-            QVERIFY(t.box(0)->isReadOnly());  // no tree to type into past either end
+            QVERIFY(!t.box(0)->isEnabled());  // no tree to type into past either end
             QCOMPARE(t.grid()->recordModel()->currentRow(), -1);
         } else {
             QCOMPARE(t.grid()->recordModel()->currentRow(), shown.toInt() - 1);

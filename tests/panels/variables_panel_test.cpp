@@ -141,13 +141,10 @@ private slots:
         QCOMPARE(fielddata::readDapClasses(v).lower[0], 14.0);
         QVERIFY(!fielddata::readDapClasses(v).enabled[11]);
         QCOMPARE(fielddata::readCoefficients(v).fc1, 0.5);
-        // Not stored yet; "Gravar" does not store either.
-        QTest::mouseClick(panel->findChild<QPushButton*>("Grava_Variáveis"), Qt::LeftButton);
+        // Not stored yet; "Gravar" stores them.
         QCOMPARE(storedVariable(population, "CAP_min").toDouble(), 47.0);
         QCOMPARE(storedVariable(population, "Flag_12").toBool(), true);
-
-        // Refreshing Data7 (as the variables report does) writes them.
-        w.state().data7.refresh();
+        QTest::mouseClick(panel->findChild<QPushButton*>("Grava_Variáveis"), Qt::LeftButton);
         QCOMPARE(storedVariable(population, "CAP_min").toDouble(), 60.0);
         QCOMPARE(storedVariable(population, "CAP_1a").toDouble(), 14.9);
         QCOMPARE(storedVariable(population, "FC1").toDouble(), 0.5);
