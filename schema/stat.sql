@@ -10,7 +10,9 @@ CREATE TABLE "0" (
 CREATE UNIQUE INDEX "0.PrimaryKey" ON "0" ("sp_amo_fisio");
 CREATE TABLE "1" (
   "sp_amo_fisio" TEXT NOT NULL,
-  @INCLUI(colunas/estatisticas.txt)
+  @INCLUI(colunas/estatisticas.txt),
+  "GL_t" LONG NOT NULL DEFAULT 0,
+  "t_Student" SINGLE NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX "1.PrimaryKey" ON "1" ("sp_amo_fisio");
 CREATE TABLE "2" (

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "reports/number_format.h"
+#include "stats/cluster_statistics.h"
 #include "store/error.h"
 
 namespace reports {
@@ -300,7 +301,9 @@ mu::data qualityList(const std::vector<EntryName>& names,
 
 // Degrees of freedom as the statistics divide by them: the true whole numbers (only the place
 // in the t table stops at 130).
-QString degrees(int value) { return QString::number(std::max(value, 0)); }
+QString degrees(int value) {
+    return QString::number(std::max(value, 0));
+}
 
 }  // namespace
 
@@ -331,6 +334,18 @@ QString renderReportHtml(const ReportTemplate& tmpl, const ReportContext& contex
         root.set("gl_d", utf8(degrees((f.nroUs - 1) * f.headers)));
         root.set("gl_t", utf8(degrees(f.nroUs * f.headers - 1)));
     }
+    // Student's t of the run and its degrees of freedom, printable on the reports of every table
+    // (the population record holds them as fields of its own).
+    if (f.studentDegrees >= 0)
+        for (const QString& name : used) {
+            const Name n = splitName(name);
+            if (n.base == stats::studentDegreesField)
+                root.set(utf8(name),
+                         utf8(brazilianNumber(double(f.studentDegrees), std::max(n.decimals, 0))));
+            else if (n.base == stats::studentTField)
+                root.set(utf8(name),
+                         utf8(brazilianNumber(f.studentT, n.decimals < 0 ? 4 : n.decimals)));
+        }
     if (wantClasses) root.set("classes", classList(f, entries, {}));
 
     const int count = rt ? int(rt->rows.size()) : 0;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "stats/cluster_statistics.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "store/record_set.h"
@@ -108,6 +109,19 @@ PopulationFacts loadPopulationFacts(const QString& populationFolder) {
             store::RecordSet r(db, QStringLiteral("Cab_Amostra"));
             facts.headers = r.recordCount();
         } catch (const store::Error&) {
+        }
+    }
+    const QString stat = store::fileIn(populationFolder, QStringLiteral("stat.mdb"));
+    if (QFileInfo(stat).isFile()) {
+        try {
+            store::Database db(stat);
+            store::RecordSet r(db, QStringLiteral("1"));
+            if (!r.eof() && db.table(QStringLiteral("1")).findColumn(stats::studentTField) >= 0) {
+                facts.studentDegrees = r.value(stats::studentDegreesField).toLongLong();
+                facts.studentT = r.value(stats::studentTField).toDouble();
+            }
+        } catch (const store::Error&) {
+            // A population processed by an older version: its reports print no t.
         }
     }
     return facts;

@@ -39,10 +39,14 @@ struct PopulationFacts {
     int headers = -1;  // sample-unit headers of arboreal.mdb; -1 when unknown
     int nroUs = -1;    // secondary units per primary unit; -1 when unknown
     double areaPop = 0;
+    // Student's t of the last processing run and the degrees of freedom it was read at (the
+    // population record of stat.mdb); -1 when the population was not processed.
+    long long studentDegrees = -1;
+    double studentT = 0;
 };
 
-// Reads var.mdb and arboreal.mdb of the folder; a file that is missing leaves its facts unknown
-// (a report of another table must not fail for it).
+// Reads var.mdb, arboreal.mdb and stat.mdb of the folder; a file that is missing leaves its facts
+// unknown (a report of another table must not fail for it).
 PopulationFacts loadPopulationFacts(const QString& populationFolder);
 
 // The field `a` of the title table (titulo.mdb, table Tit), empty when it has no record.

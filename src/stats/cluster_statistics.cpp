@@ -87,7 +87,8 @@ RunConstants runConstants(long long n, const fielddata::VariablesText& variables
     c.dfBetween = double(n) - 1;
     c.dfWithin = (c.m - 1) * double(n);
     c.dfTotal = c.m * double(n) - 1;
-    c.t = studentT(static_cast<long long>(c.dfWithin));
+    c.tDegrees = n - 1;
+    c.t = studentT(c.tDegrees);
     return c;
 }
 

@@ -23,7 +23,11 @@ struct RunConstants {
     double dfBetween = 0;   // n − 1
     double dfWithin = 0;    // (m − 1) × n
     double dfTotal = 0;     // m × n − 1
-    double t = 0;           // Tab_t at position df within, at most 130
+    // Student's t and its degrees of freedom, n − 1: the standard error of the mean is
+    // estimated from the variation between the n primary units (the between mean square), so
+    // t takes the between-unit degrees of freedom, not the within-unit ones.
+    long long tDegrees = 0;  // n − 1 (stored as GL_t)
+    double t = 0;            // Tab_t at position n − 1, at most 130 (stored as t_Student)
 };
 
 // The constants for `n` primary units and the variables as the boxes show them (Nro_US,
@@ -68,6 +72,11 @@ void computeStatistics(StatisticsRecord& record, const RunConstants& c);
 // MeasureStatistics, and the members themselves in that order.
 QStringList statisticsFieldNames(const QString& measure);
 inline constexpr int statisticsFieldCount = 26;
+
+// The fields of the population record (stat.mdb "1") after those of the two measures: the
+// degrees of freedom t was read at and the t of every limit and sampling error of the run.
+inline const QString studentDegreesField = QStringLiteral("GL_t");
+inline const QString studentTField = QStringLiteral("t_Student");
 std::array<double, statisticsFieldCount> statisticsValues(const MeasureStatistics& m);
 
 }  // namespace stats

@@ -119,7 +119,8 @@ struct StatisticsWriters {
     explicit StatisticsWriters(ResultFiles& f)
         : calcHa(f, ResultFile::CalcHa, "0", {keyField}),
           species(f, ResultFile::Stat, "0", statisticsFields(true)),
-          population(f, ResultFile::Stat, "1", statisticsFields(false)),
+          population(f, ResultFile::Stat, "1",
+                     fieldsOf({statisticsFields(false), {studentDegreesField, studentTField}})),
           speciesUnits(f, ResultFile::Stat, "2", {keyField, nameField, "T_Vol", "T_G"}),
           subUnits(f, ResultFile::Stat, "3", {keyField, nameField, "T_Vol", "T_G"}),
           units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}) {}
@@ -475,6 +476,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     writeTotals(w.subUnits, t.subUnits);
     w.population.setText(0, t.populationKey);
     setStatistics(w.population, 1, t.population);
+    w.population.setNumber(1 + 2 * statisticsFieldCount, double(summary.constants.tDegrees));
+    w.population.setNumber(2 + 2 * statisticsFieldCount, summary.constants.t);
     w.population.add();
     for (const UnitTotalsRecord& r : t.units) {
         w.units.setText(0, r.key);

@@ -13,6 +13,7 @@
 #include <future>
 #include <limits>
 
+#include "stats/cluster_statistics.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "store/sql_values.h"
@@ -38,6 +39,27 @@ const FileLayout& layoutOf(ResultFile file) {
         {"estrutura.mdb", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}},
     }};
     return layouts[int(file)];
+}
+
+// Fields a run writes that the result tables of a population made by an older version of the
+// program lack. The new file is given them (with the field's default in the records it keeps),
+// so that such a population is processed without being made again.
+struct AddedField {
+    ResultFile file;
+    const char* table;
+    const QString& name;
+    const char* declaration;
+    store::FieldType type;
+};
+
+const std::vector<AddedField>& addedFields() {
+    static const std::vector<AddedField> fields{
+        {ResultFile::Stat, "1", studentDegreesField, "LONG NOT NULL DEFAULT 0",
+         store::FieldType::Long},
+        {ResultFile::Stat, "1", studentTField, "SINGLE NOT NULL DEFAULT 0",
+         store::FieldType::Single},
+    };
+    return fields;
 }
 
 // The page cache of a new file while the run fills it, in KiB as PRAGMA cache_size takes it.
@@ -137,6 +159,13 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
         store::Database probe(paths_[i]);
         for (const char* t : layout.tables)
             tables_[i].push_back(probe.table(QString::fromLatin1(t)));
+        for (const AddedField& f : addedFields())
+            for (store::TableInfo& info : tables_[i])
+                if (int(f.file) == i && store::sameName(info.name, QString::fromLatin1(f.table)) &&
+                    info.findColumn(f.name) < 0) {
+                    info.columns.push_back({f.name, f.type});
+                    added_[i].push_back({info.name, f.name, f.declaration});
+                }
     }
     try {
         // The files are created side by side: they share nothing.
@@ -198,7 +227,7 @@ void ResultFiles::create(int file) {
             if (type == "table") {
                 db->exec(sql);
                 if (rewritten(ResultFile(file), table))
-                    tableSql_[file].push_back(sql);
+                    tableSql_[file].push_back(withAddedFields(*db, file, table, sql));
                 else
                     kept.push_back(store::quoted(table));
             } else if (rewritten(ResultFile(file), table)) {
@@ -226,6 +255,22 @@ void ResultFiles::create(int file) {
         pageSize_[file] = pragmaOf(*db, "main.page_size");
         new_[file] = std::move(db);
     });
+}
+
+std::string ResultFiles::withAddedFields(SQLite::Database& db, int file, const QString& table,
+                                         const std::string& sql) {
+    bool altered = false;
+    for (const AddedColumn& c : added_[file]) {
+        if (!store::sameName(c.table, table)) continue;
+        db.exec("ALTER TABLE main." + store::quoted(table) + " ADD COLUMN " +
+                store::quoted(c.name) + " " + c.declaration);
+        altered = true;
+    }
+    if (!altered) return sql;
+    SQLite::Statement now(db,
+                          "SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?");
+    now.bind(1, table.toStdString());
+    return now.executeStep() ? now.getColumn(0).getString() : sql;
 }
 
 void ResultFiles::createParts(int part) {

@@ -85,9 +85,17 @@ private:
     std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
     std::array<std::string, resultFileCount> pageSize_;
     std::array<bool, resultFileCount> finished_{};
+    struct AddedColumn {
+        QString table, name;
+        std::string declaration;
+    };
+    // The fields an older file lacks, added to its new file.
+    std::array<std::vector<AddedColumn>, resultFileCount> added_;
     bool committed_ = false;
 
     void create(int file);
+    std::string withAddedFields(SQLite::Database& db, int file, const QString& table,
+                                const std::string& sql);
     void createPart(int file, int part);
     QString partPath(int file, int part) const;
     void discard();

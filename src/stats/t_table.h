@@ -16,8 +16,10 @@ inline constexpr int tTableLast = 130;
 // Tab_t: positions 0 to 130, single precision; position 0 holds 0.
 const std::array<float, tTableLast + 1>& studentTTable();
 
-// The value at the position of `degreesOfFreedom`, limited to 130 and widened to double.
-// No degree of freedom (0 or less) reads position 0.
+// The one lookup of t in the program: the value at the position of `degreesOfFreedom`, limited
+// to 130 and widened to double. The statistics of a run read it at n − 1 (primary units less
+// one); a sample-size computation reads it at its own n − 1 the same way. No degree of freedom
+// (0 or less) reads position 0.
 double studentT(long long degreesOfFreedom);
 
 }  // namespace stats

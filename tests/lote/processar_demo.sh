@@ -17,6 +17,10 @@ echo "$out" | grep -q "erro de amostragem" || fail "resumo sem erro de amostrage
 echo "$out" | grep -Eq "^Suficiência amostral \(E = 10 %, 95 %\): volume [0-9]+ UP necessárias, 36 medidas — (suficiente|insuficiente)\.$" ||
   fail "resumo sem a suficiência: $out"
 echo "$out" | tail -1 | grep -q "^Diversidade: 26 espécies, " || fail "resumo sem a diversidade: $out"
+# t at the between-cluster degrees of freedom: 36 clusters, 35.
+echo "$out" | grep -qx "t de Student (35 gl): 2,0301" || fail "resumo sem o t de Student: $out"
+[ "$(sqlite3 "$pop/stat.mdb" "SELECT GL_t, round(t_Student, 4) FROM \"1\"")" = "35|2.0301" ] ||
+  fail "stat.mdb 1 sem GL_t e t_Student"
 grep -q "XYZ" "$pop/cod.txt" || fail "cod.txt sem o código não cadastrado"
 
 # The demo is the same every time.

@@ -146,6 +146,26 @@ TEST_F(ReportRender, PrintsHeadingRecordsClassSumsAndTotalsInBrazilianFormat) {
     EXPECT_FALSE(html.contains(QStringLiteral("nao_e_marca")));
 }
 
+// The t of the last run prints on the reports of the species table as on that of the population
+// record, and a population never processed prints no t at all.
+TEST_F(ReportRender, StudentTOfTheRunPrintsOnEveryStatisticsTable) {
+    const char* body =
+        "{{#registros}}[{{sp_amo_fisio}}{{#t_Student}} t({{GL_t}}) = {{t_Student:4}}"
+        "{{/t_Student}}]{{/registros}}";
+    writeTemplate(pop, "s0.rpt", QStringLiteral("<!-- tabela: stat.mdb/0 -->") + body);
+    writeTemplate(pop, "s1.rpt", QStringLiteral("<!-- tabela: stat.mdb/1 -->") + body);
+    addRecord(pop, "stat.mdb", "0", {{"sp_amo_fisio", "Pop_01_MMB"}, {"Nome_Vulgar", "M"}});
+    EXPECT_TRUE(renderText(pop, "s0.rpt").contains("[Pop_01_MMB]"));
+
+    addRecord(pop, "stat.mdb", "1",
+              {{"sp_amo_fisio", "Pop_01"}, {"GL_t", 35}, {"t_Student", double(2.0301f)}});
+    for (const char* name : {"s0.rpt", "s1.rpt"}) {
+        const QString html = renderText(pop, name);
+        EXPECT_TRUE(html.contains(QStringLiteral(" t(35) = 2,0301]")))
+            << name << html.toStdString();
+    }
+}
+
 TEST_F(ReportRender, HeadersGiveTheLabelsOfTheirOptionsAndKeepTheirOwnData) {
     testsupport::addHeader(pop, "0002",
                            {{"Zona", 6}, {"Topografia", 3}, {"Rocha", 2}, {"Data", "12/08/2024"}});

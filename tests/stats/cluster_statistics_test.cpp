@@ -48,11 +48,36 @@ TEST(RunConstants, DegreesOfFreedomAreTrueOnlyTheTPositionStopsAt130) {
     EXPECT_EQ(c.dfBetween, 199);
     EXPECT_EQ(c.dfWithin, 600);
     EXPECT_EQ(c.dfTotal, 799);
+    EXPECT_EQ(c.tDegrees, 199);
     EXPECT_EQ(c.t, double(1.9784f));
-    EXPECT_EQ(runConstants(2, design("2", "0,5")).t, double(4.3027f));
     EXPECT_EQ(sampledArea(design("4", "0,25")), 1.0f);
     EXPECT_EQ(sampledArea(design("3", "0,1")), float(3 * 0.1));
 }
+
+// t is read at the between-unit degrees of freedom n − 1, whatever the number of secondary
+// units: 5 clusters of 4 sub-plots take t(4) = 2,7765, not t(15) = 2,1315 at (m − 1) × n.
+struct StudentCase {
+    long long n;
+    const char* nroUs;
+    long long degrees;
+    float t;
+};
+
+class RunConstantsStudent : public testing::TestWithParam<StudentCase> {};
+
+TEST_P(RunConstantsStudent, TakesTAtPrimaryUnitsLessOne) {
+    const StudentCase& s = GetParam();
+    const RunConstants c = runConstants(s.n, design(s.nroUs, "0,25"));
+    EXPECT_EQ(c.tDegrees, s.degrees);
+    EXPECT_EQ(c.t, double(s.t));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunConstantsStudent,
+    testing::Values(StudentCase{2, "2", 1, 12.7062f}, StudentCase{5, "4", 4, 2.7765f},
+                    StudentCase{5, "10", 4, 2.7765f}, StudentCase{16, "4", 15, 2.1315f},
+                    StudentCase{36, "4", 35, 2.0301f}, StudentCase{131, "4", 130, 1.9784f},
+                    StudentCase{1001, "4", 1000, 1.9784f}));
 
 struct RefusalCase {
     const char* name;

@@ -190,7 +190,9 @@ Walk walk(const Population& p) {
 
     // Statistics.
     const double n = p.numbers.size(), m = p.m, f = 1 / p.areaUs, Apop = p.areaPop;
-    const double t = stats::studentT((long long)((m - 1) * n));
+    // t of the printed table at the between-unit degrees of freedom n − 1; the table itself is
+    // checked against the quantile below.
+    const double t = stats::studentT((long long)(n - 1));
     const std::string tag = p.tag.toStdString();
     for (auto* table : {&w.s0, &w.s1, &w.s2, &w.s3, &w.s4}) (*table)[" "];
     for (const auto& [k, r] : w.calc) {  // A
@@ -237,8 +239,33 @@ Walk walk(const Population& p) {
         w.s1.at(tag).f["TT_Vol_2"] += std::pow(r.f["ST_Vol"], 2);
         w.s1.at(tag).f["TT_G_2"] += std::pow(r.f["ST_G"], 2);
     }
-    for (auto& [k, r] : w.s1) allStatistics(r, n, m, f, Apop, t);
+    for (auto& [k, r] : w.s1) {
+        allStatistics(r, n, m, f, Apop, t);
+        r.f["GL_t"] = n - 1;
+        r.f["t_Student"] = t;
+    }
     return w;
+}
+
+// The 0,975 quantile of Student's t with `df` degrees of freedom: the density integrated by
+// Simpson's rule from 0 and the point where the integral reaches 0,475 found by bisection.
+double studentQuantile(double df) {
+    const double c =
+        std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2)) / std::sqrt(df * M_PI);
+    const auto density = [&](double x) { return c * std::pow(1 + x * x / df, -(df + 1) / 2); };
+    const auto integral = [&](double x) {
+        const int steps = 4000;
+        const double h = x / steps;
+        double sum = density(0) + density(x);
+        for (int i = 1; i < steps; ++i) sum += density(i * h) * (i % 2 ? 4 : 2);
+        return sum * h / 3;
+    };
+    double lo = 0, hi = 20;
+    while (hi - lo > 1e-9) {
+        const double mid = (lo + hi) / 2;
+        (integral(mid) < 0.475 ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
 }
 
 // ---- random populations ---------------------------------------------------------------------
@@ -379,6 +406,15 @@ TEST_P(ProcessingReference, EveryStoredValueIsThatOfThePlainWalk) {
         const auto& s = std::string(M) == "Vol" ? summary.population.vol : summary.population.g;
         EXPECT_NEAR(s.x_ha, mean, 1e-9 * std::max(1.0, std::fabs(mean))) << M;
         EXPECT_NEAR(s.sx_ha, se, 1e-7 * std::max(1.0, se)) << M;
+        // The limits of a survey package: the mean ± the t quantile at the design's degrees of
+        // freedom (clusters less one) times the standard error. The table holds the quantile to
+        // four decimals (three of its entries one unit off in the last).
+        const double q = studentQuantile(std::min(n - 1, 130.0));
+        EXPECT_NEAR(summary.constants.t, q, 1.5e-4) << n;
+        if (s.sx_ha > 0) {
+            EXPECT_NEAR(s.li_ha, mean - q * se, 1.5e-4 * se + 1e-9 * std::fabs(mean)) << M;
+            EXPECT_NEAR(s.ls_ha, mean + q * se, 1.5e-4 * se + 1e-9 * std::fabs(mean)) << M;
+        }
     }
 }
 

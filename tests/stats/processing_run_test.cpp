@@ -86,7 +86,11 @@ TEST(ProcessingRun, WorkedExampleGivesThePublishedStatistics) {
     const Record& s = species[0];
     EXPECT_EQ(s.at("sp_amo_fisio").toString(), "Pop_01_MMB");
     EXPECT_EQ(s.at("Nome_Vulgar").toString(), "Maçaranduba");
-    const double t = double(4.3027f);
+    // t is read at n − 1 = 1 degree of freedom, the between-unit degrees of freedom of the
+    // standard error: 12,7062. The older convention read it at the within-unit degrees of
+    // freedom (m − 1) × n = 2, 4,3027, and published li = −1,3027, ls = 7,3027 and a sampling
+    // error of 143,4233 %, an interval too narrow for two clusters.
+    const double t = double(12.7062f);
     const std::vector<std::pair<const char*, double>> expected{{"T_Vol", 6},
                                                                {"T_Vol_2", 14},
                                                                {"TT_Vol_2", 20},
@@ -118,18 +122,45 @@ TEST(ProcessingRun, WorkedExampleGivesThePublishedStatistics) {
     // The published rounding of the same figures.
     EXPECT_NEAR(number(s, "s_Vol_ha"), 2.449490, 5e-7);
     EXPECT_NEAR(number(s, "cv_Vol"), 81.6497, 5e-5);
-    EXPECT_NEAR(number(s, "li_Vol_ha"), -1.3027, 5e-5);
-    EXPECT_NEAR(number(s, "T_ls_Vol_ha"), 730.27, 5e-3);
-    EXPECT_NEAR(number(s, "le_Vol"), 143.4233, 5e-5);
+    EXPECT_NEAR(number(s, "li_Vol_ha"), -9.7062, 5e-5);
+    EXPECT_NEAR(number(s, "T_ls_Vol_ha"), 1570.62, 5e-3);
+    EXPECT_NEAR(number(s, "le_Vol"), 423.54, 5e-5);
 
     // A single species: the population record holds the same statistics.
     const auto population = readTable(file(pop, "stat.mdb"), "1");
     ASSERT_EQ(population.size(), 1u);
     EXPECT_EQ(population[0].at("sp_amo_fisio").toString(), "Pop_01");
+    // With the t of its limits and the degrees of freedom it was read at.
+    EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
+    EXPECT_EQ(population[0].at("t_Student").toDouble(), t);
     for (const auto& [field, value] : population[0]) {
-        if (field == "sp_amo_fisio") continue;
+        if (field == "sp_amo_fisio" || field == "GL_t" || field == "t_Student") continue;
         EXPECT_DOUBLE_EQ(value.toDouble(), s.at(field).toDouble()) << field.toStdString();
     }
+}
+
+// A population made before the population record kept its t: the run gives the new file the
+// two fields and fills them; the rest of the file is as before.
+TEST(ProcessingRun, AnOlderStatisticsFileGetsTheFieldsOfT) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    {
+        store::Database db(file(pop, "stat.mdb"));
+        db.sqlite().exec(R"(ALTER TABLE "1" DROP COLUMN "GL_t")");
+        db.sqlite().exec(R"(ALTER TABLE "1" DROP COLUMN "t_Student")");
+    }
+    process(pop);
+    const auto population = readTable(file(pop, "stat.mdb"), "1");
+    ASSERT_EQ(population.size(), 1u);
+    EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
+    EXPECT_EQ(population[0].at("t_Student").toDouble(), double(12.7062f));
+    store::Database db(file(pop, "stat.mdb"));
+    EXPECT_EQ(db.table("1").columns[db.table("1").column("t_Student")].type,
+              store::FieldType::Single);
+    EXPECT_EQ(db.sqlite().execAndGet("PRAGMA integrity_check").getString(), "ok");
+    // A second run finds the fields there.
+    process(pop);
+    EXPECT_EQ(readTable(file(pop, "stat.mdb"), "1")[0].at("GL_t").toInt(), 1);
 }
 
 TEST(ProcessingRun, TablesHoldTheirRecordsAndPlaceholders) {
@@ -353,8 +384,11 @@ TEST(ProcessingRun, EmptyPopulationLeavesOnlyThePopulationRecord) {
     EXPECT_TRUE(readTable(file(pop, "stat.mdb"), "0").empty());
     const auto population = readTable(file(pop, "stat.mdb"), "1");
     ASSERT_EQ(population.size(), 1u);
+    // Every statistic is 0; the t of the run is there all the same.
+    EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
+    EXPECT_EQ(population[0].at("t_Student").toDouble(), double(12.7062f));
     for (const auto& [field, value] : population[0]) {
-        if (field == "sp_amo_fisio") continue;
+        if (field == "sp_amo_fisio" || field == "GL_t" || field == "t_Student") continue;
         EXPECT_EQ(value.toDouble(), 0.0) << field.toStdString();
     }
     EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "2"), QStringList({" "}));

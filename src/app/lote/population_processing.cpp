@@ -46,6 +46,8 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
             .arg(s.accumulated)
             .arg(s.trees)
             .arg(s.species),
+        QStringLiteral("t de Student (%1 gl): %2")
+            .arg(locale.toString(c.tDegrees), locale.toString(c.t, 'f', 4)),
         measure(QStringLiteral("Volume"), s.population.vol, QStringLiteral("m³")),
         measure(QStringLiteral("Área basal"), s.population.g, QStringLiteral("m²")),
         QStringLiteral("Totais da população (%1 ha):").arg(num(c.area, 0)),

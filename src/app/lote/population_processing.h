@@ -16,9 +16,9 @@ namespace lote {
 stats::ProcessingSummary processPopulation(const QString& population,
                                            double requiredError = stats::defaultRequiredError);
 
-// The summary lines: mean volume and basal area per hectare with their 95 % limits, the
-// sampling errors and the population totals, then the sufficiency of the sample for volume and
-// the diversity.
+// The summary lines: Student's t with its degrees of freedom, mean volume and basal area per
+// hectare with their 95 % limits, the sampling errors and the population totals, then the
+// sufficiency of the sample for volume and the diversity.
 QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& summary);
 
 }  // namespace lote
