@@ -10,6 +10,8 @@
 #include <limits>
 
 #include "store/engine_error.h"
+#include "store/error.h"
+#include "store/jet_reader.h"
 
 namespace store {
 
@@ -43,12 +45,6 @@ QString typeName(FieldType t) {
     }
 }
 
-// An older Access (Jet) file starts with a page whose bytes 4.. name the engine.
-bool isJetFile(const QByteArray& head) {
-    return head.size() >= 19 &&
-           (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB");
-}
-
 void checkReadable(const QString& path) {
     QFileInfo info(path);
     if (!info.exists())
@@ -60,7 +56,7 @@ void checkReadable(const QString& path) {
         throw Error(
             QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString()));
     const QByteArray head = f.read(32);
-    if (isJetFile(head))
+    if (isJetHeader(head))
         throw Error(QStringLiteral("O arquivo %1 está no formato antigo do Access (Jet) e não pode "
                                    "ser aberto diretamente; importe-o para o formato atual.")
                         .arg(path));

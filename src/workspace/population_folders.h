@@ -21,8 +21,10 @@ QStringList scanPopulations(const QString& parent);
 
 // Creates the first free population folder under `parent` with a copy of every template of
 // `appFolder`'s Ori/ and Rel/, in the order of the copy list, and returns its path; an empty
-// string when all 99 exist (nothing is created). A creation that fails halfway (a missing
-// template, a full disk) removes the half-made folder and throws an Error naming the file.
+// string when all 99 exist (nothing is created). The folder is built under a temporary name
+// and renamed at the end (see NewPopulation): a creation that fails halfway (a missing
+// template, a full disk, the process killed) leaves no Pop_NN behind, and a failure throws an
+// Error naming the file.
 QString createPopulation(const QString& appFolder, const QString& parent);
 
 }  // namespace workspace

@@ -8,6 +8,7 @@
 
 #include "store/population_db.h"
 #include "support/population_fixture.h"
+#include "workspace/new_population.h"
 
 using testsupport::TempFolder;
 using workspace::createPopulation;
@@ -110,7 +111,30 @@ TEST(PopulationFolders, CreationThatFailsHalfwayLeavesNoHalfPopulation) {
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("zona.rpt"));
     }
-    EXPECT_FALSE(QFileInfo::exists(parent + "/Pop_01"));
+    // Neither the population nor the folder it was being built in is left.
+    EXPECT_TRUE(
+        QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+TEST(PopulationFolders, AFolderBeingBuiltIsNotListedAndTakesTheNumberFreeAtTheEnd) {
+    TempFolder temp;
+    {
+        workspace::NewPopulation building(testsupport::appFolder(), temp.path());
+        EXPECT_TRUE(QFileInfo::exists(building.path() + "/arboreal.mdb"));
+        EXPECT_TRUE(workspace::scanPopulations(temp.path()).isEmpty());
+        // Another creation finishes first: this one takes the next number.
+        EXPECT_EQ(QDir(createPopulation(testsupport::appFolder(), temp.path())).dirName(),
+                  "Pop_01");
+        EXPECT_EQ(QDir(building.finish()).dirName(), "Pop_02");
+    }
+    EXPECT_EQ(workspace::scanPopulations(temp.path()).size(), 2);
+    {
+        // Abandoned without finish(): nothing remains.
+        workspace::NewPopulation abandoned(testsupport::appFolder(), temp.path());
+    }
+    EXPECT_EQ(
+        QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+        2);
 }
 
 TEST(PopulationFolders, TemplateNamesAreMatchedWithoutRegardToCase) {

@@ -1,0 +1,38 @@
+#pragma once
+
+// A new population folder that appears complete or not at all: it is built under a temporary
+// name beside the population folders (a name the scan never lists) and renamed to the first
+// free "Pop_NN" only when everything is in it. Creation and migration both build through it.
+
+#include <QString>
+
+namespace workspace {
+
+class NewPopulation {
+public:
+    // Creates the temporary folder under `parent` with a copy of every template of
+    // `appFolder`'s Ori/ and Rel/, in the order of the copy list. Throws an Error naming the
+    // folder or file when that fails; nothing is left behind.
+    NewPopulation(const QString& appFolder, const QString& parent);
+    // Removes the temporary folder unless finish() renamed it.
+    ~NewPopulation();
+    NewPopulation(const NewPopulation&) = delete;
+    NewPopulation& operator=(const NewPopulation&) = delete;
+
+    // The folder being built: fill it through this path.
+    const QString& path() const { return path_; }
+
+    // Renames the folder to the first free Pop_01 … Pop_99 under the parent and returns the
+    // new path; an empty string when all 99 exist (the folder is then removed on destruction).
+    QString finish();
+
+private:
+    QString parent_;
+    QString path_;
+    bool finished_ = false;
+};
+
+// The first Pop_NN under `parent` that does not exist; 0 when all 99 do.
+int firstFreePopulationNumber(const QString& parent);
+
+}  // namespace workspace
