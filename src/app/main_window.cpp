@@ -17,6 +17,7 @@
 
 #include "app/backup_menu.h"
 #include "app/client_area.h"
+#include "app/export_menu.h"
 #include "app/panel_placement.h"
 #include "app/population_choice.h"
 #include "app/processing_screen_action.h"
@@ -237,6 +238,7 @@ void MainWindow::buildPanels() {
     installTreeMeasures(*this);    // "Cálculos" of the tree tab and "Recalcular"
     installValidationMenu(*this);  // "&Debug" of "&Relatórios"
     installBackupMenu(*this);      // "&Compactação"
+    installExportMenu(*this);      // "&Exportar planilha…"
     installReportMenu(*this);      // the registers of "&Relatórios"
     auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
         "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {

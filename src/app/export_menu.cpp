@@ -1,0 +1,68 @@
+#include "app/export_menu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "app/main_window.h"
+#include "export/population_export.h"
+#include "ui/wait_cursor.h"
+
+namespace app {
+
+void installExportMenu(MainWindow& window) {
+    QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
+    Q_ASSERT(arquivo);
+    QAction* item = arquivo->addAction(QStringLiteral("&Exportar planilha…"));
+    item->setObjectName(exportItemName);
+    item->setEnabled(false);
+    // The population can be chosen or given up in several ways ("&Selecionar" clears it): the
+    // item follows the choice whenever the menu opens.
+    QObject::connect(arquivo, &QMenu::aboutToShow, item,
+                     [item, &window] { item->setEnabled(window.state().populationChosen()); });
+    QObject::connect(&window, &MainWindow::populationChosen, item,
+                     [item] { item->setEnabled(true); });
+    QObject::connect(item, &QAction::triggered, &window,
+                     [&window] { window.guarded([&window] { exportSpreadsheet(window); }); });
+}
+
+void exportSpreadsheet(MainWindow& window) {
+    if (!window.requirePopulation()) return;
+    const QString population = window.state().population;
+    const QString name = QFileInfo(QDir::cleanPath(population)).fileName();
+
+    QFileDialog dialog(&window, QStringLiteral("Exportar planilha"));
+    dialog.setObjectName(exportDialogName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({xlsxFilter, csvFilter});
+    dialog.setDirectory(QFileInfo(QDir::cleanPath(population)).absolutePath());
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.selectFile(name + QStringLiteral(".xlsx"));
+    // CSV goes to a folder of its own, named like the workbook without its suffix.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, &name](const QString& filter) {
+                         const bool csv = filter == csvFilter;
+                         dialog.setDefaultSuffix(csv ? QString() : QStringLiteral("xlsx"));
+                         dialog.selectFile(csv ? name + QStringLiteral("_planilhas")
+                                               : name + QStringLiteral(".xlsx"));
+                     });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString target = dialog.selectedFiles().constFirst();
+    const spreadsheet::Format format = dialog.selectedNameFilter() == csvFilter
+                                           ? spreadsheet::Format::Csv
+                                           : spreadsheet::Format::Xlsx;
+
+    ui::WaitCursor wait;
+    const spreadsheet::ExportResult result =
+        spreadsheet::exportPopulation(population, format, target);
+    wait.restore();
+    window.prompter().message(QStringLiteral("Exportar planilha"),
+                              spreadsheet::exportMessage(result),
+                              host::Prompter::Icon::Information);
+}
+
+}  // namespace app
