@@ -98,6 +98,7 @@ private slots:
             "Arquivo/População/Criar_População &Criar",
             "Arquivo/População/Selecionar_População &Selecionar",
             "Arquivo/Compact &Compactação",
+            "Arquivo/Exportar_Planilha &Exportar planilha…",
             "Cadastros &Cadastros",
             "Var &Variáveis",
             "Var/Var_Proc do &Processamento",
