@@ -27,6 +27,7 @@
 #include "app/volume_graph_action.h"
 #include "store/engine_error.h"
 #include "store/error.h"
+#include "store/file_replacement.h"
 #include "ui/header_tab_panel.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
@@ -405,6 +406,9 @@ void MainWindow::choosePopulation(const QString& folder) {
         try {
             if (const QString problem = populationFolderProblem(folder); !problem.isEmpty())
                 throw store::Error(problem);
+            // A replacement of the result files cut off by a crash is finished before any
+            // source reads them.
+            store::completePendingReplacement(folder);
             if (!QDir::setCurrent(folder))
                 throw store::Error(
                     QStringLiteral("Não foi possível entrar na pasta da população \"%1\".")

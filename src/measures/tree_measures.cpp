@@ -53,12 +53,15 @@ int dapClass(double dap, const fielddata::DapClasses& classes) {
 
 TreeMeasures measureTree(float cap, float height, const fielddata::VolumeCoefficients& c,
                          const fielddata::DapClasses& classes, double pi) {
+    TreeMeasures failed;
+    failed.failed = true;
+    if (std::isnan(cap) || std::isnan(height)) return failed;
     if (!(cap > 0) || !(height > 0)) return {};
     const double dap = diameter(cap, pi);
     const std::optional<float> g = single(basalAreaValue(dap, pi));
     const std::optional<float> v = single(volumeValue(dap, height, c));
-    if (!std::isfinite(dap) || !g || !v) return {};
-    return {true, *v, *g, dapClass(dap, classes)};
+    if (!std::isfinite(dap) || !g || !v) return failed;
+    return {true, false, *v, *g, dapClass(dap, classes)};
 }
 
 }  // namespace measures

@@ -34,14 +34,19 @@ int dapClass(double dap, const fielddata::DapClasses& classes);
 // What one tree record receives. A tree that is not computed gets 0 everywhere.
 struct TreeMeasures {
     bool computed = false;
+    // The computation failed: a circumference or height that is no number or infinite, or a
+    // diameter, basal area or volume that is no real number or does not fit single precision
+    // (a power without real value, an overflow). Storing such a tree as not computed would drop
+    // it from every total without a word, so the caller stops instead.
+    bool failed = false;
     float volume = 0;
     float basalArea = 0;
     int dapClass = 0;
 };
 
-// The measures of a tree with a known, positive circumference and height (cm, m). A result that
-// is no real number or does not fit single precision (a power without real value, an overflow)
-// leaves the tree not computed rather than storing NaN or infinity.
+// The measures of a tree with a known circumference and height (cm, m). A circumference or
+// height that is 0 or negative leaves the tree not computed; a result that is not a finite
+// single-precision value marks it failed (measures 0).
 TreeMeasures measureTree(float cap, float height, const fielddata::VolumeCoefficients& c,
                          const fielddata::DapClasses& classes, double pi);
 

@@ -1,5 +1,6 @@
 #include "measures/unit_calculation.h"
 
+#include <charconv>
 #include <optional>
 
 #include "measures/tree_measures.h"
@@ -10,13 +11,13 @@ namespace measures {
 namespace {
 
 const QStringList readFields = {QStringLiteral("CAP"), QStringLiteral("H_Com"),
-                                QStringLiteral("Código")};
+                                QStringLiteral("Código"), QStringLiteral("Nº")};
 const QStringList measureFields = {QStringLiteral("Volume"), QStringLiteral("Area_Basal"),
                                    QStringLiteral("C_CAP")};
 
 struct TreeRow {
     qint64 rowid;
-    QVariant cap, height, code;
+    QVariant cap, height, code, number;
 };
 
 // A single-precision field as read; none when it is empty. A value that is no number stops the
@@ -43,6 +44,28 @@ bool blankCode(const QString& code) {
     return true;
 }
 
+// A single-precision value in its shortest form ("1e+30", "14.9", "inf", "nan").
+QString singleText(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return QString::fromLatin1(text, int(end - text));
+}
+
+// A tree whose measures are no finite numbers: the pass stops (its transaction rolls back), so
+// that no tree disappears from the totals as "not computed".
+store::Error failedTree(const TreeRow& row, float cap, float height, const QString& unit) {
+    const QString tree = row.number.isNull()
+                             ? QStringLiteral("A árvore sem número (registro %1)").arg(row.rowid)
+                             : QStringLiteral("A árvore nº %1 (registro %2)")
+                                   .arg(row.number.toString())
+                                   .arg(row.rowid);
+    return store::Error(QStringLiteral("%1 de %2 não pôde ser calculada: com CAP = %3 e H_Com = "
+                                       "%4, o DAP, a área basal ou o volume não é um número "
+                                       "finito de precisão simples. Corrija a árvore ou os "
+                                       "coeficientes da equação de volume (B10 … FC2).")
+                            .arg(tree, unit, singleText(cap), singleText(height)));
+}
+
 }  // namespace
 
 MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi) {
@@ -55,7 +78,7 @@ qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
     std::vector<TreeRow> rows;
     store::scanTable(unit, treeTable, readFields,
                      [&](qint64 rowid, const std::vector<QVariant>& v) {
-                         rows.push_back({rowid, v[0], v[1], v[2]});
+                         rows.push_back({rowid, v[0], v[1], v[2], v[3]});
                      });
     store::RowWriter writer(unit, treeTable, measureFields + pass.extraFields);
     const qint64 total = qint64(rows.size());
@@ -76,6 +99,7 @@ qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
             cap && height && (pass.test == TreeTest::CapAndHeight || !blankCode(code));
         if (considered)
             m = measureTree(*cap, *height, settings.coefficients, settings.classes, settings.pi);
+        if (m.failed) throw failedTree(row, *cap, *height, unit.path());
         if (m.computed) {
             ++computed;
             const int percent = host::progressValue(computed, total);

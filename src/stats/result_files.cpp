@@ -2,8 +2,6 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +13,8 @@
 
 #include "stats/cluster_statistics.h"
 #include "store/error.h"
+#include "store/file_replacement.h"
+#include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/sql_values.h"
 
@@ -127,14 +127,6 @@ void provideStructureFile(const QString& path) {
     });
 }
 
-// The folder's entries written to disk, so that the files put in place stay there.
-void syncFolder(const QString& folder) {
-    const int fd = ::open(folder.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 QString resultFileName(ResultFile file) {
@@ -142,11 +134,7 @@ QString resultFileName(ResultFile file) {
 }
 
 QString newResultPath(const QString& path) {
-    return path + QStringLiteral(".processando");
-}
-
-QString previousResultPath(const QString& path) {
-    return path + QStringLiteral(".anterior");
+    return store::newFilePath(path);
 }
 
 ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
@@ -154,7 +142,7 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
     // interrupted write of its own is rolled back then) and reads its tables' declared types.
     for (int i = 0; i < resultFileCount; ++i) {
         const FileLayout& layout = layoutOf(ResultFile(i));
-        paths_[i] = store::fileIn(populationFolder, QString::fromLatin1(layout.name));
+        paths_[i] = store::fileToWrite(populationFolder, QString::fromLatin1(layout.name));
         if (ResultFile(i) == ResultFile::Structure) provideStructureFile(paths_[i]);
         store::Database probe(paths_[i]);
         for (const char* t : layout.tables)
@@ -347,41 +335,16 @@ void ResultFiles::finish(ResultFile file) {
 
 void ResultFiles::commit() {
     for (int i = 0; i < resultFileCount; ++i) finish(ResultFile(i));
-
-    // The old files stay reachable under a second name until all six are replaced, so that a
-    // replacement that fails halfway can put them back.
-    std::error_code ec;
-    bool undoable = true;
-    for (int i = 0; i < resultFileCount && undoable; ++i) {
-        fs::remove(fsPath(previousResultPath(paths_[i])), ec);
-        fs::create_hard_link(fsPath(paths_[i]), fsPath(previousResultPath(paths_[i])), ec);
-        if (ec) undoable = false;  // a file system without links: replaced without the undo
-    }
-    const auto removeLinks = [&] {
-        std::error_code ignored;
-        for (const QString& p : paths_) fs::remove(fsPath(previousResultPath(p)), ignored);
-    };
-    for (int i = 0; i < resultFileCount; ++i) {
-        fs::rename(fsPath(newResultPath(paths_[i])), fsPath(paths_[i]), ec);
-        if (!ec) continue;
-        const QString why = QString::fromLocal8Bit(ec.message().c_str());
-        if (undoable) {
-            for (int j = 0; j < i; ++j)
-                fs::rename(fsPath(previousResultPath(paths_[j])), fsPath(paths_[j]), ec);
-            removeLinks();
-            throw store::Error(QStringLiteral("O arquivo %1 não pôde ser substituído pelos novos "
-                                              "resultados: %2. Nenhum resultado foi gravado.")
-                                   .arg(paths_[i], why));
-        }
-        removeLinks();
-        throw store::Error(QStringLiteral("O arquivo %1 não pôde ser substituído pelos novos "
-                                          "resultados: %2. Os arquivos de resultados estão "
-                                          "incompletos; processe a população de novo.")
-                               .arg(paths_[i], why));
+    const QStringList targets(paths_.begin(), paths_.end());
+    try {
+        store::replaceTogether(targets);
+    } catch (const store::Error&) {
+        // A replacement left pending keeps its new files for the next opening to finish;
+        // otherwise the destructor removes them, once the run's writers are gone.
+        if (store::hasPendingReplacement(QFileInfo(paths_[0]).absolutePath())) committed_ = true;
+        throw;
     }
     committed_ = true;
-    removeLinks();
-    syncFolder(QFileInfo(paths_[0]).absolutePath());
 }
 
 const store::TableInfo& ResultFiles::table(ResultFile file, const QString& name) const {

@@ -5,8 +5,8 @@
 // ("calc.mdb.processando") with the schema and the untouched tables of the file it replaces, and
 // only when every new file is complete and on disk do the six replace the old ones together.
 // A failure anywhere before that (a refused tree, a full disk, a locked file) removes the new
-// files and leaves every result file as the previous run left it; a replacement that fails
-// halfway puts back the files it had replaced.
+// files and leaves every result file as the previous run left it. The replacement itself is
+// store::replaceTogether(): all old or all new, also across a crash.
 //
 // Building new files rather than rewriting the old ones in place spares the run the journal of
 // every old page and the removal of every old record: the new files are written without a
@@ -34,10 +34,8 @@ inline constexpr int resultFileCount = 6;
 // "calc.mdb", "calc_am.mdb", …
 QString resultFileName(ResultFile file);
 
-// The name of the new file a run builds beside a result file ("calc.mdb.processando") and of
-// the link that keeps the old one while the files are replaced ("calc.mdb.anterior").
+// The name of the new file a run builds beside a result file ("calc.mdb.processando").
 QString newResultPath(const QString& path);
-QString previousResultPath(const QString& path);
 
 class ResultFiles {
 public:

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
+#include <limits>
 
 #include "fielddata/processing_variables.h"
 #include "measures/tree_measures.h"
@@ -331,6 +332,65 @@ TEST_F(Recalculation, UnitInUseByAnotherProgramStopsTheRunSayingWhatWasDone) {
     EXPECT_TRUE(storedTrees(pop, "0002")[0].name.isNull());
     EXPECT_TRUE(storedTrees(pop, "0003")[0].name.isNull());
 }
+
+// A tree whose measures are no finite numbers stops the run at its unit, which stays as it
+// was; it is never stored as "not computed", which would drop it from every total.
+struct NotFiniteCase {
+    const char* name;
+    QVariant cap;           // of the second tree of unit 0002
+    double b11;             // the exponent of DAP below 45 cm
+    const char* mentioned;  // the value the message names
+};
+
+void PrintTo(const NotFiniteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NotFiniteTree : public Recalculation, public ::testing::WithParamInterface<NotFiniteCase> {};
+
+TEST_P(NotFiniteTree, StopsNamingTheUnitTheTreeAndTheValues) {
+    const NotFiniteCase& c = GetParam();
+    testsupport::setVariables(pop, {{"B11", c.b11}});
+    testsupport::addHeader(pop, "0001");
+    testsupport::addTrees(pop, "0001", {tree("A01", 150, 10)});  // second branch: always finite
+    testsupport::addHeader(pop, "0002");
+    Tree second = tree("A01", 150, 10);
+    second.n = 7;
+    testsupport::addTrees(pop, "0002", {tree("A01", 150, 10), second});
+    {
+        store::Database db(unitPath("0002"));
+        SQLite::Statement set(db.sqlite(), "UPDATE \"0\" SET \"CAP\" = ? WHERE rowid = 2");
+        if (c.cap.typeId() == QMetaType::QString)
+            set.bind(1, c.cap.toString().toStdString());
+        else
+            set.bind(1, c.cap.toDouble());
+        set.exec();
+    }
+    try {
+        run();
+        FAIL() << "no error";
+    } catch (const store::Error& e) {
+        const std::string m = e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("0002")) << m;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nº 7"))) << m;
+        EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.mentioned))) << m;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("1 de 2 unidades recalculadas"))) << m;
+    }
+    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 2.27972674f);
+    for (const auto& t : storedTrees(pop, "0002")) {
+        EXPECT_TRUE(t.name.isNull());
+        EXPECT_TRUE(t.volume.isNull() || t.volume.toDouble() == 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NotFiniteTree,
+    ::testing::Values(NotFiniteCase{"ExponentOverflows", 100.0, 1e6, "CAP = 100"},
+                      NotFiniteCase{"HugeCap", 1e30, 2, "1e+30"},
+                      NotFiniteCase{"InfiniteCap", std::numeric_limits<double>::infinity(), 2,
+                                    "inf"},
+                      NotFiniteCase{"TextNaN", QStringLiteral("NaN"), 2, "nan"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Recalculation, ProgressOfUnitsAndTrees) {
     for (const char* n : {"0001", "0002", "0003"}) testsupport::addHeader(pop, n);

@@ -170,6 +170,7 @@ struct TreeCase {
     float cap, height;
     bool computed;
     void (*setup)(VolumeCoefficients&);
+    bool failed = false;  // a result that is no finite single: the caller must stop
 };
 
 void PrintTo(const TreeCase& c, std::ostream* os) {
@@ -178,12 +179,13 @@ void PrintTo(const TreeCase& c, std::ostream* os) {
 
 class MeasureTree : public ::testing::TestWithParam<TreeCase> {};
 
-TEST_P(MeasureTree, ComputesOrLeavesZero) {
+TEST_P(MeasureTree, ComputesLeavesZeroOrFails) {
     VolumeCoefficients c = workedCoefficients();
     if (GetParam().setup) GetParam().setup(c);
     const auto m =
         measures::measureTree(GetParam().cap, GetParam().height, c, standardClasses(), startupPi);
     EXPECT_EQ(m.computed, GetParam().computed);
+    EXPECT_EQ(m.failed, GetParam().failed);
     EXPECT_TRUE(std::isfinite(m.volume));
     EXPECT_TRUE(std::isfinite(m.basalArea));
     if (!GetParam().computed) {
@@ -193,6 +195,9 @@ TEST_P(MeasureTree, ComputesOrLeavesZero) {
     }
 }
 
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
 INSTANTIATE_TEST_SUITE_P(
     Trees, MeasureTree,
     ::testing::Values(
@@ -200,11 +205,19 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"HeightZero", 100, 0, false, nullptr},
         TreeCase{"CapNegative", -100, 10, false, nullptr},
         TreeCase{"HeightNegative", 100, -10, false, nullptr},
-        TreeCase{"VolumeOverflows", 100, 10, false, [](VolumeCoefficients& c) { c.b11 = 400; }},
-        TreeCase{"VolumeBeyondSingle", 100, 10, false, [](VolumeCoefficients& c) { c.b10 = 1e40; }},
-        TreeCase{"BasalAreaBeyondSingle", 3e38f, 10, false, nullptr},
+        TreeCase{"CapNegativeInfinity", -inf, 10, false, nullptr},
+        TreeCase{"VolumeOverflows", 100, 10, false, [](VolumeCoefficients& c) { c.b11 = 1e6; },
+                 true},
+        TreeCase{"VolumeBeyondSingle", 100, 10, false, [](VolumeCoefficients& c) { c.b10 = 1e40; },
+                 true},
+        TreeCase{"BasalAreaBeyondSingle", 1e30f, 10, false, nullptr, true},
+        TreeCase{"CapInfinite", inf, 10, false, nullptr, true},
+        TreeCase{"CapNotANumber", nan, 10, false, nullptr, true},
+        TreeCase{"HeightNotANumber", 100, nan, false, nullptr, true},
+        TreeCase{"HeightInfinite", 100, inf, false, nullptr, true},
         TreeCase{"CoefficientNotANumber", 100, 10, false,
-                 [](VolumeCoefficients& c) { c.fc1 = std::numeric_limits<double>::quiet_NaN(); }},
+                 [](VolumeCoefficients& c) { c.fc1 = std::numeric_limits<double>::quiet_NaN(); },
+                 true},
         TreeCase{"NegativeVolumeIsStored", 100, 10, true,
                  [](VolumeCoefficients& c) { c.b10 = -0.0001; }},
         TreeCase{"FractionalPowers", 63.7f, 12.3f, true,

@@ -1,5 +1,8 @@
 // Choosing a population from Cmb_Pop, "&Selecionar" and "&Criar".
 
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -125,6 +128,35 @@ private slots:
         QCOMPARE(w.windowTitle(), "Inventário Florestal - Conglomerados - " + pop2);
         verifySourcesPointAt(w.state(), pop2);
         QVERIFY(w.state().data2.pointsAt(unit));
+    }
+
+    // A replacement of the result files cut off by a crash (stat.mdb renamed, calc.mdb not yet)
+    // is finished before the sources open the files.
+    void choosingFinishesAPendingReplacement() {
+        WindowFixture f;
+        const QString pop = f.addPopulation();
+        const QString calc = store::fileIn(pop, "calc.mdb");
+        QVERIFY(QFile::copy(calc, calc + ".processando"));
+        {
+            store::Database db(calc + ".processando");
+            db.sqlite().exec("INSERT INTO \"0\" (\"sp_amo_fisio\") VALUES ('novo')");
+        }
+        QFile manifest(QDir(pop).filePath("substituicao.pendente"));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write("calc.mdb\nstat.mdb\n");
+        manifest.close();
+        app::MainWindow& w = f.open();
+
+        paneltest::choosePopulation(w, 0);
+
+        QVERIFY(f.prompter.messages.empty());
+        QVERIFY(!QFileInfo::exists(manifest.fileName()));
+        QVERIFY(!QFileInfo::exists(calc + ".processando"));
+        store::Database db(calc);
+        SQLite::Statement count(db.sqlite(),
+                                "SELECT count(*) FROM \"0\" WHERE \"sp_amo_fisio\" = 'novo'");
+        QVERIFY(count.executeStep());
+        QCOMPARE(count.getColumn(0).getInt(), 1);
     }
 
     void badPopulationIsNamedAndNotChosen_data() {

@@ -71,6 +71,18 @@ inline QString makePopulation(const QString& parent, const QStringList& numbers,
     return pop;
 }
 
+// The worked example of the per-species statistics: one species, two primary units of two
+// secondary units of 0,5 ha (a cluster of 1 ha), volumes 1 and 3 in the first unit and 2 in one
+// secondary unit of the second; population area 100 ha.
+inline QString workedExample(const QString& parent) {
+    const QString pop = makePopulation(parent, {"0001", "0002"}, 2, 0.5, 100);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "MMB", 1, 3, 1.0, 0.1, "Maçaranduba"},
+                      {2, 2, "MMB", 1, 3, 3.0, 0.3, "Maçaranduba"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 3, 2.0, 0.2, "Maçaranduba"}});
+    return pop;
+}
+
 // The stored variables as the boxes show them.
 inline fielddata::VariablesText variables(const QString& population) {
     return fielddata::storedVariables(population);

@@ -9,6 +9,7 @@
 
 #include "store/engine_error.h"
 #include "store/error.h"
+#include "store/file_replacement.h"
 
 namespace lote {
 
@@ -41,6 +42,9 @@ QString populationArgument(const QString& arg) {
         throw store::Error(QStringLiteral("A pasta da população não existe: %1").arg(path));
     if (!info.isReadable())
         throw store::Error(QStringLiteral("A pasta da população não pode ser lida: %1").arg(path));
+    // A replacement of the result files cut off by a crash is finished before anything reads
+    // them.
+    store::completePendingReplacement(path);
     return path;
 }
 

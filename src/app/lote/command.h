@@ -40,7 +40,8 @@ int usageError(const QString& command, const QString& message);
 
 // The population folder given on the command line, made absolute (links not resolved): it
 // plays the part of the text of the population list in every path and listing. Throws a
-// store::Error when it is not a readable population folder.
+// store::Error when it is not a readable population folder. Every command opens its population
+// here, which first finishes a replacement of files left pending by a crash.
 QString populationArgument(const QString& arg);
 
 // The application folder: the folder that holds the program.

@@ -1,0 +1,214 @@
+#include "store/file_replacement.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+#include "store/error.h"
+#include "store/link_guard.h"
+
+namespace store {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString manifestName = QStringLiteral("substituicao.pendente");
+
+std::function<void(int)>& faultSeam() {
+    static std::function<void(int)> seam;
+    return seam;
+}
+
+fs::path fsPath(const QString& path) {
+    return fs::path(path.toStdString());
+}
+
+// The link that keeps an old file reachable while the files are replaced, so that a rename
+// that fails halfway can put it back.
+QString previousPath(const QString& path) {
+    return path + QStringLiteral(".anterior");
+}
+
+QString manifestPath(const QString& folder) {
+    return QDir(folder).filePath(manifestName);
+}
+
+QString temporaryManifestPath(const QString& folder) {
+    return manifestPath(folder) + QStringLiteral(".novo");
+}
+
+// Writes the file's or the folder's contents to disk.
+void syncPath(const QString& path, bool folder) {
+    const int fd =
+        ::open(path.toLocal8Bit().constData(), folder ? O_RDONLY | O_DIRECTORY : O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+Error renameError(const QString& from, const QString& to, const std::error_code& ec) {
+    return Error(
+        QStringLiteral("O arquivo %1 não pôde ser substituído por %2: %3.")
+            .arg(to, QFileInfo(from).fileName(), QString::fromLocal8Bit(ec.message().c_str())));
+}
+
+// The manifest, complete or not at all: written under a temporary name, put on disk, renamed.
+void writeManifest(const QString& folder, const QStringList& names) {
+    const QString temporary = temporaryManifestPath(folder), final = manifestPath(folder);
+    refuseSymbolicLink(temporary);
+    refuseSymbolicLink(final);
+    QFile f(temporary);
+    QByteArray text;
+    for (const QString& name : names) text += name.toUtf8() + '\n';
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size() ||
+        !f.flush()) {
+        const QString why = f.errorString();
+        f.close();
+        QFile::remove(temporary);
+        throw Error(QStringLiteral("Não foi possível gravar %1: %2. Nenhum arquivo foi "
+                                   "substituído.")
+                        .arg(temporary, why));
+    }
+    ::fsync(f.handle());
+    f.close();
+    std::error_code ec;
+    fs::rename(fsPath(temporary), fsPath(final), ec);
+    if (ec) {
+        QFile::remove(temporary);
+        throw renameError(temporary, final, ec);
+    }
+    syncPath(folder, true);
+}
+
+void removeManifest(const QString& folder) {
+    QFile::remove(manifestPath(folder));
+    syncPath(folder, true);
+}
+
+void removePreviousLinks(const QStringList& targets) {
+    std::error_code ignored;
+    for (const QString& t : targets) fs::remove(fsPath(previousPath(t)), ignored);
+}
+
+// A name of the manifest: a plain file name of the folder, nothing that leads elsewhere.
+bool plainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+}  // namespace
+
+QString newFilePath(const QString& path) {
+    return path + QStringLiteral(".processando");
+}
+
+void replaceTogether(const QStringList& targets) {
+    if (targets.isEmpty()) return;
+    const QString folder = QFileInfo(targets[0]).absolutePath();
+    QStringList names;
+    for (const QString& t : targets) {
+        refuseSymbolicLink(t);
+        refuseSymbolicLink(newFilePath(t));
+        refuseSymbolicLink(previousPath(t));
+        names << QFileInfo(t).fileName();
+    }
+
+    std::error_code ec;
+    bool undoable = true;
+    for (const QString& t : targets) {
+        fs::remove(fsPath(previousPath(t)), ec);
+        fs::create_hard_link(fsPath(t), fsPath(previousPath(t)), ec);
+        if (ec) {
+            undoable = false;  // a file system without links: a failure is finished later
+            break;
+        }
+    }
+    writeManifest(folder, names);
+
+    for (int i = 0; i < targets.size(); ++i) {
+        fs::rename(fsPath(newFilePath(targets[i])), fsPath(targets[i]), ec);
+        if (!ec) {
+            if (faultSeam()) faultSeam()(i + 1);
+            continue;
+        }
+        const Error failed = renameError(newFilePath(targets[i]), targets[i], ec);
+        if (!undoable)
+            throw Error(failed.message() +
+                        QStringLiteral(" A substituição será concluída na próxima abertura da "
+                                       "população."));
+        // Each replaced file goes back to its new name before the old one returns: a crash
+        // in between leaves the manifest and new files for the next opening to finish.
+        for (int j = 0; j < i; ++j) {
+            fs::rename(fsPath(targets[j]), fsPath(newFilePath(targets[j])), ec);
+            fs::rename(fsPath(previousPath(targets[j])), fsPath(targets[j]), ec);
+        }
+        syncPath(folder, true);
+        removeManifest(folder);
+        removePreviousLinks(targets);
+        throw Error(failed.message() + QStringLiteral(" Nenhum arquivo foi substituído."));
+    }
+    syncPath(folder, true);
+    removeManifest(folder);
+    removePreviousLinks(targets);
+}
+
+void completePendingReplacement(const QString& folder) {
+    // A manifest still under its temporary name was cut off before any rename.
+    const QString temporary = temporaryManifestPath(folder);
+    if (QFileInfo(temporary).isFile() && !QFileInfo(temporary).isSymLink())
+        QFile::remove(temporary);
+    const QString manifest = manifestPath(folder);
+    const QFileInfo info(manifest);
+    if (!info.exists() && !info.isSymLink()) return;
+    refuseSymbolicLink(manifest);
+
+    QFile f(manifest);
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("A substituição pendente de arquivos descrita em %1 não pôde "
+                                   "ser concluída: %2.")
+                        .arg(manifest, f.errorString()));
+    QStringList targets;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line).trimmed();
+        if (name.isEmpty()) continue;
+        if (!plainName(name))
+            throw Error(QStringLiteral("O arquivo %1 está danificado (\"%2\" não é um arquivo da "
+                                       "pasta); a substituição pendente de arquivos não pôde ser "
+                                       "concluída.")
+                            .arg(manifest, name));
+        targets << QDir(folder).filePath(name);
+    }
+    f.close();
+
+    for (const QString& t : targets) {
+        const QString replacement = newFilePath(t);
+        refuseSymbolicLink(t);
+        refuseSymbolicLink(replacement);
+        if (!QFileInfo::exists(replacement)) continue;  // renamed before the cut
+        std::error_code ec;
+        fs::rename(fsPath(replacement), fsPath(t), ec);
+        if (ec)
+            throw Error(renameError(replacement, t, ec).message() +
+                        QStringLiteral(" A substituição pendente de arquivos não pôde ser "
+                                       "concluída; a população não pode ser usada assim."));
+    }
+    syncPath(folder, true);
+    removeManifest(folder);
+    removePreviousLinks(targets);
+}
+
+bool hasPendingReplacement(const QString& folder) {
+    const QFileInfo info(manifestPath(folder));
+    return info.exists() || info.isSymLink();
+}
+
+void setReplacementFaultSeam(std::function<void(int)> seam) {
+    faultSeam() = std::move(seam);
+}
+
+}  // namespace store
