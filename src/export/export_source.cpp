@@ -12,6 +12,7 @@ ExportSource readExportSource(const QString& folder) {
     s.folder = folder;
     s.variables = fielddata::storedVariables(folder);
     s.numbers = stats::sampleUnitNumbers(folder);
+    s.units = store::populationUnits(folder, s.numbers);
     const QString statPath = store::fileIn(folder, QStringLiteral("stat.mdb"));
     if (QFileInfo::exists(statPath)) {
         store::Database stat(statPath);

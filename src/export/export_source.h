@@ -10,6 +10,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "stats/cluster_statistics.h"
+#include "store/population_units.h"
 
 namespace spreadsheet {
 
@@ -17,6 +18,7 @@ struct ExportSource {
     QString folder;
     fielddata::VariablesText variables;
     QStringList numbers;  // Número of every header of Cab_Amostra, as stored, in table order
+    std::vector<store::PopulationUnit> units;  // the same headers with their tree databases
     // The statistics of stat.mdb hold a population record: the result sheets can be written.
     bool processed = false;
     QString tag;            // the key of that record (Pop_01)

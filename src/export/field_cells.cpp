@@ -1,9 +1,15 @@
 #include "export/field_cells.h"
 
+#include <charconv>
+#include <cstdlib>
+
 namespace spreadsheet {
 
 double singleValue(float value) {
-    return QVariant(value).toString().toDouble();
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    *end = '\0';
+    return std::strtod(text, nullptr);
 }
 
 Cell fieldCell(const QVariant& raw, store::FieldType type) {

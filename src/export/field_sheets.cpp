@@ -21,9 +21,8 @@ QString mainFile(const ExportSource& s) {
 }
 
 // The unit's tree database, when it exists (nothing is created by an export).
-QString existingUnitFile(const ExportSource& s, const QString& number) {
-    const QString path = store::unitDatabasePath(s.folder, number);
-    return QFileInfo(path).isFile() ? path : QString();
+QString existingUnitFile(const store::PopulationUnit& unit) {
+    return unit.exists ? unit.file : QString();
 }
 
 // Writes every record of a table with the columns of `columns` (matched by name in the table;
@@ -90,9 +89,9 @@ void writeUnitSheet(const ExportSource& s, SheetOutput& out) {
     int unit = 0;
     store::scanTable(db, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
         const QString number = v[0].toString();
-        std::vector<Cell> cells{
-            textCell(number),
-            numberCell(double(recordCount(existingUnitFile(s, number.trimmed()))))};
+        const QString file =
+            unit < int(s.units.size()) ? existingUnitFile(s.units[size_t(unit)]) : QString();
+        std::vector<Cell> cells{textCell(number), numberCell(double(recordCount(file)))};
         if (s.processed && unit < int(results.size())) {
             const stats::ClassValues& r = results[size_t(unit)];
             cells.insert(cells.end(), {numberCell(stats::overClasses(r.trees)),
@@ -114,12 +113,13 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     columns.push_back({QStringLiteral("DAP (cm)"), 2});
     out.headings(columns);
     const int cap = layout.findColumn(QStringLiteral("CAP"));
-    for (const QString& number : s.numbers) {
-        const QString file = existingUnitFile(s, number.trimmed());
-        if (file.isEmpty()) continue;
+    for (const store::PopulationUnit& unit : s.units) {
+        // A header repeated names the same file: its trees are written once.
+        const QString file = existingUnitFile(unit);
+        if (file.isEmpty() || unit.problem == store::UnitProblem::Duplicate) continue;
         store::Database db(file);
         writeRecords(
-            db, layout, {textCell(number)},
+            db, layout, {textCell(unit.number)},
             [&](std::vector<Cell>& cells) {
                 // cells[0] is the unit; the circumference follows at its column.
                 const Cell c = cap >= 0 ? cells[size_t(cap + 1)] : emptyCell();

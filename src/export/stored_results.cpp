@@ -115,9 +115,9 @@ PopulationResults populationResults(const ExportSource& s) {
                          estimateFields(QStringLiteral("G"));
     // Runs that store the t they used and its degrees of freedom; older files were written by
     // runs that took t at the degrees of freedom within the primary units, (m − 1) × n.
-    const bool storesT = table.findColumn(QStringLiteral("GL_t")) >= 0 &&
-                         table.findColumn(QStringLiteral("t_Student")) >= 0;
-    if (storesT) fields << QStringLiteral("GL_t") << QStringLiteral("t_Student");
+    const bool storesT = table.findColumn(stats::studentDegreesField) >= 0 &&
+                         table.findColumn(stats::studentTField) >= 0;
+    if (storesT) fields << stats::studentDegreesField << stats::studentTField;
     store::scanTable(stat, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
         if (v[0].toString() != s.tag) return;
         r.volume = estimateFrom(v, 1);

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "export/csv_output.h"
+#include "export/field_cells.h"
 #include "stats/processing_fixture.h"
 #include "stats/processing_run.h"
 #include "store/error.h"
@@ -212,9 +213,14 @@ TEST(CsvFields, QuotedOnlyWhenTheyHoldSeparatorsQuotesOrLineBreaks) {
     EXPECT_EQ(spreadsheet::csvNumber(-0.0625), "-0,0625");
     EXPECT_EQ(spreadsheet::csvNumber(1e-7), "0,0000001");
     EXPECT_EQ(spreadsheet::csvNumber(-0.0), "0");
+    // A single-precision field's value is written as the single it holds.
+    EXPECT_EQ(spreadsheet::csvNumber(spreadsheet::singleValue(14.9f)), "14,9");
+    EXPECT_EQ(spreadsheet::csvNumber(spreadsheet::singleValue(2.0301f)), "2,0301");
 }
 
 TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
+    // A unit file named in other letters is still the unit's file.
+    ASSERT_TRUE(QFile::rename(pop + "/0002.mdb", pop + "/0002.MDB"));
     const QString out = dir.file("campo.xlsx");
     const spreadsheet::ExportResult r =
         spreadsheet::exportPopulation(pop, spreadsheet::Format::Xlsx, out);
@@ -226,6 +232,10 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
     EXPECT_EQ(unidades["B1"].value, "Árvores registradas");
     EXPECT_EQ(unidades["C1"].value, "Município");
     EXPECT_EQ(unidades["B2"].value, "3");
+    EXPECT_EQ(unidades["B3"].value, "1");
+    XmlSheet arvores = readSheet(out, 2);
+    EXPECT_EQ(arvores["A5"].value, "0002");
+    EXPECT_EQ(arvores["A6"].value, "");
 }
 
 TEST_F(PopulationExport, OutputThatCannotBeWrittenLeavesNothing) {
