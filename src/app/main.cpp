@@ -4,11 +4,13 @@
 
 #include "app/main_window.h"
 #include "app/message_box_prompter.h"
+#include "app/qt_translations.h"
 #include "app/system_launcher.h"
 #include "app/termination_signals.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    app::loadQtTranslations(application);
     app::MessageBoxPrompter prompter;
     app::SystemLauncher launcher;
     app::MainWindow window(prompter, launcher);

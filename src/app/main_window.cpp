@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -110,8 +111,14 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
     : QMainWindow(parent), prompter_(prompter), launcher_(launcher) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption);
-    client_ = new ClientArea(this);
-    setCentralWidget(client_);
+    // A window smaller than a panel scrolls to it; at the screen's size nothing scrolls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ClientScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    client_ = new ClientArea;
+    scroll->setWidget(client_);
+    setCentralWidget(scroll);
     buildMenus();
     buildPanels();
 
@@ -260,6 +267,9 @@ QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
     Q_ASSERT_X(layout, "MainWindow::installPanel", objectName);
     panel->setParent(client_);
     panel->setObjectName(name);
+    // Panels may overlap (the variables over the processing screen): each paints its whole
+    // area, so that the one on top is read alone.
+    panel->setAutoFillBackground(true);
     if (auto* frame = qobject_cast<QGroupBox*>(panel); frame && frame->title().isEmpty())
         frame->setTitle(QString::fromUtf8(layout->caption));
     panel->hide();
@@ -274,6 +284,7 @@ void MainWindow::placePanels() {
     const double dpiY = s->logicalDotsPerInchY();
     const TwipSize screenSize{ui::pixelsToTwips(s->geometry().width(), dpiX),
                               ui::pixelsToTwips(s->geometry().height(), dpiY)};
+    QRect reach;  // the client area holds every panel that can be shown
     for (const PanelLayout& layout : panelLayouts) {
         QWidget* w = panel(QString::fromUtf8(layout.name));
         if (!w) continue;
@@ -285,12 +296,18 @@ void MainWindow::placePanels() {
             place = keptOnClientArea(populationPanelPlace(screenSize, size));
         w->setGeometry(ui::twipsToPixels(place.left, dpiX), ui::twipsToPixels(place.top, dpiY),
                        ui::twipsToPixels(size.width, dpiX), ui::twipsToPixels(size.height, dpiY));
+        if (layout.placement != Placement::NeverShown) reach = reach.united(w->geometry());
     }
+    client_->setMinimumSize(reach.right() + 1, reach.bottom() + 1);
 }
 
 QWidget* MainWindow::panel(const QString& objectName) const {
     const auto it = panels_.find(objectName);
     return it == panels_.end() ? nullptr : it->second;
+}
+
+QWidget* MainWindow::clientArea() const {
+    return client_;
 }
 
 QTabWidget* MainWindow::fichario() const {

@@ -45,6 +45,8 @@ public:
     // there is none. Panels look each other up when they act, not while they are built.
     QWidget* panel(const QString& objectName) const;
     QTabWidget* fichario() const;
+    // The grey area the panels are laid over (inside the window's scroll area).
+    QWidget* clientArea() const;
     QComboBox* populationList() const;
     // A menu item or menu (its menu action) by its object name; null when there is none.
     QAction* action(const QString& objectName) const;

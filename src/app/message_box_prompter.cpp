@@ -1,6 +1,8 @@
 #include "app/message_box_prompter.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -31,11 +33,22 @@ public:
     ~ArrowWhileAsking() { QGuiApplication::restoreOverrideCursor(); }
 };
 
+// A box at least as wide as its title, so that the window manager does not cut it short: a
+// spacer across the bottom row of the box's grid.
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 void MessageBoxPrompter::message(const QString& title, const QString& text, Icon icon) {
     ArrowWhileAsking arrow;
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    fitTitle(box);
     box.exec();
 }
 
@@ -43,7 +56,11 @@ bool MessageBoxPrompter::confirm(const QString& title, const QString& text) {
     ArrowWhileAsking arrow;
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    // The program's own words, whatever catalogue of Qt's texts is installed.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
     box.setDefaultButton(QMessageBox::Yes);
+    fitTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

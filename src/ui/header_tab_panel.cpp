@@ -75,6 +75,7 @@ void HeaderTabPanel::buildNavigation() {
     QGroupBox* frame = frameAt(this, QStringLiteral("Navegação"), {4680, 0, 4380, 735});
     frame->setObjectName(QStringLiteral("Navegação"));
     auto* bar = new NavigationBar(state_.data1, QStringLiteral("Cab_Amostra"), prompter_, frame);
+    bar->takeKeysIn(this);
     placeInTwips(bar, {120, 300, 3120, 345});
 
     QToolButton* add =
@@ -144,6 +145,8 @@ void HeaderTabPanel::buildSiteRows() {
     auto* history = new QPlainTextEdit(this);
     history->setObjectName(QStringLiteral("Histórico"));
     history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the next box, as everywhere in the tab; Enter breaks the line.
+    history->setTabChangesFocus(true);
     setBoxColour(history, headerBoxColour);
     placeInTwips(history, {4680, top + labelToBox, 4380, 660 + boxHeight});
     bindTextEdit(history, state_.data1, QStringLiteral("Histórico"));
@@ -155,16 +158,17 @@ void HeaderTabPanel::buildDateAndOptions() {
     const double top = 4035;
     const double height = 1245;
     QGroupBox* date = frameAt(this, QStringLiteral("Data e Hora"), {120, top, 4260, height});
-    labelAt(date, QStringLiteral("Data"), {120, 255, 1080, labelHeight});
-    headerBox(date, "Data", 120, 480, 1080);
-    labelAt(date, QStringLiteral("Manhã (hr)"), {1980, 255, 1080, labelHeight});
-    labelAt(date, QStringLiteral("Tarde (hr)"), {3120, 255, 1080, labelHeight});
-    labelAt(date, QStringLiteral("Início"), {1320, 510, 600, labelHeight});
-    headerBox(date, "Manhã_Ini", 1980, 480, 1020);
-    headerBox(date, "Tarde_Ini", 3120, 480, 1020);
-    labelAt(date, QStringLiteral("Fim"), {1320, 870, 600, labelHeight});
-    headerBox(date, "Manhã_Fim", 1980, 840, 1020);
-    headerBox(date, "Tarde_Fim", 3120, 840, 1020);
+    // The date box holds a whole "12/05/2024"; the hour boxes give it the room.
+    labelAt(date, QStringLiteral("Data"), {120, 255, 1260, labelHeight});
+    headerBox(date, "Data", 120, 480, 1260);
+    labelAt(date, QStringLiteral("Manhã (hr)"), {2100, 255, 1080, labelHeight});
+    labelAt(date, QStringLiteral("Tarde (hr)"), {3180, 255, 1080, labelHeight});
+    labelAt(date, QStringLiteral("Início"), {1440, 510, 600, labelHeight});
+    headerBox(date, "Manhã_Ini", 2100, 480, 960);
+    headerBox(date, "Tarde_Ini", 3180, 480, 960);
+    labelAt(date, QStringLiteral("Fim"), {1440, 870, 600, labelHeight});
+    headerBox(date, "Manhã_Fim", 2100, 840, 960);
+    headerBox(date, "Tarde_Fim", 3180, 840, 960);
 
     QGroupBox* zona = frameAt(this, QStringLiteral("Zona"), {4500, top, 1380, height});
     addOptionGroup(zona, QStringLiteral("Zona"),

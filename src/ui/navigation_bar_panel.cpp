@@ -1,12 +1,25 @@
 #include "ui/navigation_bar_panel.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "ui/record_grid_panel.h"
 
 namespace ui {
+
+namespace {
+
+// Keys no box or grid of the panels takes for itself (Ctrl+Home and Ctrl+End move the cursor
+// of a text box).
+const QKeySequence firstKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_PageUp);
+const QKeySequence previousKeys(Qt::CTRL | Qt::Key_PageUp);
+const QKeySequence nextKeys(Qt::CTRL | Qt::Key_PageDown);
+const QKeySequence lastKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_PageDown);
+
+}  // namespace
 
 NavigationBar::NavigationBar(store::DataSource& source, const QString& caption,
                              host::Prompter& prompter, QWidget* parent)
@@ -18,9 +31,9 @@ NavigationBar::NavigationBar(store::DataSource& source, const QString& caption,
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     QToolButton* first = button(QStringLiteral("first"), QStringLiteral("|\u25C0"),
-                                QStringLiteral("Primeiro registro"));
+                                QStringLiteral("Primeiro registro"), firstKeys);
     QToolButton* previous = button(QStringLiteral("previous"), QStringLiteral("\u25C0"),
-                                   QStringLiteral("Registro anterior"));
+                                   QStringLiteral("Registro anterior"), previousKeys);
     caption_ = new QLabel(caption, this);
     caption_->setObjectName(QStringLiteral("caption"));
     caption_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
@@ -30,9 +43,9 @@ NavigationBar::NavigationBar(store::DataSource& source, const QString& caption,
     p.setColor(QPalette::Window, Qt::white);
     caption_->setPalette(p);
     QToolButton* next = button(QStringLiteral("next"), QStringLiteral("\u25B6"),
-                               QStringLiteral("Próximo registro"));
+                               QStringLiteral("Próximo registro"), nextKeys);
     QToolButton* last = button(QStringLiteral("last"), QStringLiteral("\u25B6|"),
-                               QStringLiteral("Último registro"));
+                               QStringLiteral("Último registro"), lastKeys);
     layout->addWidget(first);
     layout->addWidget(previous);
     layout->addWidget(caption_, 1);
@@ -54,14 +67,28 @@ QString NavigationBar::caption() const {
     return caption_->text();
 }
 
+void NavigationBar::takeKeysIn(QWidget* scope) {
+    const std::pair<QKeySequence, int> moves[] = {
+        {firstKeys, -2}, {previousKeys, -1}, {nextKeys, 1}, {lastKeys, 2}};
+    for (const auto& [keys, step] : moves) {
+        auto* shortcut = new QShortcut(keys, scope);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            if (isEnabled()) move(step);
+        });
+    }
+}
+
 QToolButton* NavigationBar::button(const QString& objectName, const QString& text,
-                                   const QString& tip) {
+                                   const QString& tip, const QKeySequence& keys) {
     auto* b = new QToolButton(this);
     b->setObjectName(objectName);
     b->setText(text);
-    b->setToolTip(tip);
+    b->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) +
+                  QStringLiteral(")"));
     b->setAutoRaise(false);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab and pressed with the space bar; a click leaves the focus where it was.
+    b->setFocusPolicy(Qt::TabFocus);
     // Small square buttons, as on a bound source's bar: the caption keeps the room.
     b->setFixedWidth(fontMetrics().height() + 6);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

@@ -10,6 +10,7 @@
 #include "host/prompter.h"
 #include "store/data_source.h"
 
+class QKeySequence;
 class QLabel;
 class QToolButton;
 
@@ -24,6 +25,9 @@ public:
     ~NavigationBar() override;
 
     QString caption() const;
+    // The bar's moves on the keyboard wherever the focus is inside `scope` (the tab or panel
+    // that holds the bar): Ctrl+PgUp previous, Ctrl+PgDn next, with Shift the first and last.
+    void takeKeysIn(QWidget* scope);
 
 private:
     store::DataSource& source_;
@@ -31,7 +35,8 @@ private:
     QLabel* caption_ = nullptr;
     int listener_ = 0;
 
-    QToolButton* button(const QString& objectName, const QString& text, const QString& tip);
+    QToolButton* button(const QString& objectName, const QString& text, const QString& tip,
+                        const QKeySequence& keys);
     void move(int step);  // -2 first, -1 previous, 1 next, 2 last
     void showState();
 };

@@ -243,6 +243,12 @@ RecordGrid::RecordGrid(store::DataSource& source, const QStringList& fields,
     connect(model_, &RecordTableModel::failed, this, [this](const QString& message) {
         prompter_.message(QStringLiteral("ERRO"), message, host::Prompter::Icon::Error);
     });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                widenColumns(from.column(), to.column());
+            });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this] { widenColumns(0, model_->columnCount() - 1); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         fitColumns();
         followSource(model_->currentRow());
@@ -252,14 +258,35 @@ RecordGrid::RecordGrid(store::DataSource& source, const QStringList& fields,
     followSource(model_->currentRow());
 }
 
+namespace {
+
+// Bounds of a column's width: six digits, sixteen wide letters.
+int leastColumnWidth(const QFontMetrics& m) {
+    return m.horizontalAdvance(QStringLiteral("000000")) + 12;
+}
+int mostColumnWidth(const QFontMetrics& m) {
+    return m.horizontalAdvance(QLatin1Char('M')) * 16;
+}
+
+}  // namespace
+
 void RecordGrid::fitColumns() {
     // Each column as wide as its caption and the values in view, within bounds; read again
     // whenever the source shows another table.
-    const int least = fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12;
-    const int most = fontMetrics().horizontalAdvance(QLatin1Char('M')) * 16;
     resizeColumnsToContents();
     for (int c = 0; c < model_->columnCount(); ++c)
-        setColumnWidth(c, std::clamp(columnWidth(c), least, most));
+        setColumnWidth(c, std::clamp(columnWidth(c), leastColumnWidth(fontMetrics()),
+                                     mostColumnWidth(fontMetrics())));
+}
+
+void RecordGrid::widenColumns(int first, int last) {
+    // Values written into the rows (the measures of a run, a record added) may be wider than
+    // the column: it grows to show them whole, and never shrinks under the user's eyes.
+    for (int c = std::max(0, first); c <= last && c < model_->columnCount(); ++c) {
+        const int wanted = std::min(std::max(sizeHintForColumn(c), columnWidth(c)),
+                                    mostColumnWidth(fontMetrics()));
+        if (wanted > columnWidth(c)) setColumnWidth(c, wanted);
+    }
 }
 
 void RecordGrid::followSource(int row) {

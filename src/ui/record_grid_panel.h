@@ -95,6 +95,7 @@ private:
 
     void followSource(int row);
     void fitColumns();
+    void widenColumns(int first, int last);
     void rowChosen(const QModelIndex& current);
 };
 

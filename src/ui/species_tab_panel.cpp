@@ -1,6 +1,7 @@
 #include "ui/species_tab_panel.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,9 +38,13 @@ void SpeciesTabPanel::build() {
          QStringLiteral("Nome_Vulgar"), QStringLiteral("Comercial")},
         prompter_, registerColour, this);
     grid_->setObjectName(QStringLiteral("Cad_Espécie"));
+    // The scientific name takes the room left over, not the narrow "Comercial" at the end.
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     placeInTwips(grid_, {120, 120, 9000, 2820});
     auto* navigation =
         new NavigationBar(state_.data4, QStringLiteral("Cad_Espécies"), prompter_, this);
+    navigation->takeKeysIn(this);
     placeInTwips(navigation, {120, 2980, 3000, 360});
 
     QGroupBox* frame =

@@ -118,21 +118,23 @@ void TreeTabPanel::build() {
     }
 
     navigation_ = new NavigationBar(state_.data2, QStringLiteral("Amostra"), prompter_, frame);
-    placeInTwips(navigation_, {120, 930, 2400, 420});
+    navigation_->takeKeysIn(this);
+    placeInTwips(navigation_, {120, 930, 2280, 420});
     forward_ =
-        buttonAt(frame, QStringLiteral("Ir"), QStringLiteral("Pular 10"), {2580, 930, 900, 420});
+        buttonAt(frame, QStringLiteral("Ir"), QStringLiteral("Pular 10"), {2460, 930, 960, 420});
     back_ = buttonAt(frame, QStringLiteral("Voltar"), QStringLiteral("Voltar 10"),
-                     {3540, 930, 900, 420});
+                     {3480, 930, 1020, 420});
+    // Wide enough for the whole caption; the buttons after it move along.
     add_ = buttonAt(frame, QStringLiteral("Acrescentar"), QStringLiteral("Acrescentar"),
-                    {4500, 930, 1100, 420});
+                    {4560, 930, 1380, 420});
     delete_ =
-        buttonAt(frame, QStringLiteral("Apagar"), QStringLiteral("Apagar"), {5660, 930, 850, 420});
+        buttonAt(frame, QStringLiteral("Apagar"), QStringLiteral("Apagar"), {6000, 930, 850, 420});
     // The volume graph and the tree measures of the open unit: their operations are wired
     // by the panels that own them.
     QPushButton* graph = buttonAt(frame, QStringLiteral("Cmd_Graf_Vol"), QStringLiteral("Gráfico"),
-                                  {6570, 930, 850, 420});
+                                  {6910, 930, 850, 420});
     QPushButton* measures = buttonAt(frame, QStringLiteral("Command1"), QStringLiteral("Cálculos"),
-                                     {7480, 930, 850, 420});
+                                     {7820, 930, 1020, 420});
     graph->setEnabled(false);
     measures->setEnabled(false);
 

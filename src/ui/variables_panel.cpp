@@ -83,10 +83,14 @@ void VariablesPanel::buildCoefficientsFrame() {
                                {120, 2670, 5400, 1995});
     QGroupBox* small = frameAt(frame, QStringLiteral(" DAP < 45 cm "), {120, 240, 2520, 1635});
     QGroupBox* large = frameAt(frame, QStringLiteral(" DAP >= 45 cm "), {2760, 240, 2520, 1635});
+    // Built frame by frame, so that Tab goes down one equation before the other.
     for (int i = 0; i < 4; ++i) {
         const double top = 240 + i * rowStep;
         labelAt(small, QString::fromUtf8(b1Labels[i]), {120, top + 30, 720, 255});
         b1_[i] = numberBox(small, QStringLiteral("B1_%1").arg(i), {840, top, 1560, boxHeight});
+    }
+    for (int i = 0; i < 4; ++i) {
+        const double top = 240 + i * rowStep;
         labelAt(large, QString::fromUtf8(b2Labels[i]), {120, top + 30, 720, 255});
         b2_[i] = numberBox(large, QStringLiteral("B2_%1").arg(i), {840, top, 1560, boxHeight});
     }

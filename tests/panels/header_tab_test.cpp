@@ -1,9 +1,11 @@
 // The header tab of Fichario driven through the real window: numbering of new units, deletion
 // with its question, the option groups, the navigation bar and the padding of the number.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -187,6 +189,38 @@ private slots:
         QCOMPARE(h.number()->text(), QStringLiteral("0002"));
         h.nav("first");
         QCOMPARE(h.number()->text(), QStringLiteral("0001"));
+    }
+
+    void navigationByKeyboard() {
+        HeaderWindow h(numbered({"0001", "0002", "0003"}));
+        QLineEdit* local = h.control<QLineEdit>(QStringLiteral("Local"));
+        local->setFocus();
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers more = {}) {
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier | more);
+            return h.number()->text();
+        };
+        // From any box of the tab, with the keys the buttons' tips name.
+        QCOMPARE(press(Qt::Key_PageDown), QStringLiteral("0002"));
+        QCOMPARE(press(Qt::Key_PageDown, Qt::ShiftModifier), QStringLiteral("0003"));
+        QCOMPARE(press(Qt::Key_PageUp), QStringLiteral("0002"));
+        QCOMPARE(press(Qt::Key_PageUp, Qt::ShiftModifier), QStringLiteral("0001"));
+        auto* next = h.control(QStringLiteral("Data1"))->findChild<QToolButton*>("next");
+        QVERIFY(next->toolTip().contains(QStringLiteral("Ctrl+PgDown")));
+        // The buttons are reached with Tab and pressed with the space bar.
+        QVERIFY(next->focusPolicy() & Qt::TabFocus);
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Space);
+        QCOMPARE(h.number()->text(), QStringLiteral("0002"));
+    }
+
+    void tabLeavesTheHistoryBox() {
+        HeaderWindow h(numbered({"0001"}));
+        auto* history = h.control<QPlainTextEdit>(QStringLiteral("Histórico"));
+        history->setFocus();
+        QTest::keyClicks(history, "Corte seletivo");
+        QTest::keyClick(history, Qt::Key_Tab);
+        QVERIFY(!history->hasFocus());
+        QCOMPARE(history->toPlainText(), QStringLiteral("Corte seletivo"));
     }
 
     void emptyZoneKeepsThePreviousSelection() {

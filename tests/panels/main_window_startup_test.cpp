@@ -57,13 +57,13 @@ private slots:
     void clientAreaIsGreyUnderABlackLine() {
         WindowFixture f;
         app::MainWindow& w = f.open();
-        QWidget* client = w.centralWidget();
+        QWidget* client = w.clientArea();
         const QImage image = client->grab().toImage();
         // Left of every panel: frm_Pop is centred and the others are hidden.
         QCOMPARE(image.pixelColor(2, 0), QColor(Qt::black));
         QCOMPARE(image.pixelColor(2, 5), QColor(192, 192, 192));
         QCOMPARE(image.pixelColor(image.width() - 3, image.height() - 3), QColor(192, 192, 192));
-        QVERIFY(client->geometry().top() >= w.menuBar()->geometry().bottom());
+        QVERIFY(client->mapTo(&w, QPoint(0, 0)).y() >= w.menuBar()->geometry().bottom());
     }
 
     void scanStopsAtTheFirstGap() {
@@ -170,7 +170,7 @@ private slots:
         QWidget* panel = w.panel(name);
         QVERIFY(panel);
         QCOMPARE(panel->objectName(), name);
-        QCOMPARE(panel->parentWidget(), w.centralWidget());
+        QCOMPARE(panel->parentWidget(), w.clientArea());
         if (auto* frame = qobject_cast<QGroupBox*>(panel)) QCOMPARE(frame->title(), caption);
         QScreen* screen = w.screen();
         const double dpiX = screen->logicalDotsPerInchX();

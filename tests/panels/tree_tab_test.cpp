@@ -411,6 +411,26 @@ private slots:
         QCOMPARE(storedTrees(t.unit("0001"), {"QL"}), (QStringList{"1", "1", "1"}));
     }
 
+    void columnsWidenForTheMeasuresWritten() {
+        TreeWindow t({"0001"}, 2);
+        t.turnTo(1);
+        ui::RecordGrid* grid = t.grid();
+        const int volume = 8;
+        const int before = grid->columnWidth(volume);
+        // The measures of a run are written into the records under the open grid.
+        store::DataSource& data2 = t.w->state().data2;
+        store::RecordSet& trees = data2.records();
+        trees.edit();
+        trees.setValue(QStringLiteral("Volume"), 0.123456789);
+        trees.setValue(QStringLiteral("Area_Basal"), 0.00987654321);
+        trees.update();
+        data2.notifyChanged();
+        QVERIFY(grid->columnWidth(volume) > before);
+        const QAbstractItemView* view = grid;
+        for (int c : {volume, volume + 1})
+            QVERIFY(grid->columnWidth(c) >= view->sizeHintForColumn(c));
+    }
+
     void gridAddsAndDeletesRows() {
         TreeWindow t({"0001"}, 2);
         t.turnTo(1);

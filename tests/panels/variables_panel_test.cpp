@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(panel->currentTexts().bounds[0], QStringLiteral("14,9"));
     }
 
+    void tabFollowsEachEquationFrame() {
+        WindowFixture f;
+        f.addPopulation();
+        app::MainWindow& w = f.open();
+        choose(w, 0);
+        paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
+        ui::VariablesPanel* panel = variablesPanel(w);
+        panel->findChild<QLineEdit*>("B1_0")->setFocus();
+        QStringList order{w.focusWidget()->objectName()};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+            order << w.focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"B1_0", "B1_1", "B1_2", "B1_3", "B2_0", "B2_1", "B2_2", "B2_3"}));
+    }
+
     void typedValueIsStoredWhenAnotherPopulationIsChosen() {
         WindowFixture f;
         const QString first = f.addPopulation();
