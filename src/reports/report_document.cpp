@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include "reports/distribution_chart.h"
 #include "store/error.h"
 
 namespace reports {
@@ -28,6 +29,17 @@ ReportDocument::ReportDocument(QString populationFolder, QObject* parent)
 
 QVariant ReportDocument::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource) return {};
+    if (name.scheme() == u"grafico") {
+        // A chart the program paints from the population's results, three times the size the
+        // template gives it (600 × 340), so that it stays sharp on paper.
+        const QString code = chartCodeOf(name.path());
+        if (code.isEmpty()) return {};
+        try {
+            return paintDistributionChart(readDistributionChart(folder_, code), 1800, 1020);
+        } catch (const store::Error&) {
+            return {};  // not processed yet: the report says so under its table
+        }
+    }
     if (!name.scheme().isEmpty() && name.scheme() != u"file") return {};
     QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
     if (QFileInfo(path).isRelative()) path = QDir(folder_).filePath(path);

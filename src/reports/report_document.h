@@ -25,7 +25,8 @@ struct RenderedReport {
 };
 
 // A report's HTML as a document that loads nothing from outside: no address of the network and
-// no file outside the population folder; pictures of the folder itself are allowed.
+// no file outside the population folder; pictures of the folder itself are allowed, and the
+// charts the program paints from the population's results ("grafico:distribuicao").
 class ReportDocument : public QTextDocument {
 public:
     explicit ReportDocument(QString populationFolder, QObject* parent = nullptr);

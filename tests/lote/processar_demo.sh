@@ -57,6 +57,27 @@ for bad in 0 -3 abc; do
 done
 "$lote" processar "$pop" >/dev/null 2>&1 || fail "processar de volta com 10 %"
 
+# The diameter distribution as a picture, of all species or of one; the structure reports.
+"$lote" grafico "$pop" --distribuicao --saida "$work/d.png" >"$work/out5" 2>"$work/err" ||
+  fail "grafico --distribuicao saiu com $? ($(cat "$work/err"))"
+[ "$(head -c 8 "$work/d.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "d.png não é PNG"
+grep -q "^12 classe(s): " "$work/out5" || fail "grafico --distribuicao: $(cat "$work/out5")"
+"$lote" grafico "$pop" --distribuicao --especie MAT --saida "$work/mat.png" >/dev/null 2>&1 ||
+  fail "grafico --especie MAT"
+"$lote" grafico "$pop" --distribuicao --especie NAO --saida "$work/nao.png" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "espécie sem árvores deveria sair com 1"
+grep -q 'A espécie "NAO" não tem árvores' "$work/err" || fail "mensagem: $(cat "$work/err")"
+"$lote" grafico "$pop" 0100 --especie MAT --saida "$work/x.png" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--especie sem --distribuicao deveria ser uso incorreto"
+for m in fitossociologia distribuicao suficiencia; do
+  "$lote" relatorio "$pop" "$m.rpt" --saida "$work/$m.pdf" >/dev/null 2>"$work/err" ||
+    fail "relatorio $m saiu com $? ($(cat "$work/err"))"
+done
+if command -v pdftotext >/dev/null; then
+  pdftotext -layout "$work/fitossociologia.pdf" - | grep -q "Matamatá" || fail "fitossociologia sem a espécie"
+  pdftotext -layout "$work/suficiencia.pdf" - | grep -q "Área basal" || fail "suficiência sem a área basal"
+fi
+
 # A tree that cannot be accumulated: status 1, the message names unit and tree, nothing written.
 sqlite3 "$pop/0135.mdb" "UPDATE \"0\" SET QL = 7 WHERE \"Nº\" = 3" || fail "sqlite3 0135"
 "$lote" processar "$pop" >/dev/null 2>"$work/err"
