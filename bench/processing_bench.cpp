@@ -5,7 +5,9 @@
 // rows (about 0.8 per tree in such a forest, most of them records of 147 fields) from a copy of
 // the files, which the engine does without decoding the records: a lower bound that building
 // the records cannot reach. The run reads the units on one thread per processor (at most 6);
-// BM_ProcessingOneThread shows it on a single thread.
+// BM_ProcessingOneThread shows it on a single thread. The run includes the forest structure of
+// estrutura.mdb, formed from the accumulation without a second read of the trees; it should add
+// at most 10 % at a million trees (BM_ProcessingProcessTime against a build without it).
 //
 // The machine's speed drifts: run the figures interleaved, e.g.
 //   processing_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
@@ -145,7 +147,7 @@ void BM_Floor(benchmark::State& state) {
 }
 
 // The result rows of a run written again, as cheaply as the engine can: every result table
-// emptied and refilled from a copy of what a run stored, in one transaction over the five files.
+// emptied and refilled from a copy of what a run stored, in one transaction over the six files.
 // Added to the floor it is the least that reading the trees and writing the results can cost.
 void rewriteResults(Population& p) {
     static const std::pair<const char*, std::vector<const char*>> files[] = {
@@ -153,7 +155,8 @@ void rewriteResults(Population& p) {
         {"calc_am", {"0", "1"}},
         {"calc_fis", {"0"}},
         {"calc_ha", {"0"}},
-        {"stat", {"0", "1", "2", "3", "4"}}};
+        {"stat", {"0", "1", "2", "3", "4"}},
+        {"estrutura", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}}};
     const QString copies = p.dir.filePath("copia");
     if (!QFile::exists(copies)) {
         const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
@@ -228,6 +231,13 @@ void BM_ProcessingWithTreeBar(benchmark::State& state) {
     processing(state, true);
 }
 
+// The run as the batch tool makes it, timed by the processor time of every thread of the
+// process as well as by the clock: on a machine shared with other work the processor time
+// varies much less, so that a small addition to the run (the forest structure) can be seen.
+void BM_ProcessingProcessTime(benchmark::State& state) {
+    processing(state, false);
+}
+
 // Trees and species: a diverse upland forest at both sizes, and a forest of few species, whose
 // result rows are fewer for the same trees.
 void sizes(benchmark::internal::Benchmark* b) {
@@ -240,6 +250,13 @@ BENCHMARK(BM_FloorWithResults)->Apply(sizes);
 BENCHMARK(BM_Processing)->Apply(sizes);
 BENCHMARK(BM_ProcessingOneThread)->Apply(sizes);
 BENCHMARK(BM_ProcessingWithTreeBar)->Apply(sizes);
+BENCHMARK(BM_ProcessingProcessTime)
+    ->Args({1000000, 60})
+    ->Args({1000000, 6})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -79,9 +79,9 @@ const PanelLayout* findLayout(const QString& name) {
 }
 
 // Menu items whose operations are built with their panels; disabled until wired.
-const char* const laterItems[] = {"Compact",      "rel_debug_cab", "rel_Debug_Am",
-                                  "Menu_Códigos", "Rel_Var",       "Cad_Amo",
-                                  "Dad_Amo",      "Cad_Esp",       "Vol_Freq"};
+const char* const laterItems[] = {"Compact",  "rel_debug_cab", "rel_Debug_Am", "Menu_Códigos",
+                                  "Rel_Var",  "Cad_Amo",       "Dad_Amo",      "Cad_Esp",
+                                  "Vol_Freq", "Rel_Fito",      "Rel_Dist",     "Rel_Suf"};
 
 template <class Owner>
 QMenu* namedMenu(Owner* owner, const char* name, const QString& text) {
@@ -170,6 +170,11 @@ void MainWindow::buildMenus() {
     namedItem(relatorios, "Dad_Amo", QStringLiteral("&Dados de Campo"));
     namedItem(relatorios, "Cad_Esp", QStringLiteral("&Espécies Florestais"));
     namedItem(relatorios, "Vol_Freq", QStringLiteral("&Volume, Frequência e Área Basal"));
+    QMenu* estrutura =
+        namedMenu(relatorios, "Rel_Estrutura", QStringLiteral("Estrutura da &Floresta"));
+    namedItem(estrutura, "Rel_Fito", QStringLiteral("&Fitossociologia"));
+    namedItem(estrutura, "Rel_Dist", QStringLiteral("&Distribuição Diamétrica"));
+    namedItem(estrutura, "Rel_Suf", QStringLiteral("&Suficiência Amostral"));
 
     QAction* fim = namedItem(bar, "Fim", QStringLiteral("&Fim"));
 

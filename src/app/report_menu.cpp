@@ -31,6 +31,15 @@ void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
     window.enableAction(QStringLiteral("Rel_Var"), with(printVariables));
     window.enableAction(QStringLiteral("Cad_Amo"), with(printHeaders));
     window.enableAction(QStringLiteral("Cad_Esp"), with(printSpecies));
+    for (const auto& [item, name] : {std::pair{"Rel_Fito", "fitossociologia.rpt"},
+                                     {"Rel_Dist", "distribuicao.rpt"},
+                                     {"Rel_Suf", "suficiencia.rpt"}})
+        window.enableAction(QString::fromUtf8(item),
+                            [&window, sinks, name = QString::fromUtf8(name)] {
+                                if (!window.requirePopulation()) return;
+                                const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
+                                printStructure(window, name, *sink);
+                            });
     window.enableAction(QStringLiteral("Dad_Amo"), [&window] {
         if (window.requirePopulation()) chooseSample(window);
     });
@@ -63,6 +72,12 @@ void printSpecies(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
     reports::printSpeciesReport(window.state().population, window.state().data4, sink);
+}
+
+void printStructure(MainWindow& window, const QString& templateName, reports::ReportSink& sink) {
+    hideForReport(window);
+    ui::WaitCursor wait;
+    reports::printStructureReport(window.state().population, templateName, sink);
 }
 
 void chooseSample(MainWindow& window) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The reports of the window: the items "&Variáveis", "Cabeçalhos das &Amostras", "&Dados de
-// Campo" and "&Espécies Florestais" of "&Relatórios", and the processing reports printed at the
+// Campo", "&Espécies Florestais" and "Estrutura da &Floresta" (phytosociology, diameter
+// distribution, sample sufficiency) of "&Relatórios", and the processing reports printed at the
 // end of a processing run. Every report opens in a print preview.
 
 #include <vector>
@@ -16,7 +17,7 @@ namespace app {
 
 class MainWindow;
 
-// Gives the four items their operations and enables them. `sinks` makes the sink of each run
+// Gives the seven items their operations and enables them. `sinks` makes the sink of each run
 // (the print preview; tests give one that records).
 void installReportMenu(MainWindow& window, ui::SinkFactory sinks = ui::previewSinkFactory());
 
@@ -24,6 +25,8 @@ void printVariables(MainWindow& window, reports::ReportSink& sink);  // Rel_Var_
 void printHeaders(MainWindow& window, reports::ReportSink& sink);    // Cad_Amo_Click
 void printSpecies(MainWindow& window, reports::ReportSink& sink);    // Cad_Esp_Click
 void chooseSample(MainWindow& window);                               // Dad_Amo_Click
+// Rel_Fito, Rel_Dist, Rel_Suf: a report of the forest structure ("fitossociologia.rpt", …).
+void printStructure(MainWindow& window, const QString& templateName, reports::ReportSink& sink);
 
 // The end of every processing run of the screen: its ticked reports, then the beep.
 void installProcessingReports(MainWindow& window, ui::ProcessingPanel& screen,

@@ -13,6 +13,10 @@ namespace spreadsheet {
 void writeSummarySheet(const ExportSource& source, SheetOutput& out);   // Resumo
 void writeSpeciesSheet(const ExportSource& source, SheetOutput& out);   // Espécies
 void writeDapClassSheet(const ExportSource& source, SheetOutput& out);  // Classes de DAP
+// The forest structure of estrutura.mdb (no rows when the last run did not write it).
+void writePhytosociologySheet(const ExportSource& source, SheetOutput& out);  // Fitossociologia
+void writeDistributionSheet(const ExportSource& source, SheetOutput& out);    // Distribuição
+void writeSufficiencySheet(const ExportSource& source, SheetOutput& out);     // Suficiência
 
 // Field data (Unidades also carries the results of each unit when there are results).
 void writeUnitSheet(const ExportSource& source, SheetOutput& out);      // Unidades

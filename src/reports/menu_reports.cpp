@@ -47,6 +47,13 @@ void printSpeciesReport(const QString& folder, store::DataSource& data4, ReportS
     run(folder, "espécies.rpt", data4, mainDatabase(folder), sink);
 }
 
+void printStructureReport(const QString& folder, const QString& templateName, ReportSink& sink) {
+    ReportRequest request;
+    request.populationFolder = folder;
+    request.templateName = templateName;
+    runReport(request, sink);
+}
+
 QStringList sampleChoices(const QString& folder, store::DataSource& data1) {
     data1.point(mainDatabase(folder), QStringLiteral("Cab_Amostra"));
     data1.refresh();

@@ -30,6 +30,11 @@ void printHeadersReport(const QString& populationFolder, store::DataSource& data
 void printSpeciesReport(const QString& populationFolder, store::DataSource& data4,
                         ReportSink& sink);
 
+// The reports of the forest structure (fitossociologia.rpt, distribuicao.rpt, suficiencia.rpt):
+// each prints the table of estrutura.mdb its template names.
+void printStructureReport(const QString& populationFolder, const QString& templateName,
+                          ReportSink& sink);
+
 // "&Dados de Campo" (Dad_Amo_Click), its first step: Data1 on Cab_Amostra refreshed, and the
 // sample numbers of the headers in table order, without surrounding spaces (the selector
 // sorts them).

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 #include <map>
+#include <tuple>
 
 #include "export/csv_output.h"
 #include "export/field_cells.h"
@@ -98,8 +99,9 @@ protected:
     }
 };
 
-const QStringList allSheets{"Resumo",   "Espécies", "Classes de DAP",
-                            "Unidades", "Árvores",  "Cadastro"};
+const QStringList allSheets{"Resumo",          "Espécies",     "Classes de DAP",
+                            "Fitossociologia", "Distribuição", "Suficiência",
+                            "Unidades",        "Árvores",      "Cadastro"};
 
 TEST_F(PopulationExport, WorkbookHoldsTheSheetsWithNumbersStoredAsNumbers) {
     process();
@@ -149,8 +151,32 @@ TEST_F(PopulationExport, WorkbookHoldsTheSheetsWithNumbersStoredAsNumbers) {
     EXPECT_DOUBLE_EQ(especies["F3"].value.toDouble(), 3);
     EXPECT_DOUBLE_EQ(especies["K3"].value.toDouble(), 150);  // 1,5 trees/ha over 100 ha
 
+    // Fitossociologia: the diversity above the headings, then the species in code order;
+    // Distribuição: three enabled classes for each species, then "*"; Suficiência: volume and
+    // basal area.
+    XmlSheet fito = readSheet(out, 4, &frozen);
+    EXPECT_EQ(frozen, "A8");
+    const std::vector<std::tuple<int, const char*, QString>> cells{
+        {4, "A1", "Espécies (S)"},
+        {4, "B1", "2"},
+        {4, "A7", "Código"},
+        {4, "A8", "CUM"},
+        {4, "C9", "Manilkara huberi"},
+        {4, "D9", "3"},   // MMB: N
+        {4, "F9", "75"},  // DR
+        {5, "A2", "CUM"},
+        {5, "A8", "*"},
+        {5, "E9", "1.5"},  // class 2, all species: 3 trees / 2 ha
+        {5, "A11", ""},
+        {6, "A2", "Volume"},
+        {6, "D2", "2"},
+        {6, "F3", "Não"}};
+    std::map<int, XmlSheet> sheets{{4, fito}, {5, readSheet(out, 5)}, {6, readSheet(out, 6)}};
+    for (const auto& [sheet, ref, value] : cells)
+        EXPECT_EQ(sheets[sheet][ref].value, value) << sheet << " " << ref;
+
     // Árvores: the unit, the tree fields, numbers as numbers.
-    XmlSheet arvores = readSheet(out, 5);
+    XmlSheet arvores = readSheet(out, 8);
     EXPECT_EQ(arvores["A1"].value, "Unidade");
     EXPECT_EQ(arvores["B1"].value, "Nº");
     EXPECT_EQ(arvores["A2"].value, "0001");
@@ -164,7 +190,7 @@ TEST_F(PopulationExport, CsvFilesFollowTheBrazilianConventionByteForByte) {
     const QString folder = dir.file("planilhas");
     const spreadsheet::ExportResult r =
         spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, folder);
-    EXPECT_EQ(r.files.size(), 6);
+    EXPECT_EQ(r.files.size(), 9);
     EXPECT_TRUE(leftovers(folder).isEmpty());
     const QByteArray bom = "\xEF\xBB\xBF";
     EXPECT_EQ(fileBytes(folder + "/classes_dap.csv"),
@@ -225,7 +251,8 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
     const spreadsheet::ExportResult r =
         spreadsheet::exportPopulation(pop, spreadsheet::Format::Xlsx, out);
     EXPECT_EQ(r.sheets, (QStringList{"Unidades", "Árvores", "Cadastro"}));
-    EXPECT_EQ(r.leftOut, (QStringList{"Resumo", "Espécies", "Classes de DAP"}));
+    EXPECT_EQ(r.leftOut, (QStringList{"Resumo", "Espécies", "Classes de DAP", "Fitossociologia",
+                                      "Distribuição", "Suficiência"}));
     EXPECT_EQ(sheetNamesOf(out), r.sheets);
     EXPECT_TRUE(spreadsheet::exportMessage(r).contains("não foi processada"));
     XmlSheet unidades = readSheet(out, 1);

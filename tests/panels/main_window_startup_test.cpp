@@ -112,12 +112,16 @@ private slots:
             "Relatórios/Dad_Amo &Dados de Campo",
             "Relatórios/Cad_Esp &Espécies Florestais",
             "Relatórios/Vol_Freq &Volume, Frequência e Área Basal",
+            "Relatórios/Rel_Estrutura Estrutura da &Floresta",
+            "Relatórios/Rel_Estrutura/Rel_Fito &Fitossociologia",
+            "Relatórios/Rel_Estrutura/Rel_Dist &Distribuição Diamétrica",
+            "Relatórios/Rel_Estrutura/Rel_Suf &Suficiência Amostral",
             "Fim &Fim",
         };
         QCOMPARE(lines, expected);
         // The other items are enabled by the panels that carry their operations.
         for (const char* name : {"Arquivo", "População", "Criar_População", "Selecionar_População",
-                                 "Var", "Relatórios", "rel_Debug_", "Fim"})
+                                 "Var", "Relatórios", "rel_Debug_", "Rel_Estrutura", "Fim"})
             QVERIFY2(w.action(name)->isEnabled(), name);
     }
 

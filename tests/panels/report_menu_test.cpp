@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "panels/window_fixture.h"
 #include "reports/menu_reports.h"
+#include "stats/processing_fixture.h"
 #include "store/population_db.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
@@ -85,6 +86,35 @@ private slots:
         QVERIFY(r.printed->html[1].contains("Belterra"));
         QVERIFY(r.printed->html[2].contains("Maçaranduba"));
         QVERIFY(!r.w->panel("Fichario")->isVisible());
+        QVERIFY(r.f.prompter.messages.empty());
+    }
+
+    void structureItemsPrintTheProcessedStructure() {
+        ReportWindow r;
+        // A unit whose trees carry their measures, as the recalculation leaves them.
+        testsupport::addHeader(r.population, "0050");
+        processingtest::addMeasuredTrees(r.population, "0050",
+                                         {{1, 1, "MMB", 1, 3, 1.5, 0.12, "Maçaranduba"},
+                                          {2, 2, "ANG", 1, 2, 0.5, 0.05, "Angelim"}});
+        // Before any run the reports say that the population must be processed.
+        paneltest::pressMenuKeys(r.w, "RFF");
+        QCOMPARE(r.printed->names, QStringList{"fitossociologia.rpt"});
+        QVERIFY(r.printed->html[0].contains("processe a população"));
+
+        // Processed on the screen: the species by importance, the chart, the two variables.
+        testsupport::addTrees(r.population, "0002", {{1, 1, 1, "MMB", 120.0, 10.0, 1, {}}});
+        auto* screen = qobject_cast<ui::ProcessingPanel*>(r.w->panel("Stat_Bacia"));
+        QVERIFY(screen);
+        r.w->action("Vol_Freq")->trigger();
+        QTest::mouseClick(screen->processButton(), Qt::LeftButton);
+        paneltest::pressMenuKeys(r.w, "RFF");
+        paneltest::pressMenuKeys(r.w, "RFD");
+        paneltest::pressMenuKeys(r.w, "RFS");
+        QCOMPARE(r.printed->names, (QStringList{"fitossociologia.rpt", "fitossociologia.rpt",
+                                                "distribuicao.rpt", "suficiencia.rpt"}));
+        QVERIFY(r.printed->html[1].contains("Maçaranduba"));
+        QVERIFY(r.printed->html[2].contains("grafico:distribuicao"));
+        QVERIFY(r.printed->html[3].contains("Área basal"));
         QVERIFY(r.f.prompter.messages.empty());
     }
 
