@@ -56,6 +56,11 @@ TreeExamination gap(TreeGap which, const QVariant& value) {
     return e;
 }
 
+TreeExamination leftOut(TreeExamination e, LeftOut why) {
+    e.leftOut = why;
+    return e;
+}
+
 }  // namespace
 
 QString accumulatorField(Measure measure, int cell) {
@@ -117,19 +122,23 @@ const QStringList& accumulationFields() {
     return fields;
 }
 
-TreeExamination examineTree(const std::vector<QVariant>& values) {
+TreeExamination examineTree(const std::vector<QVariant>& values, int subUnits) {
     const QVariant& code = values[0];
     const QVariant& us = values[1];
     const QVariant& ql = values[2];
     const QVariant& cCap = values[3];
     TreeExamination e;
-    if (isNull(code) || isNull(ql) || isNull(cCap)) return e;
-    const QString text = code.toString();
-    const QStringView trimmed = QStringView(text).trimmed();
-    if (trimmed.isEmpty() || trimmed == u"Z00") return e;
     double dapClass = 0;
+    e.hasDapClass = !isNull(cCap) && numberOf(cCap, dapClass) && dapClass > 0;
+    const QString text = isNull(code) ? QString() : code.toString();
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.isEmpty()) return leftOut(e, LeftOut::NoCode);
+    if (trimmed == u"Z00") return leftOut(e, LeftOut::CodeZ00);
+    if (isNull(ql)) return leftOut(e, LeftOut::NoQuality);
+    if (isNull(cCap)) return leftOut(e, LeftOut::NoDapClass);
     if (!numberOf(cCap, dapClass)) return gap(TreeGap::DapClass, cCap);
-    if (!(dapClass > 0)) return e;  // a tree without a DAP class is not accumulated
+    // A tree without a DAP class is not accumulated.
+    if (!(dapClass > 0)) return leftOut(e, LeftOut::NoDapClass);
     long long whole = 0;
     if (!wholeNumberOf(cCap, whole) || whole > dapClassCount) return gap(TreeGap::DapClass, cCap);
     long long quality = 0;
@@ -137,6 +146,7 @@ TreeExamination examineTree(const std::vector<QVariant>& values) {
         return gap(TreeGap::Quality, ql);
     long long subUnit = 0;
     if (!wholeNumberOf(us, subUnit)) return gap(TreeGap::SubUnit, us);
+    if (subUnits > 0 && (subUnit < 1 || subUnit > subUnits)) return gap(TreeGap::SubUnitRange, us);
     double volume = 0, basalArea = 0;
     if (!numberOf(values[4], volume) || !numberOf(values[5], basalArea))
         return gap(TreeGap::Measures, {});
@@ -150,8 +160,8 @@ TreeExamination examineTree(const std::vector<QVariant>& values) {
     return e;
 }
 
-QString treeGapMessage(const TreeExamination& examination, const QString& sampleNumber,
-                       const QVariant& treeNumber) {
+QString treeGapLine(const TreeExamination& examination, const QString& sampleNumber,
+                    const QVariant& treeNumber, int subUnits) {
     const QString tree = isNull(treeNumber)
                              ? QStringLiteral("A árvore sem número")
                              : QStringLiteral("A árvore nº %1").arg(treeNumber.toString());
@@ -171,6 +181,11 @@ QString treeGapMessage(const TreeExamination& examination, const QString& sample
                                          "é um número inteiro")
                                          .arg(value);
             break;
+        case TreeGap::SubUnitRange:
+            what = QStringLiteral("tem unidade secundária (US) %1, fora de 1 a %2")
+                       .arg(value)
+                       .arg(subUnits);
+            break;
         case TreeGap::Measures:
             what =
                 QStringLiteral("não tem volume ou área basal calculados (recalcule a população)");
@@ -178,10 +193,13 @@ QString treeGapMessage(const TreeExamination& examination, const QString& sample
         case TreeGap::None:
             break;
     }
-    return QStringLiteral(
-               "%1 da unidade amostral %2 %3. Corrija-a e processe de novo; nenhum "
-               "resultado foi gravado.")
-        .arg(tree, sampleNumber, what);
+    return QStringLiteral("%1 da unidade amostral %2 %3").arg(tree, sampleNumber, what);
+}
+
+QString treeGapMessage(const TreeExamination& examination, const QString& sampleNumber,
+                       const QVariant& treeNumber, int subUnits) {
+    return treeGapLine(examination, sampleNumber, treeNumber, subUnits) +
+           QStringLiteral(". Corrija-a e processe de novo; nenhum resultado foi gravado.");
 }
 
 void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,

@@ -74,24 +74,34 @@ struct AccumulatedTree {
 
 // Why a tree that is to be accumulated cannot be: the accumulator it names does not exist, or
 // its record lacks what the accumulation needs.
-enum class TreeGap { None, Quality, DapClass, SubUnit, Measures };
+enum class TreeGap { None, Quality, DapClass, SubUnit, SubUnitRange, Measures };
+
+// Why a tree that is read and has no gap is not accumulated, in the order it is judged.
+enum class LeftOut { None, NoCode, CodeZ00, NoQuality, NoDapClass };
 
 struct TreeExamination {
     bool accumulated = false;
     TreeGap gap = TreeGap::None;
-    QVariant value;  // the value at fault
+    LeftOut leftOut = LeftOut::None;
+    bool hasDapClass = false;  // C_CAP above 0, whatever else the record holds
+    QVariant value;            // the value at fault
     AccumulatedTree tree;
 };
 
 // A tree is accumulated when QL, C_CAP and Código are present, the code without its blanks is
 // neither empty nor "Z00", and C_CAP is above 0. Such a tree then needs QL 1–4, C_CAP at most
-// 12, a US and its measures; otherwise the examination names the gap.
+// 12, a US (from 1 to `subUnits`, when that is above 0: a US beyond the design would become a
+// secondary unit of its own) and its measures; otherwise the examination names the gap.
 // `values` come in the order of accumulationFields().
-TreeExamination examineTree(const std::vector<QVariant>& values);
+TreeExamination examineTree(const std::vector<QVariant>& values, int subUnits = 0);
 
-// The message that stops the run for a tree with a gap.
+// What is wrong with a tree with a gap: "A árvore nº 12 da unidade amostral 0043 tem qualidade
+// (QL) 7, fora de 1 a 4". `subUnits` is the number of secondary units of the design.
+QString treeGapLine(const TreeExamination& examination, const QString& sampleNumber,
+                    const QVariant& treeNumber, int subUnits = 0);
+// The message that stops the run for a tree with a gap: its line and what to do.
 QString treeGapMessage(const TreeExamination& examination, const QString& sampleNumber,
-                       const QVariant& treeNumber);
+                       const QVariant& treeNumber, int subUnits = 0);
 
 // What the accumulation of a unit needs besides its trees.
 struct AccumulationRules {

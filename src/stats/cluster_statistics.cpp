@@ -1,5 +1,7 @@
 #include "stats/cluster_statistics.h"
 
+#include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "fielddata/number_parse.h"
@@ -71,6 +73,22 @@ float sampledArea(const fielddata::VariablesText& variables) {
     return static_cast<float>(d.m * d.areaUs);
 }
 
+QString sampledAreaNote(const fielddata::VariablesText& variables) {
+    const QLocale locale = fielddata::userLocale();
+    bool ok = false;
+    const double areaUp = locale.toDouble(variables.areaUp.trimmed(), &ok);
+    if (!ok) return {};
+    const Design d = designOf(variables);
+    const float used = sampledArea(variables);
+    if (std::fabs(areaUp - double(used)) <= 1e-6 * std::max(1.0, std::fabs(areaUp))) return {};
+    return QStringLiteral(
+               "A área da unidade primária informada (%1 ha) difere de n US/UP × área "
+               "da US (%2 × %3 = %4 ha): os valores por hectare usam %4 ha, a área "
+               "das unidades secundárias medidas.")
+        .arg(locale.toString(areaUp), locale.toString(d.m), locale.toString(d.areaUs),
+             locale.toString(double(used)));
+}
+
 RunConstants runConstants(long long n, const fielddata::VariablesText& variables) {
     if (n < 2)
         throw store::Error(QStringLiteral("A população tem %1 unidade(s) primária(s); as "
@@ -84,6 +102,12 @@ RunConstants runConstants(long long n, const fielddata::VariablesText& variables
     c.m = d.m;
     c.perHectare = 1.0 / d.areaUs;
     c.area = fielddata::localeNumber(variables.areaPop, QStringLiteral("Área (ha)"));
+    if (!(c.area > 0))
+        throw store::Error(QStringLiteral("A área da população (ha) deve ser maior que zero, e "
+                                          "é %1: os totais da população seriam nulos ou "
+                                          "negativos.")
+                               .arg(variables.areaPop.trimmed()) +
+                           notProcessed);
     c.dfBetween = double(n) - 1;
     c.dfWithin = (c.m - 1) * double(n);
     c.dfTotal = c.m * double(n) - 1;

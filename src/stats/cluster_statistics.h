@@ -42,6 +42,11 @@ RunConstants runConstants(long long n, const fielddata::VariablesText& variables
 // per-hectare accumulation. Reads the same boxes and throws the same refusals as runConstants().
 float sampledArea(const fielddata::VariablesText& variables);
 
+// When the area of the primary unit typed in its own box (Area_UP) is not Nro_US × Area_US, a
+// sentence saying that the computation uses the product and not Area_UP; empty otherwise (and
+// when the box holds no number).
+QString sampledAreaNote(const fielddata::VariablesText& variables);
+
 // The fields of one measure, named after the stored fields with "Vol" or "G".
 struct MeasureStatistics {
     double T = 0;     // T_Vol: total over every secondary unit

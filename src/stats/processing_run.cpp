@@ -11,6 +11,8 @@
 
 #include "measures/accumulation.h"
 #include "measures/class_totals.h"
+#include "measures/left_out_trees.h"
+#include "measures/tree_measures.h"
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
 #include "stats/worker_threads.h"
@@ -28,6 +30,25 @@ using measures::ClassQualitySums;
 using measures::measureCount;
 
 const QString nothingWritten = QStringLiteral(" Nenhum resultado foi gravado.");
+
+// The trees a refused run names; the others are counted.
+constexpr int refusalsNamed = 50;
+
+// The message of a run refused for trees that cannot be accumulated: one tree as its own
+// message, several listed one a line.
+QString refusalMessage(const QStringList& named, qint64 refused) {
+    if (refused == 1)
+        return named.first() +
+               QStringLiteral(". Corrija-a e processe de novo; nenhum resultado foi gravado.");
+    QString m = QStringLiteral(
+                    "%1 árvores não podem ser acumuladas. Corrija-as e processe de "
+                    "novo; nenhum resultado foi gravado.")
+                    .arg(refused);
+    for (const QString& line : named) m += u'\n' + line + u'.';
+    if (refused > named.size())
+        m += QStringLiteral("\n… e mais %1 árvore(s).").arg(refused - named.size());
+    return m;
+}
 
 struct Unit {
     QString number;   // as listed (the keys of calc.mdb "0" and stat.mdb use it)
@@ -276,6 +297,8 @@ struct Accumulation {
     QString population;
     measures::AccumulationRules rules;
     const ProcessingProgress& progress;
+    int subUnits = 0;                        // Nro_US: the US a tree may have
+    fielddata::DapClasses classes;           // why a tree without a DAP class has none
     std::atomic<int> finished{0};            // units accumulated
     std::atomic<int> firstFailure{INT_MAX};  // the first unit, in the list, that failed
     std::atomic<qint64> treesRead{0};        // of the unit the first thread is reading
@@ -292,6 +315,9 @@ struct Accumulation {
 // failure that stopped it.
 struct Outcome {
     std::vector<CalcTotal> calc;
+    measures::LeftOutTally leftOut;
+    QStringList refusals;  // the first trees that cannot be accumulated, in the order read
+    qint64 refused = 0;    // all of them
     StructureTally structure;
     qint64 trees = 0;
     qint64 accumulated = 0;
@@ -312,19 +338,29 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
     }
     qint64 read = 0;
     measures::UnitAccumulation acc;
-    store::scanTable(unitDb, QStringLiteral("0"), measures::accumulationFields(),
-                     [&](qint64 rowid, const std::vector<QVariant>& values) {
-                         const measures::TreeExamination e = measures::examineTree(values);
-                         if (e.gap != measures::TreeGap::None)
-                             throw store::Error(
-                                 measures::treeGapMessage(e, u.trimmed, treeNumber(unitDb, rowid)));
-                         if (e.accumulated) {
-                             measures::accumulateTree(acc, e.tree, a.rules);
-                             ++out.accumulated;
-                         }
-                         ++read;
-                         if (live) a.treesRead = read;
-                     });
+    // Every tree that cannot be accumulated is named (the first ones) and counted; the run is
+    // refused once all are read. Every tree left out is counted by why.
+    static const QStringList fields = measures::accumulationFields() + measures::leftOutFields();
+    const int capAt = int(measures::accumulationFields().size());
+    store::scanTable(
+        unitDb, QStringLiteral("0"), fields,
+        [&](qint64 rowid, const std::vector<QVariant>& values) {
+            const measures::TreeExamination e = measures::examineTree(values, a.subUnits);
+            if (e.hasDapClass) ++out.leftOut.withDapClass;
+            if (e.gap != measures::TreeGap::None) {
+                if (++out.refused <= refusalsNamed)
+                    out.refusals << measures::treeGapLine(e, u.trimmed, treeNumber(unitDb, rowid),
+                                                          a.subUnits);
+            } else if (e.accumulated) {
+                measures::accumulateTree(acc, e.tree, a.rules);
+                ++out.accumulated;
+            } else {
+                out.leftOut.add(measures::leftOutReason(e, values[capAt], values[capAt + 1],
+                                                        a.classes, measures::startupPi));
+            }
+            ++read;
+            if (live) a.treesRead = read;
+        });
     out.trees += read;
     tallyUnit(out.structure, c, acc);
 
@@ -414,6 +450,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     ProcessingSummary summary;
     summary.constants = runConstants(sampleNumbers.size(), variables);
     const float area = sampledArea(variables);
+    summary.areaNote = sampledAreaNote(variables);
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
@@ -426,6 +463,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const int threads = workerCount(int(units.size()), progress.threads);
     ResultFiles files(populationFolder, threads - 1);
     Accumulation a{units, population, rulesOf(files, area), progress};
+    a.subUnits = int(summary.constants.m);
+    a.classes = fielddata::readDapClasses(variables);
 
     std::vector<Outcome> outcomes(threads);
     int reported = 0;
@@ -444,8 +483,14 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         threads, [&](int k) { accumulateUnits(a, files, k, threads, outcomes[k]); }, report);
     std::vector<CalcTotal> calc;
     StructureTally structure;
+    QStringList refusals;
+    qint64 refused = 0;
     for (Outcome& out : outcomes) {
         if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
+        refused += out.refused;
+        for (const QString& line : out.refusals)
+            if (refusals.size() < refusalsNamed) refusals << line;
+        summary.leftOut.add(out.leftOut);
         mergeTally(structure, out.structure);
         out.structure = {};
         summary.trees += out.trees;
@@ -455,6 +500,17 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         out.calc = {};
     }
     if (progress.trees && treesShown != 100) progress.trees(100);
+    if (refused > 0) throw store::Error(refusalMessage(refusals, refused));
+    // Trees that were never recalculated have no DAP class: none would be accumulated, and the
+    // run would print means of 0 as if the forest were empty.
+    if (summary.trees > 0 && summary.leftOut.withDapClass == 0)
+        throw store::Error(
+            QStringLiteral("Nenhuma das %1 árvores lidas tem classe de DAP (C_CAP): a população "
+                           "não foi recalculada depois que as árvores foram digitadas ou as "
+                           "classes de DAP mudaram. Execute \"Recalcular\" (no lote, "
+                           "inventario-lote recalcular) e processe de novo.")
+                .arg(summary.trees) +
+            nothingWritten);
 
     // The accumulation files are completed while the statistics are formed and written (a
     // future of std::async waits for its task when it goes, so none outlives `files`).

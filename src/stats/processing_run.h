@@ -10,8 +10,11 @@
 // hold the sums, several units at a time on threads of their own; the six result files are
 // built anew beside the old ones and replace them together. What can be checked
 // beforehand is checked before any result file is opened (the variables, the header list, the
-// unit files); a tree that cannot be accumulated stops the run when it is met. Either way, and
-// on any failure of the engine, every result file stays as the previous run left it.
+// unit files); trees that cannot be accumulated (a quality outside 1–4, a US outside the
+// design, …) are all named in one message that refuses the run once every unit is read, as is a
+// population none of whose trees has a DAP class (never recalculated). Either way, and on any
+// failure of the engine, every result file stays as the previous run left it. Trees read and
+// left out (no code, "Z00", no DAP class …) are counted by why in the summary.
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +22,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "host/progress.h"
+#include "measures/left_out_trees.h"
 #include "stats/cluster_statistics.h"
 #include "stats/forest_structure.h"
 
@@ -35,11 +39,13 @@ struct ProcessingProgress {
 };
 
 struct ProcessingSummary {
-    QString populationKey;   // the population tag (Pop_01)
-    int units = 0;           // n: primary units listed
-    qint64 trees = 0;        // tree records read
-    qint64 accumulated = 0;  // trees accumulated
-    int species = 0;         // records of stat.mdb "0"
+    QString populationKey;           // the population tag (Pop_01)
+    int units = 0;                   // n: primary units listed
+    qint64 trees = 0;                // tree records read
+    qint64 accumulated = 0;          // trees accumulated
+    measures::LeftOutTally leftOut;  // the trees read and not accumulated, by why
+    QString areaNote;  // Area_UP is not Nro_US × Area_US: which one the computation uses
+    int species = 0;   // records of stat.mdb "0"
     RunConstants constants;
     StatisticsRecord population;  // the record of stat.mdb "1"
     ForestStructure structure;    // the records of estrutura.mdb

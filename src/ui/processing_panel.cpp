@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "fielddata/number_parse.h"
+#include "measures/left_out_trees.h"
 #include "reports/processing_reports.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
@@ -75,6 +77,11 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     placeInTwips(cmdStat_, {7815, 4380, 1440, 495});
     cmdStat_->setEnabled(false);
     cmdStat_->hide();
+    // What the last run read and left out, beside the report boxes.
+    summary_ = labelAt(this, QString(), {7815, 2460, 1560, 1860});
+    summary_->setObjectName(QStringLiteral("Label_Resumo"));
+    summary_->setWordWrap(true);
+    summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdStat_, &QPushButton::clicked, this, [this] { process(); });
 }
 
@@ -163,7 +170,13 @@ void ProcessingPanel::process() {
             progressBar1_->setValue(int(percent));
             progressBar1_->repaint();
         };
-        stats::processPopulation(state_.population, state_.numUp, variables_(), progress);
+        summary_->clear();
+        const stats::ProcessingSummary summary =
+            stats::processPopulation(state_.population, state_.numUp, variables_(), progress);
+        QString text = measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut,
+                                               fielddata::userLocale());
+        if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
+        summary_->setText(text);
         wait.restore();
     } catch (const store::Error& e) {
         if (showError_) showError_(e.message());

@@ -55,6 +55,9 @@ public:
     QProgressBar* treesBar() const { return ssPanel1_; }  // SSPanel1
     QProgressBar* phasesBar() const { return progressBar1_; }
     QCheckBox* reportBox(int n) const;  // Rel_Debug(n); null for an index without a box
+    // The trees the last run read, accumulated and left out (and why), and the note on the
+    // area of the primary unit.
+    QLabel* runSummary() const { return summary_; }
 
 private:
     AppState& state_;
@@ -68,6 +71,7 @@ private:
     QProgressBar* ssPanel3_ = nullptr;
     QProgressBar* ssPanel1_ = nullptr;
     QProgressBar* progressBar1_ = nullptr;
+    QLabel* summary_ = nullptr;
     std::map<int, QCheckBox*> relDebug_;
 
     void buildUnitsFrame();

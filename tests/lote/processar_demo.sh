@@ -17,6 +17,9 @@ echo "$out" | grep -q "erro de amostragem" || fail "resumo sem erro de amostrage
 echo "$out" | grep -Eq "^Suficiência amostral \(E = 10 %, 95 %\): volume [0-9]+ UP necessárias, 36 medidas — (suficiente|insuficiente)\.$" ||
   fail "resumo sem a suficiência: $out"
 echo "$out" | tail -1 | grep -q "^Diversidade: 26 espécies, " || fail "resumo sem a diversidade: $out"
+# Nothing left out in silence: the trees read, accumulated and left out, by why.
+echo "$out" | grep -qx "10.587 árvores lidas, 10.578 acumuladas; 9 fora: 4 com código Z00, 3 sem altura, 1 sem código, 1 sem qualidade." ||
+  fail "resumo sem as árvores deixadas de fora: $out"
 # t at the between-cluster degrees of freedom: 36 clusters, 35.
 echo "$out" | grep -qx "t de Student (35 gl): 2,0301" || fail "resumo sem o t de Student: $out"
 [ "$(sqlite3 "$pop/stat.mdb" "SELECT GL_t, round(t_Student, 4) FROM \"1\"")" = "35|2.0301" ] ||
@@ -86,6 +89,14 @@ grep -q "A árvore nº 3 da unidade amostral 0135 tem qualidade (QL) 7" "$work/e
   fail "mensagem: $(cat "$work/err")"
 dump >"$work/third"
 cmp -s "$work/first" "$work/third" || fail "a recusa alterou tabelas de resultado"
+
+# Trees never recalculated: no DAP class anywhere; refused with a word on what to do.
+for f in "$pop"/0*.mdb; do sqlite3 "$f" 'UPDATE "0" SET "C_CAP" = NULL, "QL" = 1' || fail "sqlite3 $f"; done
+"$lote" processar "$pop" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "população sem classes de DAP não recusada"
+grep -q 'Execute "Recalcular"' "$work/err" || fail "mensagem sem Recalcular: $(cat "$work/err")"
+dump >"$work/fourth"
+cmp -s "$work/first" "$work/fourth" || fail "a recusa sem classes de DAP alterou tabelas de resultado"
 
 # Bad usage.
 "$lote" processar >/dev/null 2>&1

@@ -129,6 +129,27 @@ private slots:
         QCOMPARE(population[0].at("T_m_Vol_ha").toDouble(), 300.0);
     }
 
+    // The screen says how many trees were read and accumulated, which were left out and why,
+    // and which area of the primary unit the per-hectare values use.
+    void theScreenSaysWhatWasLeftOut() {
+        ProcessingWindow pw;
+        addMeasuredTrees(pw.population, "0002", {{2, 2, "Z00", 1, 3, 2.0, 0.2, "Morta"}});
+        testsupport::setVariables(pw.population, {{"Area_UP", 2}});
+        pw.choose();
+        pw.openScreen();
+        ui::ProcessingPanel* p = pw.panel();
+        QVERIFY(p);
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
+        const QString text = p->runSummary()->text();
+        QVERIFY2(text.startsWith(
+                     QStringLiteral("4 árvores lidas, 3 acumuladas; 1 fora: 1 com código Z00.")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("(2 ha) difere de n US/UP × área da US (2 × 0,5 = "
+                                              "1 ha): os valores por hectare usam 1 ha")),
+                 qPrintable(text));
+    }
+
     void tickedBoxesGoToTheReportsInTheirOrder() {
         ProcessingWindow pw;
         pw.choose();

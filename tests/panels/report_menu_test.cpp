@@ -156,7 +156,18 @@ private slots:
         ReportWindow r;
         auto* screen = qobject_cast<ui::ProcessingPanel*>(r.w->panel("Stat_Bacia"));
         QVERIFY(screen);
-        testsupport::addTrees(r.population, "0002", {{1, 1, 1, "MMB", 120.0, 10.0, 1, {}}});
+        // A recalculated tree: its DAP class and measures stored.
+        testsupport::addUnitRecords(r.population, "0002",
+                                    {{{"Nº", 1},
+                                      {"US", 1},
+                                      {"Piq", 1},
+                                      {"Código", "MMB"},
+                                      {"CAP", 120.0},
+                                      {"H_Com", 10.0},
+                                      {"QL", 1},
+                                      {"C_CAP", 3},
+                                      {"Volume", 1.5},
+                                      {"Area_Basal", 0.11}}});
         app::installProcessingReports(*r.w, *screen, recording(r.printed));
         r.w->action("Vol_Freq")->trigger();
         QVERIFY(screen->isVisible());

@@ -367,8 +367,10 @@ TEST(ProcessingRun, EmptyPopulationLeavesOnlyThePopulationRecord) {
     testsupport::TempFolder dir;
     const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
     addMeasuredTrees(pop, "0001", {});
-    addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 0, 0.0, 0.0, "A"}});
-    process(pop);
+    addMeasuredTrees(pop, "0002", {{1, 1, "Z00", 1, 3, 1.0, 0.1, "A"}});
+    const auto summary = process(pop);
+    EXPECT_EQ(summary.accumulated, 0);
+    EXPECT_EQ(summary.leftOut.count[int(measures::LeftOutReason::CodeZ00)], 1);
     EXPECT_TRUE(readTable(file(pop, "stat.mdb"), "0").empty());
     const auto population = readTable(file(pop, "stat.mdb"), "1");
     ASSERT_EQ(population.size(), 1u);
@@ -380,6 +382,69 @@ TEST(ProcessingRun, EmptyPopulationLeavesOnlyThePopulationRecord) {
         EXPECT_EQ(value.toDouble(), 0.0) << field.toStdString();
     }
     EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "2"), QStringList({" "}));
+}
+
+// Every tree that cannot be accumulated is named in the one message, the first 50 and a count
+// of the others, in the order of the units and of their trees.
+TEST(ProcessingRun, EveryTreeThatCannotBeAccumulatedIsNamed) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    std::vector<MeasuredTree> bad;
+    for (int i = 10; i < 70; ++i) bad.push_back({i, 1, "MMB", 9, 3, 1.0, 0.1, "A"});
+    addMeasuredTrees(pop, "0002", bad);
+    addMeasuredTrees(pop, "0001", {{3, 5, "MMB", 1, 3, 1.0, 0.1, "A"}});
+    try {
+        process(pop);
+        FAIL() << "the run was not refused";
+    } catch (const store::Error& e) {
+        const QStringList lines = e.message().split(u'\n');
+        ASSERT_EQ(lines.size(), 52) << e.message().toStdString();
+        EXPECT_TRUE(lines[0].startsWith("61 árvores não podem ser acumuladas"))
+            << lines[0].toStdString();
+        EXPECT_EQ(lines[1],
+                  "A árvore nº 3 da unidade amostral 0001 tem unidade secundária (US) 5, "
+                  "fora de 1 a 2.");
+        EXPECT_EQ(lines[2],
+                  "A árvore nº 10 da unidade amostral 0002 tem qualidade (QL) 9, fora "
+                  "de 1 a 4.");
+        EXPECT_TRUE(lines[50].contains("nº 58 ")) << lines[50].toStdString();
+        EXPECT_EQ(lines[51], "… e mais 11 árvore(s).");
+    }
+    EXPECT_EQ(strayFiles(pop), QStringList());
+}
+
+// The trees read and left out are counted by why.
+TEST(ProcessingRun, TreesLeftOutAreCountedByWhy) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    addMeasuredTrees(pop, "0002",
+                     {{10, 1, QVariant(), 1, 3, 1.0, 0.1, "A"},
+                      {11, 1, " Z00", 1, 3, 1.0, 0.1, "A"},
+                      {12, 1, "MMB", QVariant(), 3, 1.0, 0.1, "A"},
+                      {13, 1, "MMB", 1, 0, 0.0, 0.0, "A"},
+                      {14, 1, "MMB", 1, 0, 0.0, 0.0, "A"}});
+    {
+        // Tree 13 has no height; tree 14 is thinner than the first enabled DAP class (class 1,
+        // 0 to 15 cm, disabled).
+        testsupport::setVariables(pop, {{"Flag_1", false}});
+        store::Database db(store::unitDatabasePath(pop, "0002"));
+        db.sqlite().exec(R"(UPDATE "0" SET "CAP" = 60, "H_Com" = 0 WHERE "Nº" = 13)");
+        db.sqlite().exec(R"(UPDATE "0" SET "CAP" = 10, "H_Com" = 12 WHERE "Nº" = 14)");
+    }
+    const auto summary = process(pop);
+    EXPECT_EQ(summary.trees, 8);
+    EXPECT_EQ(summary.accumulated, 3);
+    using R = measures::LeftOutReason;
+    const auto& count = summary.leftOut.count;
+    EXPECT_EQ(count[int(R::NoCode)], 1);
+    EXPECT_EQ(count[int(R::CodeZ00)], 1);
+    EXPECT_EQ(count[int(R::NoQuality)], 1);
+    EXPECT_EQ(count[int(R::NoHeight)], 1);
+    EXPECT_EQ(count[int(R::BelowClasses)], 1);
+    EXPECT_EQ(summary.leftOut.total(), 5);
+    EXPECT_EQ(measures::leftOutText(summary.leftOut, QLocale(QLocale::Portuguese, QLocale::Brazil)),
+              "5 fora: 1 sem código, 1 com código Z00, 1 sem qualidade, 1 sem altura, 1 abaixo "
+              "da primeira classe de DAP");
 }
 
 TEST(ProcessingRun, MoreThanAThousandUnits) {
@@ -465,6 +530,31 @@ const Refusal refusals[] = {
          addMeasuredTrees(pop, "0002", {{5, 1, "MMB", 1, 3, QVariant(), QVariant(), "A"}});
      },
      "não tem volume ou área basal calculados"},
+    // A US beyond the design would become a secondary unit of its own.
+    {"SubUnitOutsideTheDesign",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0002", {{6, 3, "MMB", 1, 3, 1.0, 0.1, "A"}});
+     },
+     "A árvore nº 6 da unidade amostral 0002 tem unidade secundária (US) 3, fora de 1 a 2"},
+    {"SubUnitZero",
+     [](const QString& pop) {
+         addMeasuredTrees(pop, "0001", {{6, 0, "MMB", 1, 3, 1.0, 0.1, "A"}});
+     },
+     "tem unidade secundária (US) 0, fora de 1 a 2"},
+    {"NoPopulationArea",
+     [](const QString& pop) {
+         testsupport::setVariables(pop, {{"Area_Pop", 0}});
+     },
+     "A área da população (ha) deve ser maior que zero"},
+    // Trees never recalculated have no DAP class: nothing would be accumulated.
+    {"NeverRecalculated",
+     [](const QString& pop) {
+         for (const char* unit : {"0001", "0002"}) {
+             store::Database db(store::unitDatabasePath(pop, unit));
+             db.sqlite().exec(R"(UPDATE "0" SET "C_CAP" = NULL)");
+         }
+     },
+     "Nenhuma das 3 árvores lidas tem classe de DAP (C_CAP)"},
     {"MissingUnitDatabase", [](const QString& pop) { testsupport::addHeader(pop, "0003"); },
      "O banco de dados da unidade amostral 0003 não existe"},
     {"DuplicateHeader", [](const QString& pop) { testsupport::addHeader(pop, "0001 "); },

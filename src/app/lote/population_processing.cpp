@@ -3,6 +3,7 @@
 #include "command.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
+#include "measures/left_out_trees.h"
 #include "stats/processing_screen.h"
 
 namespace lote {
@@ -37,15 +38,13 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
     };
     const stats::SufficiencyRecord& volume = s.structure.sufficiency[0];
     const stats::DiversityRecord& d = s.structure.diversity;
-    return {
+    QStringList lines = {
         stats::processingTitle(areaNome) + QStringLiteral(" (%1)").arg(s.populationKey),
-        QStringLiteral("%1 unidades primárias de %2 unidades secundárias de %3 ha; %4 árvores "
-                       "acumuladas de %5 lidas; %6 espécies.")
+        QStringLiteral("%1 unidades primárias de %2 unidades secundárias de %3 ha; %4 espécies.")
             .arg(s.units)
             .arg(num(c.m, 0), locale.toString(1 / c.perHectare))
-            .arg(s.accumulated)
-            .arg(s.trees)
             .arg(s.species),
+        measures::treeCountLine(s.trees, s.accumulated, s.leftOut, locale),
         QStringLiteral("t de Student (%1 gl): %2")
             .arg(locale.toString(c.tDegrees), locale.toString(c.t, 'f', 4)),
         measure(QStringLiteral("Volume"), s.population.vol, QStringLiteral("m³")),
@@ -66,6 +65,8 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
             .arg(d.s)
             .arg(locale.toString(d.n), num(d.h), num(d.c), num(d.j)),
     };
+    if (!s.areaNote.isEmpty()) lines.insert(2, s.areaNote);
+    return lines;
 }
 
 }  // namespace lote
