@@ -72,36 +72,11 @@ QString accumulatorField(Measure measure, int cell) {
         .arg(quality);
 }
 
-Holding holdingOf(store::FieldType type) {
-    switch (type) {
-        case store::FieldType::Single:
-            return Holding::Single;
-        case store::FieldType::Short:
-        case store::FieldType::Long:
-        case store::FieldType::Boolean:
-            return Holding::Whole;
-        default:
-            return Holding::Double;
-    }
-}
-
-double hold(Holding holding, double value) {
-    switch (holding) {
-        case Holding::Single:
-            return double(static_cast<float>(value));
-        case Holding::Whole:
-            return std::nearbyint(value);
-        default:
-            return value;
-    }
-}
-
 AccumulatorHoldings accumulatorHoldings(const store::TableInfo& table) {
     AccumulatorHoldings h;
     for (int m = 0; m < measureCount; ++m)
         for (int cell = 0; cell < cellCount; ++cell)
-            h.field[m][cell] =
-                holdingOf(table.columns[table.column(accumulatorField(Measure(m), cell))].type);
+            h.field[m][cell] = table.columns[table.column(accumulatorField(Measure(m), cell))].type;
     return h;
 }
 

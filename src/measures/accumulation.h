@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/storage_rules.h"
 
 namespace measures {
 
@@ -36,17 +37,16 @@ inline constexpr int measureCount = 3;
 // "vc", "gc" or "fc", the class number, "q", the quality number: "vc3q2", "fc12q4".
 QString accumulatorField(Measure measure, int cell);
 
-// How a result field holds a number: the storage rule of its declared type.
-enum class Holding { Single, Double, Whole };
-Holding holdingOf(store::FieldType type);
-// The value as the field holds it (single precision, as it is, or rounded to whole, halves
-// to even).
-double hold(Holding holding, double value);
+// The value as a result field of that type holds it: the storage rule of its declared type
+// (a number that does not fit is refused when the record is written).
+inline double hold(store::FieldType type, double value) {
+    return store::heldNumber(type, value).value;
+}
 
 // The holding of each of the 144 accumulator fields of a table; a missing field throws an
 // Error naming the table and the field.
 struct AccumulatorHoldings {
-    std::array<std::array<Holding, cellCount>, measureCount> field{};
+    std::array<std::array<store::FieldType, cellCount>, measureCount> field{};
 };
 AccumulatorHoldings accumulatorHoldings(const store::TableInfo& table);
 

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
-#include <limits>
 
 #include "stats/cluster_statistics.h"
 #include "store/error.h"
@@ -17,6 +16,7 @@
 #include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/sql_values.h"
+#include "store/storage_rules.h"
 
 namespace stats {
 
@@ -410,8 +410,8 @@ void ResultTableWriter::setText(int field, const QString& text) {
 
 void ResultTableWriter::setNumber(int field, double value) {
     const store::Column& column = columns_[field];
-    // The storage rules of the engine layer, applied here without a QVariant per value: a
-    // value that does not fit is handed to the layer, which names the field and the reason.
+    // The storage rules of the engine layer on the double itself; a value that does not fit is
+    // handed to the layer, which names the field and the reason.
     const auto refuse = [&]() -> store::Error {
         try {
             store::toStored(QVariant(value), column, where_);
@@ -423,28 +423,14 @@ void ResultTableWriter::setNumber(int field, double value) {
                                 .arg(value)
                                 .arg(column.name, where_, key_));
     };
-    if (!std::isfinite(value)) throw refuse();
-    double stored = value;
-    switch (column.type) {
-        case store::FieldType::Single:
-            if (std::fabs(value) > double(std::numeric_limits<float>::max())) throw refuse();
-            stored = double(static_cast<float>(value));
-            break;
-        case store::FieldType::Short:
-        case store::FieldType::Long: {
-            stored = std::nearbyint(value);  // halves to even
-            const double limit = column.type == store::FieldType::Short ? 32767.0 : 2147483647.0;
-            if (stored < -limit - 1 || stored > limit) throw refuse();
-            break;
-        }
-        case store::FieldType::Boolean:
-            stored = value != 0 ? 1 : 0;
-            break;
-        case store::FieldType::Double:
-            break;
-        default:
-            throw refuse();
+    const store::HeldNumber held = store::heldNumber(column.type, value);
+    if (held.fit == store::NumberFit::AsText) {
+        bound_[field].set = false;
+        setText(field, store::numberText(value));
+        return;
     }
+    if (held.fit != store::NumberFit::Fits) throw refuse();
+    const double stored = held.value;
     // Most accumulators of a record are 0, as in the record before: a parameter keeps its value
     // from one record to the next and is bound again only when the value changes.
     Bound& last = bound_[field];

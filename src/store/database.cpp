@@ -6,12 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
-#include <limits>
 
 #include "store/engine_error.h"
 #include "store/error.h"
 #include "store/jet_reader.h"
+#include "store/storage_rules.h"
 
 namespace store {
 
@@ -113,6 +112,26 @@ QVariant heldValue(const QVariant& raw, FieldType type) {
     }
 }
 
+QString numberRefusal(NumberFit fit, FieldType type) {
+    switch (fit) {
+        case NumberFit::NotANumber:
+            return QStringLiteral("não é um número");
+        case NumberFit::OutOfRange:
+            if (type == FieldType::Single)
+                return QStringLiteral("fora da faixa de precisão simples");
+            return type == FieldType::Short ? QStringLiteral("fora da faixa de -32768 a 32767")
+                                            : QStringLiteral(
+                                                  "fora da faixa de -2147483648 a "
+                                                  "2147483647");
+        default:
+            return {};
+    }
+}
+
+QString numberText(double value) {
+    return QVariant(value).toString();
+}
+
 QVariant toStored(const QVariant& value, const Column& column, const QString& table) {
     if (!value.isValid() || value.isNull()) return {};
     if (column.type == FieldType::Text || column.type == FieldType::Memo) {
@@ -125,13 +144,8 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
                 .arg(value.toString(), column.name, typeName(column.type), table, why));
     };
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
-    if (column.type == FieldType::Boolean) {
-        if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
-        bool ok = false;
-        const double d = value.toDouble(&ok);
-        if (!ok) throw fail(QStringLiteral("não é sim/não"));
-        return d != 0 ? 1 : 0;
-    }
+    if (column.type == FieldType::Boolean && value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
     bool ok = false;
     double d = value.toDouble(&ok);
     if (!ok && value.typeId() == QMetaType::QString) {
@@ -140,28 +154,13 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
         s.replace(u',', u'.');
         d = s.toDouble(&ok);
     }
-    if (!ok || !std::isfinite(d)) throw fail(QStringLiteral("não é um número"));
-    switch (column.type) {
-        case FieldType::Single: {
-            if (std::fabs(d) > double(std::numeric_limits<float>::max()))
-                throw fail(QStringLiteral("fora da faixa de precisão simples"));
-            return double(static_cast<float>(d));
-        }
-        case FieldType::Double:
-            return d;
-        case FieldType::Short:
-        case FieldType::Long: {
-            const double r = std::nearbyint(d);  // halves to even, as the old engine rounded
-            const double lo = column.type == FieldType::Short ? -32768.0 : -2147483648.0;
-            const double hi = column.type == FieldType::Short ? 32767.0 : 2147483647.0;
-            if (r < lo || r > hi)
-                throw fail(
-                    QStringLiteral("fora da faixa de %1 a %2").arg(qint64(lo)).arg(qint64(hi)));
-            return qint64(r);
-        }
-        default:
-            return value;
-    }
+    if (!ok)
+        throw fail(column.type == FieldType::Boolean ? QStringLiteral("não é sim/não")
+                                                     : QStringLiteral("não é um número"));
+    const HeldNumber held = heldNumber(column.type, d);
+    if (held.fit != NumberFit::Fits) throw fail(numberRefusal(held.fit, column.type));
+    if (column.type == FieldType::Single || column.type == FieldType::Double) return held.value;
+    return qint64(held.value);
 }
 
 Database::Database(const QString& path) : path_(path) {

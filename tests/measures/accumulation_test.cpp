@@ -96,8 +96,9 @@ AccumulationRules rulesFor(float area) {
     rules.sampledArea = area;
     AccumulatorHoldings plain, perHa;
     for (int m = 0; m < measureCount; ++m) {
-        plain.field[m].fill(m == int(Measure::Frequency) ? Holding::Whole : Holding::Single);
-        perHa.field[m].fill(Holding::Single);
+        plain.field[m].fill(m == int(Measure::Frequency) ? store::FieldType::Short
+                                                         : store::FieldType::Single);
+        perHa.field[m].fill(store::FieldType::Single);
     }
     rules.speciesSubUnit = rules.unit = plain;
     rules.unitPerHectare = rules.speciesPerHectare = perHa;
