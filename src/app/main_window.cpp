@@ -19,6 +19,7 @@
 #include "app/backup_menu.h"
 #include "app/client_area.h"
 #include "app/export_menu.h"
+#include "app/import_menu.h"
 #include "app/panel_placement.h"
 #include "app/population_choice.h"
 #include "app/processing_screen_action.h"
@@ -252,6 +253,7 @@ void MainWindow::buildPanels() {
     installValidationMenu(*this);  // "&Debug" of "&Relatórios"
     installBackupMenu(*this);      // "&Compactação"
     installExportMenu(*this);      // "&Exportar planilha…"
+    installImportMenu(*this);      // "&Importar" of "&Arquivo"
     installReportMenu(*this);      // the registers of "&Relatórios"
     auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
         "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {

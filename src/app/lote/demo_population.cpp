@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "fielddata/field_tree.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "workspace/population_folders.h"
@@ -214,18 +215,10 @@ void addTrees(const QString& folder, const QString& number, const std::vector<Fi
     store::Transaction t(db);
     store::RecordSet r(db, QStringLiteral("0"));
     int n = 0;
-    for (const FieldTree& tree : trees) {
-        r.addNew();
-        r.setValue(QStringLiteral("Nº"), ++n);
-        r.setValue(QStringLiteral("US"), tree.us);
-        r.setValue(QStringLiteral("Piq"), tree.stake);
-        r.setValue(QStringLiteral("Código"), tree.code);
-        r.setValue(QStringLiteral("CAP"), tree.cap);
-        r.setValue(QStringLiteral("H_Com"), tree.height);
-        r.setValue(QStringLiteral("QL"), tree.quality);
-        if (!tree.remark.isEmpty()) r.setValue(QStringLiteral("Observações"), tree.remark);
-        r.update();
-    }
+    for (const FieldTree& tree : trees)
+        fielddata::addFieldTree(
+            r, {++n, tree.us, tree.stake, tree.code, tree.cap, tree.height, tree.quality,
+                tree.remark.isEmpty() ? QVariant() : QVariant(tree.remark)});
     t.commit();
 }
 

@@ -1,0 +1,53 @@
+// importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir]: field sheets of trees,
+// saved by a spreadsheet as CSV, into an existing population.
+
+#include <QDir>
+
+#include "command.h"
+#include "fielddata/sheet_import.h"
+
+namespace {
+
+int run(const QStringList& args) {
+    QStringList positional;
+    fielddata::SheetImportOptions options;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--substituir") {
+            options.replace = true;
+        } else if (args[i] == u"--especies") {
+            if (i + 1 >= args.size())
+                return lote::usageError(QStringLiteral("importar"),
+                                        QStringLiteral("Falta o valor de --especies."));
+            options.speciesSheet = QDir(args[++i]).absolutePath();
+        } else if (args[i].startsWith(u"--")) {
+            return lote::usageError(QStringLiteral("importar"),
+                                    QStringLiteral("Opção desconhecida: %1").arg(args[i]));
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.size() != 2)
+        return lote::usageError(
+            QStringLiteral("importar"),
+            positional.size() < 2 ? QStringLiteral("Faltam a população e a planilha.")
+                                  : QStringLiteral("Argumento inesperado: %1").arg(positional[2]));
+    return lote::guarded([&] {
+        const QString population = lote::populationArgument(positional[0]);
+        lote::ProgressBar bar(QStringLiteral("Importação"));
+        const fielddata::SheetImportSummary summary =
+            fielddata::importSheet(population, QDir(positional[1]).absolutePath(), options,
+                                   [&](int percent) { bar.set(percent); });
+        lote::printOut(summary.text());
+        return lote::ok;
+    });
+}
+
+const lote::Registration reg{
+    {QStringLiteral("importar"),
+     QStringLiteral("importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir]"),
+     QStringLiteral("acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
+                    "(CSV); --substituir troca as árvores das unidades que ela cita, --especies "
+                    "acrescenta espécies ao cadastro"),
+     run}};
+
+}  // namespace

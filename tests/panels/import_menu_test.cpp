@@ -1,0 +1,117 @@
+// Through the real window: "&Arquivo" › "&Importar" with its two items; a migration of the
+// older population Pop_07 that ends with the new population chosen and its summary in a
+// dialog whose text can be copied; a field sheet imported into the chosen population, and a
+// sheet with bad lines that writes nothing and lists them.
+
+#include "app/import_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "panels/fichario_window.h"
+#include "panels/window_fixture.h"
+
+using paneltest::FicharioWindow;
+using paneltest::WindowFixture;
+
+namespace {
+
+// The text of the dialog the import ended with, which is then closed.
+QString dialogText(app::MainWindow& w) {
+    auto* dialog = w.findChild<QDialog*>("Dlg_Texto");
+    if (!dialog) return {};
+    auto* box = dialog->findChild<QPlainTextEdit*>("Txt_Texto");
+    const QString text = box ? box->toPlainText() : QString();
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return text;
+}
+
+int treeCount(const QString& unitFile) {
+    store::Database db(unitFile);
+    return store::RecordSet(db, "0").recordCount();
+}
+
+}  // namespace
+
+class ImportMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void itemsSitUnderArquivo() {
+        WindowFixture f;
+        app::MainWindow& w = f.open();
+        QMenu* importar = w.menu("Importar");
+        QVERIFY(importar);
+        QVERIFY(w.menu("Arquivo")->actions().contains(importar->menuAction()));
+        for (const char* item : {"Importar_Mdb", "Importar_Csv"}) {
+            QAction* a = w.action(QString::fromUtf8(item));
+            QVERIFY2(a && a->isEnabled(), item);
+        }
+        QCOMPARE(w.action("Importar_Mdb")->text(), QString("População antiga (.mdb)…"));
+        QCOMPARE(w.action("Importar_Csv")->text(), QString("Planilha de campo (.csv)…"));
+    }
+
+    void migrationChoosesTheNewPopulation() {
+        WindowFixture f;
+        f.addPopulation();
+        app::MainWindow& w = f.open();
+        app::migrateLegacyPopulation(w, testsupport::fixturesFolder() + "/legacy/Pop_07");
+        QCOMPARE(w.state().population, f.populationPath(2));
+        QCOMPARE(w.populationList()->count(), 2);
+        auto* dialog = w.findChild<QDialog*>("Dlg_Texto");
+        QVERIFY(dialog);
+        dialog->findChild<QPushButton*>("Cmd_Copiar")->click();
+        QVERIFY(QApplication::clipboard()->text().contains("População migrada: " +
+                                                           f.populationPath(2)));
+        const QString text = dialogText(w);
+        QVERIFY2(text.contains("unidades amostrais: 5; árvores: 76"), qPrintable(text));
+        QCOMPARE(treeCount(f.populationPath(2) + "/0001.mdb"), 19);
+    }
+
+    void aBadSourceIsShownAndLeavesNoPopulation() {
+        WindowFixture f;
+        app::MainWindow& w = f.open();
+        app::migrateLegacyPopulation(w, f.appFolder() + "/Ori");
+        QVERIFY(dialogText(w).contains("arboreal.mdb"));
+        QVERIFY(!QFileInfo::exists(f.populationPath(1)));
+    }
+
+    void sheetGoesIntoTheChosenPopulation() {
+        FicharioWindow t([](const QString& pop) {
+            testsupport::addHeader(pop, "0001");
+            testsupport::addTrees(pop, "0001", {testsupport::codedTree("ANG", 90, 10)});
+        });
+        const QString sheet = t.f.folder.file("campo.csv");
+        QFile out(sheet);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("UP;US;Cod;CAP;Altura\r\n1;1;CUM;120,5;14\r\n2;3;MMB;80;9\r\n");
+        out.close();
+        app::importFieldSheet(*t.w, sheet, false);
+        const QString text = dialogText(*t.w);
+        QVERIFY2(text.contains("Árvores: 2 em 2 unidades amostrais"), qPrintable(text));
+        QCOMPARE(treeCount(t.population + "/0001.mdb"), 2);
+        QCOMPARE(treeCount(t.population + "/0002.mdb"), 1);
+        QCOMPARE(t.w->state().population, t.population);
+
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write("UP;US;CAP\n1;9;100\n1;1;abc\n");
+        out.close();
+        app::importFieldSheet(*t.w, sheet, true);
+        const QString errors = dialogText(*t.w);
+        QVERIFY2(errors.contains("campo.csv, linha 2, coluna US"), qPrintable(errors));
+        QVERIFY(errors.contains("campo.csv, linha 3, coluna CAP"));
+        QCOMPARE(treeCount(t.population + "/0001.mdb"), 2);
+    }
+};
+
+QTEST_MAIN(ImportMenuTest)
+#include "import_menu_test.moc"
