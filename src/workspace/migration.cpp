@@ -183,7 +183,12 @@ private:
             sameKey(ourName, QStringLiteral("Cab_Amostra")) ? info.findColumn(numberField) : -1;
         Carried carried;
         std::vector<QVariant> row;
+        long long extra = 0;  // records beyond the one of a one-record table
         jet.readRecords(table, [&](const std::vector<QVariant>& values) {
+            if (hasBase && carried.records == 1) {
+                ++extra;
+                return;
+            }
             ++carried.records;
             row = base;
             for (size_t i = 0; i < values.size(); ++i) {
@@ -204,6 +209,11 @@ private:
             if (numberColumn >= 0) carried.numbers.push_back(row[size_t(numberColumn)].toString());
             store(row);
         });
+        if (extra > 0)
+            note(QStringLiteral("Tabela \"%1\" (%2) tem %3 registros na origem; a população guarda "
+                                "um só: só o primeiro foi trazido.")
+                     .arg(table.name, fileLabel)
+                     .arg(extra + 1));
         if (hasBase && carried.records == 0) {
             // The one record must exist: a source without it keeps the template's.
             store(base);

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <tuple>
 
@@ -166,6 +167,27 @@ TEST(SheetImport, AppendsReplacesAndAddsSpecies) {
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_EQ(replaced[0][4].toDouble(), 70);
     EXPECT_EQ(trees(pop, "0007").size(), 1u) << "a unit the sheet does not name is kept";
+}
+
+TEST(SheetImport, AFailureWhileWritingSaysWhichUnitsWereWritten) {
+    TempFolder temp;
+    const QString pop = testsupport::createPopulation(temp.path());
+    testsupport::addHeader(pop, "0001");
+    testsupport::addHeader(pop, "0002");
+    // The second unit's file cannot be written: the import stops there.
+    writeFile(pop + "/0002.mdb", "não é um banco de dados");
+    writeFile(temp.file("c.csv"), "UP;US;CAP\n1;1;100\n2;1;110\n3;1;120\n");
+    try {
+        fielddata::importSheet(pop, temp.file("c.csv"));
+        FAIL() << "imported";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains("0002.mdb")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("unidades já gravadas: 0001"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(trees(pop, "0001").size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(pop + "/0003.mdb"));
+    EXPECT_EQ(headerNumbers(pop), (QStringList{"0001", "0002"}));
 }
 
 struct Refusal {
