@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cmath>
+#include <numeric>
+#include <set>
 
 #include "processing_fixture.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
+#include "stats/t_table.h"
 #include "store/error.h"
 
 using namespace processingtest;
@@ -224,6 +228,137 @@ TEST_F(HandComputed, PopulationWithoutTheFileReceivesIt) {
     process(pop);
     EXPECT_EQ(structureTable(pop, "Fitossociologia").size(), 3u);
     EXPECT_FALSE(QFile::exists(store::fileIn(pop, "estrutura.mdb.modelo")));
+}
+
+// Random populations: every field of the four tables against a computation straight from the
+// trees, made here without the run's accumulation.
+TEST(ForestStructure, RandomPopulationsAgreeWithAComputationFromTheTrees) {
+    for (const quint32 seed : {7u, 99991u}) {
+        QRandomGenerator random(seed);
+        testsupport::TempFolder dir;
+        const int n = 3 + int(random.bounded(4)), m = 2 + int(random.bounded(3));
+        const double a = 0.25 * (1 + random.bounded(3));
+        QStringList numbers;
+        for (int u = 1; u <= n; ++u) numbers << QString::asprintf("%04d", u);
+        const QString pop = makePopulation(dir.path(), numbers, m, a, 1000);
+        testsupport::setVariables(pop, {{"Flag_5", false}});
+        const QStringList codes{"ANG", "BRA", "CED", "DUR"};
+        struct Tree {
+            int unit, us, code, dapClass;
+            float v, g;
+        };
+        std::vector<Tree> trees;
+        for (int u = 0; u < n; ++u) {
+            std::vector<MeasuredTree> unitTrees;
+            const int count = u == 1 ? 0 : int(random.bounded(25));  // unit 0002 without trees
+            for (int i = 0; i < count; ++i) {
+                const Tree t{u,
+                             1 + int(random.bounded(m)),
+                             int(random.bounded(4)),
+                             1 + int(random.bounded(12)),
+                             float(random.generateDouble() * 3),
+                             float(random.generateDouble() * 0.2)};
+                trees.push_back(t);
+                unitTrees.push_back({i + 1, t.us, codes[t.code], 1 + int(random.bounded(4)),
+                                     t.dapClass, double(t.v), double(t.g), "nome"});
+            }
+            addMeasuredTrees(pop, numbers[u], unitTrees);
+        }
+        process(pop, 5);
+
+        // The figures from the trees.
+        const double area = double(n) * m * a;
+        std::map<int, double> count, g;
+        std::map<int, std::set<std::pair<int, int>>> places;
+        std::map<std::pair<int, int>, std::array<double, 3>> classes;  // (code or 4, class)
+        std::vector<double> unitV(size_t(n), 0), unitG(size_t(n), 0);
+        for (const Tree& t : trees) {
+            count[t.code] += 1;
+            g[t.code] += t.g;
+            places[t.code].insert({t.unit, t.us});
+            for (int c : {t.code, 4}) {
+                auto& k = classes[{c, t.dapClass}];
+                k[0] += 1, k[1] += t.g, k[2] += t.v;
+            }
+            unitV[size_t(t.unit)] += t.v / (m * a);
+            unitG[size_t(t.unit)] += t.g / (m * a);
+        }
+        double sumDa = 0, sumFa = 0, sumDoa = 0, total = 0;
+        for (const auto& [c, k] : count) {
+            sumDa += k / area;
+            sumFa += double(places[c].size()) / (n * m) * 100;
+            sumDoa += g[c] / area;
+            total += k;
+        }
+        const auto fito = structureTable(pop, "Fitossociologia");
+        ASSERT_EQ(fito.size(), count.size()) << seed;
+        size_t row = 0;
+        double h = 0, pairs = 0;
+        for (const auto& [c, k] : count) {
+            const Record& r = fito[row++];
+            EXPECT_EQ(r.at("Código").toString(), codes[c]);
+            const double da = k / area, fa = double(places[c].size()) / (n * m) * 100,
+                         doa = g[c] / area;
+            expectFields(r,
+                         {{"N", k},
+                          {"DA", da},
+                          {"DR", da / sumDa * 100},
+                          {"FA", fa},
+                          {"FR", fa / sumFa * 100},
+                          {"DoA", doa},
+                          {"DoR", doa / sumDoa * 100},
+                          {"IVC", da / sumDa * 100 + doa / sumDoa * 100},
+                          {"IVI", da / sumDa * 100 + fa / sumFa * 100 + doa / sumDoa * 100}},
+                         codes[c]);
+            h -= k / total * std::log(k / total);
+            pairs += k * (k - 1);
+        }
+        const double s = double(count.size());
+        expectFields(structureTable(pop, "Diversidade").at(0),
+                     {{"S", s},
+                      {"N", total},
+                      {"H", h},
+                      {"C", 1 - pairs / (total * (total - 1))},
+                      {"J", s > 1 ? h / std::log(s) : 0}},
+                     "Diversidade");
+
+        const auto dist = structureTable(pop, "Distribuicao");
+        ASSERT_EQ(dist.size(), (count.size() + 1) * 11) << seed;
+        for (const Record& r : dist) {
+            EXPECT_NE(r.at("Classe").toInt(), 5);
+            const QString code = r.at("Código").toString();
+            const int c = code == "*" ? 4 : int(codes.indexOf(code));
+            const auto it = classes.find({c, r.at("Classe").toInt()});
+            const std::array<double, 3> k =
+                it == classes.end() ? std::array<double, 3>{} : it->second;
+            expectFields(r, {{"N_ha", k[0] / area}, {"G_ha", k[1] / area}, {"V_ha", k[2] / area}},
+                         code);
+        }
+
+        const auto cv = [&](const std::vector<double>& x) {
+            const double mean = std::accumulate(x.begin(), x.end(), 0.0) / n;
+            double ss = 0;
+            for (double v : x) ss += (v - mean) * (v - mean);
+            return std::sqrt(ss / (n - 1)) / mean * 100;
+        };
+        const auto needed = [](double c) {
+            for (qint64 k = 2;; ++k) {
+                const double t = stats::studentT(k - 1);
+                if (double(k) >= t * t * c * c / 25) return k;
+            }
+        };
+        const auto suf = structureTable(pop, "Suficiencia");
+        for (const auto& [i, values] : {std::pair{0, &unitV}, {1, &unitG}}) {
+            const double c = cv(*values);
+            expectFields(suf.at(size_t(i)),
+                         {{"CV", c},
+                          {"E_alvo", 5},
+                          {"n_medido", double(n)},
+                          {"n_necessario", double(needed(c))},
+                          {"Suficiente", n >= needed(c) ? 1.0 : 0.0}},
+                         "Suficiência");
+        }
+    }
 }
 
 struct RequiredUnitsCase {
