@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProgressDialog>
 
 #include "app/main_window.h"
 #include "export/population_export.h"
@@ -57,8 +58,16 @@ void exportSpreadsheet(MainWindow& window) {
                                            : spreadsheet::Format::Xlsx;
 
     ui::WaitCursor wait;
-    const spreadsheet::ExportResult result =
-        spreadsheet::exportPopulation(population, format, target);
+    // The trees of a large population take a while: a bar shows how far the export is.
+    QProgressDialog bar(QStringLiteral("Exportando as planilhas…"), QString(), 0, 100, &window);
+    bar.setObjectName(QStringLiteral("Prg_Exportar"));
+    bar.setWindowTitle(QStringLiteral("Exportar planilha"));
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setCancelButton(nullptr);
+    bar.setMinimumDuration(500);
+    const spreadsheet::ExportResult result = spreadsheet::exportPopulation(
+        population, format, target, [&bar](int percent) { bar.setValue(percent); });
+    bar.reset();
     wait.restore();
     window.prompter().message(QStringLiteral("Exportar planilha"),
                               spreadsheet::exportMessage(result),

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "fielddata/processing_variables.h"
@@ -26,6 +27,8 @@ struct ExportSource {
     // The constants of the statistics for these units and variables; empty when the variables
     // no longer allow them.
     std::optional<stats::RunConstants> constants;
+    // Told by a long sheet how far it is (done of total); the export turns it into its progress.
+    std::function<void(long long done, long long total)> sheetProgress;
 };
 
 // Reads the population in `folder` (an existing population folder).

@@ -113,7 +113,9 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     columns.push_back({QStringLiteral("DAP (cm)"), 2});
     out.headings(columns);
     const int cap = layout.findColumn(QStringLiteral("CAP"));
+    long long done = 0;
     for (const store::PopulationUnit& unit : s.units) {
+        if (s.sheetProgress) s.sheetProgress(done++, qint64(s.units.size()));
         // A header repeated names the same file: its trees are written once.
         const QString file = existingUnitFile(unit);
         if (file.isEmpty() || unit.problem == store::UnitProblem::Duplicate) continue;

@@ -44,7 +44,7 @@ QStringList sheetNames() {
 
 ExportResult exportPopulation(const QString& populationFolder, Format format, const QString& target,
                               const host::ProgressFn& progress) {
-    const ExportSource source = readExportSource(populationFolder);
+    ExportSource source = readExportSource(populationFolder);
     std::unique_ptr<SheetOutput> out;
     if (format == Format::Xlsx)
         out = std::make_unique<XlsxOutput>(target);
@@ -59,6 +59,11 @@ ExportResult exportPopulation(const QString& populationFolder, Format format, co
             result.leftOut << name;
             continue;
         }
+        source.sheetProgress = [&](long long done, long long total) {
+            if (progress && total > 0)
+                progress(
+                    host::progressValue(qint64(i) * total + done, qint64(kinds.size()) * total));
+        };
         out->begin(name, QString::fromUtf8(k.fileStem));
         k.write(source, *out);
         out->end();

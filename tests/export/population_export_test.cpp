@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -106,8 +107,12 @@ const QStringList allSheets{"Resumo",          "Espécies",     "Classes de DAP"
 TEST_F(PopulationExport, WorkbookHoldsTheSheetsWithNumbersStoredAsNumbers) {
     process();
     const QString out = dir.file("inventario.xlsx");
-    const spreadsheet::ExportResult r =
-        spreadsheet::exportPopulation(pop, spreadsheet::Format::Xlsx, out);
+    std::vector<int> progress;
+    const spreadsheet::ExportResult r = spreadsheet::exportPopulation(
+        pop, spreadsheet::Format::Xlsx, out, [&](int p) { progress.push_back(p); });
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
     EXPECT_EQ(r.files, QStringList{out});
     EXPECT_EQ(r.sheets, allSheets);
     EXPECT_TRUE(r.leftOut.isEmpty());
