@@ -1,6 +1,7 @@
 #include "app/backup_menu.h"
 
 #include "app/main_window.h"
+#include "ui/backup_progress_window.h"
 #include "ui/wait_cursor.h"
 #include "workspace/backup.h"
 
@@ -12,9 +13,23 @@ void installBackupMenu(MainWindow& window) {
 
 void backUpPopulation(MainWindow& window) {
     if (!window.requirePopulation()) return;
-    ui::WaitCursor wait;
+    auto* progress = window.findChild<ui::BackupProgressWindow*>();
+    if (progress && progress->running()) {
+        // One backup at a time: the one running is shown again.
+        progress->show();
+        progress->raise();
+        return;
+    }
     const ui::AppState& state = window.state();
-    workspace::startBackup(state.appFolder, state.population, window.launcher());
+    workspace::BackupCommand command;
+    {
+        ui::WaitCursor wait;
+        command = workspace::prepareBackup(state.appFolder, state.population);
+    }
+    if (!progress) progress = new ui::BackupProgressWindow(&window);
+    progress->show();
+    progress->raise();
+    progress->start(command, workspace::backupFolder(state.population));
 }
 
 }  // namespace app

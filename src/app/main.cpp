@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
     app::MessageBoxPrompter prompter;
     app::SystemLauncher launcher;
     app::MainWindow window(prompter, launcher);
+    launcher.setViewerOwner(&window);
     // A logout or Ctrl+C ends the program as "&Fim" does, pending edits written.
     const app::TerminationSignals ending([&window] { window.endProgram(); });
     window.showMaximized();

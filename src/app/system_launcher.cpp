@@ -1,8 +1,9 @@
 #include "app/system_launcher.h"
 
-#include <QDesktopServices>
 #include <QProcess>
-#include <QUrl>
+
+#include "store/error.h"
+#include "ui/text_viewer_window.h"
 
 namespace app {
 
@@ -12,7 +13,16 @@ bool SystemLauncher::startDetached(const QString& program, const QStringList& ar
 }
 
 bool SystemLauncher::openText(const QString& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    try {
+        auto* viewer = new ui::TextViewerWindow(path, owner_);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
+        return true;
+    } catch (const store::Error&) {
+        return false;  // the caller says which listing could not be shown
+    }
 }
 
 }  // namespace app

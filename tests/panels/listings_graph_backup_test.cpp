@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "panels/fichario_window.h"
+#include "ui/backup_progress_window.h"
 #include "ui/volume_graph_panel.h"
 
 using paneltest::FicharioWindow;
@@ -122,20 +123,20 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.populationPath(1) + "/deb_cab.txt"));
     }
 
-    void compactionStartsTheArchiverOfTheApplicationFolder() {
+    void compactionRunsTheArchiverOfTheApplicationFolder() {
         ListingWindow t;
         QDir().mkpath(t.population + "/bck");
         QFile old(t.population + "/bck/amostras.a01");
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
         paneltest::pressMenuKeys(t.w, "AC");
-        QCOMPARE(t.f.launcher.started.size(), size_t(1));
-        const auto& s = t.f.launcher.started[0];
-        QCOMPARE(s.program, t.f.appFolder() + "/arj/arj");
-        QCOMPARE(s.arguments, (QStringList{"a", "-v1440", t.population + "/bck/amostras",
-                                           "./arboreal.mdb", "./var.mdb", "./0001.mdb", "-y"}));
-        QCOMPARE(s.workingFolder, t.population);
+        // The archiver runs in the backup's window, not detached.
+        QVERIFY(t.f.launcher.started.empty());
+        auto* progress = t.w->findChild<ui::BackupProgressWindow*>();
+        QVERIFY(progress);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress->running(), 20000);
         QVERIFY(!QFileInfo::exists(t.population + "/bck/amostras.a01"));
+        QVERIFY(QFileInfo::exists(t.population + "/bck/amostras.arj"));
         QVERIFY(QFileInfo::exists(t.population + "/bck/Dir.txt"));
         QVERIFY(t.f.prompter.messages.empty());
     }

@@ -1,0 +1,168 @@
+#include "ui/backup_progress_window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace ui {
+
+void appendTerminalText(QString& shown, const QString& received) {
+    for (const QChar c : received) {
+        if (c == u'\b') {
+            if (!shown.isEmpty() && !shown.endsWith(u'\n')) shown.chop(1);
+        } else if (c == u'\r') {
+            continue;  // the line feed after it ends the line
+        } else {
+            shown += c;
+        }
+    }
+}
+
+BackupProgressWindow::BackupProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Compactação"));
+    setWindowTitle(QStringLiteral("Compactação"));
+    heading_ = new QLabel(this);
+    heading_->setObjectName(QStringLiteral("Arquivo"));
+    heading_->setWordWrap(true);
+    output_ = new QPlainTextEdit(this);
+    output_->setObjectName(QStringLiteral("Mensagens"));
+    output_->setReadOnly(true);
+    output_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    output_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    busy_ = new QProgressBar(this);
+    busy_->setObjectName(QStringLiteral("Andamento"));
+    busy_->setRange(0, 0);  // the archiver tells no total: the bar only shows it works
+    result_ = new QLabel(this);
+    result_->setObjectName(QStringLiteral("Resultado"));
+    result_->setWordWrap(true);
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    close_ = new QPushButton(QStringLiteral("&Fechar"), this);
+    close_->setObjectName(QStringLiteral("Fechar"));
+    close_->setEnabled(false);
+    connect(close_, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading_);
+    layout->addWidget(output_, 1);
+    layout->addWidget(busy_);
+    layout->addWidget(result_);
+    layout->addLayout(buttons);
+    resize(output_->fontMetrics().horizontalAdvance(QString(84, u'0')) + 40, 420);
+
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&process_, &QProcess::readyRead, this, [this] { readOutput(); });
+    connect(&process_, &QProcess::finished, this,
+            [this](int code, QProcess::ExitStatus status) { ended(code, status); });
+    connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) failedToStart();
+    });
+}
+
+BackupProgressWindow::~BackupProgressWindow() {
+    // The program ends: an archiver still running is not left behind writing a half archive.
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished(3000);
+    }
+}
+
+void BackupProgressWindow::start(const workspace::BackupCommand& command,
+                                 const QString& backupFolder) {
+    backupFolder_ = backupFolder;
+    shown_.clear();
+    output_->clear();
+    result_->clear();
+    succeeded_ = false;
+    close_->setEnabled(false);
+    busy_->setRange(0, 0);
+    busy_->show();
+    heading_->setText(QStringLiteral("Cópia de segurança de %1 arquivo(s) em %2")
+                          .arg(command.files.size())
+                          .arg(QDir(backupFolder).filePath(QStringLiteral("amostras"))));
+    for (const QString& unit : command.unitsWithoutDatabase)
+        appendTerminalText(
+            shown_,
+            QStringLiteral("A amostra %1 não tem arquivo de dados; nada a copiar.\n").arg(unit));
+    output_->setPlainText(shown_);
+    process_.setProgram(command.program);
+    process_.setArguments(command.arguments);
+    process_.setWorkingDirectory(command.workingFolder);
+    process_.start();
+    process_.closeWriteChannel();  // a question of the archiver reads the end of input
+}
+
+void BackupProgressWindow::readOutput() {
+    appendTerminalText(shown_, QString::fromLocal8Bit(process_.readAll()));
+    output_->setPlainText(shown_);
+    output_->verticalScrollBar()->setValue(output_->verticalScrollBar()->maximum());
+}
+
+void BackupProgressWindow::ended(int exitCode, QProcess::ExitStatus status) {
+    readOutput();
+    if (status != QProcess::NormalExit) {
+        showResult(QStringLiteral("O compactador %1 foi interrompido; a cópia de segurança "
+                                  "está incompleta.")
+                       .arg(process_.program()),
+                   false);
+        return;
+    }
+    if (exitCode != 0) {
+        showResult(QStringLiteral("O compactador terminou com o código %1; a cópia de "
+                                  "segurança pode estar incompleta. Veja as mensagens acima.")
+                       .arg(exitCode),
+                   false);
+        return;
+    }
+    const QStringList volumes =
+        QDir(backupFolder_)
+            .entryList({QStringLiteral("amostras.*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    showResult(QStringLiteral("Cópia de segurança concluída em %1 volume(s): %2")
+                   .arg(volumes.size())
+                   .arg(volumes.join(QStringLiteral(", "))),
+               true);
+}
+
+void BackupProgressWindow::failedToStart() {
+    showResult(QStringLiteral("Não foi possível iniciar o compactador %1: %2")
+                   .arg(process_.program(), process_.errorString()),
+               false);
+}
+
+void BackupProgressWindow::showResult(const QString& text, bool succeeded) {
+    succeeded_ = succeeded;
+    busy_->setRange(0, 1);
+    busy_->setValue(1);
+    result_->setText(text);
+    close_->setEnabled(true);
+    close_->setFocus();
+    emit finished(succeeded);
+}
+
+QString BackupProgressWindow::result() const {
+    return result_->text();
+}
+
+QString BackupProgressWindow::output() const {
+    return shown_;
+}
+
+void BackupProgressWindow::closeEvent(QCloseEvent* event) {
+    // The window stays while the archiver writes: closing it would hide a backup in progress.
+    if (running()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace ui
