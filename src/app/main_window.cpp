@@ -80,9 +80,10 @@ const PanelLayout* findLayout(const QString& name) {
 }
 
 // Menu items whose operations are built with their panels; disabled until wired.
-const char* const laterItems[] = {"Compact",  "rel_debug_cab", "rel_Debug_Am", "Menu_Códigos",
-                                  "Rel_Var",  "Cad_Amo",       "Dad_Amo",      "Cad_Esp",
-                                  "Vol_Freq", "Rel_Fito",      "Rel_Dist",     "Rel_Suf"};
+const char* const laterItems[] = {"Compact",      "rel_debug_cab", "rel_Debug_Am", "rel_Debug_Fai",
+                                  "Menu_Códigos", "Rel_Var",       "Cad_Amo",      "Dad_Amo",
+                                  "Cad_Esp",      "Vol_Freq",      "Rel_Fito",     "Rel_Dist",
+                                  "Rel_Suf"};
 
 template <class Owner>
 QMenu* namedMenu(Owner* owner, const char* name, const QString& text) {
@@ -165,6 +166,7 @@ void MainWindow::buildMenus() {
     QMenu* debug = namedMenu(relatorios, "rel_Debug_", QStringLiteral("&Debug"));
     namedItem(debug, "rel_debug_cab", QStringLiteral("&Cabeçalho"));
     namedItem(debug, "rel_Debug_Am", QStringLiteral("&Dados de Campo"));
+    namedItem(debug, "rel_Debug_Fai", QStringLiteral("&Falhas do Processamento"));
     namedItem(debug, "Menu_Códigos", QStringLiteral("Códi&gos"));
     namedItem(relatorios, "Rel_Var", QStringLiteral("&Variáveis"));
     namedItem(relatorios, "Cad_Amo", QStringLiteral("Cabeçalhos das &Amostras"));

@@ -24,6 +24,8 @@ void view(MainWindow& window, const QString& path) {
 void installValidationMenu(MainWindow& window) {
     window.enableAction(QStringLiteral("rel_debug_cab"), [&window] { listHeaderGaps(window); });
     window.enableAction(QStringLiteral("rel_Debug_Am"), [&window] { listFieldDataGaps(window); });
+    window.enableAction(QStringLiteral("rel_Debug_Fai"),
+                        [&window] { listProcessingFaults(window); });
     window.enableAction(QStringLiteral("Menu_Códigos"), [&window] { openCodeListing(window); });
 }
 
@@ -39,7 +41,12 @@ void listHeaderGaps(MainWindow& window) {
     view(window, path);
 }
 
-void listFieldDataGaps(MainWindow& window) {
+namespace {
+
+// A listing of the sample units' trees: the header edits stored, no unit file left open in the
+// tree tab, a progress dialog while the units are read, then the viewer.
+void listUnits(MainWindow& window, const QString& label,
+               const std::function<QString(const QString&, const host::ProgressFn&)>& write) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
     QString path;
@@ -50,14 +57,28 @@ void listFieldDataGaps(MainWindow& window) {
         state.data2.point(store::fileIn(state.population, QStringLiteral("temp.mdb")),
                           QStringLiteral("0"));
         state.data2.refresh();
-        QProgressDialog progress(QStringLiteral("Listando os dados de campo..."), QString(), 0, 100,
-                                 &window);
+        QProgressDialog progress(label, QString(), 0, 100, &window);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);
-        path = reports::writeFieldDataListing(state.population, reports::systemClock,
-                                              [&](int percent) { progress.setValue(percent); });
+        path = write(state.population, [&](int percent) { progress.setValue(percent); });
     }
     view(window, path);
+}
+
+}  // namespace
+
+void listFieldDataGaps(MainWindow& window) {
+    listUnits(window, QStringLiteral("Listando os dados de campo..."),
+              [](const QString& population, const host::ProgressFn& progress) {
+                  return reports::writeFieldDataListing(population, reports::systemClock, progress);
+              });
+}
+
+void listProcessingFaults(MainWindow& window) {
+    listUnits(window, QStringLiteral("Listando as falhas do processamento..."),
+              [](const QString& population, const host::ProgressFn& progress) {
+                  return reports::writeFaultListing(population, reports::systemClock, progress);
+              });
 }
 
 void openCodeListing(MainWindow& window) {

@@ -13,6 +13,8 @@ void installValidationMenu(MainWindow& window);
 // The operations, each opening its listing in the text viewer.
 void listHeaderGaps(MainWindow& window);     // rel_debug_cab
 void listFieldDataGaps(MainWindow& window);  // rel_Debug_Am
-void openCodeListing(MainWindow& window);    // Menu_Códigos
+// rel_Debug_Fai: deb_fai.txt, what the processing would refuse or leave out.
+void listProcessingFaults(MainWindow& window);
+void openCodeListing(MainWindow& window);  // Menu_Códigos
 
 }  // namespace app

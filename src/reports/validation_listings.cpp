@@ -2,8 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
+#include <set>
 #include <vector>
 
+#include "fielddata/number_parse.h"
+#include "fielddata/processing_variables.h"
 #include "store/listing_writer.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
@@ -86,6 +90,66 @@ std::vector<TreeLine> treeGaps(const QString& unitPath) {
     return lines;
 }
 
+// The limits a tree of the processing must keep.
+struct FaultLimits {
+    int subUnits = 0;  // Nro_US; 0 when the box holds no whole number
+    fielddata::EntryLimits entry;
+};
+
+FaultLimits faultLimits(const QString& population) {
+    const fielddata::VariablesText v = fielddata::storedVariables(population);
+    FaultLimits l;
+    l.entry = fielddata::readEntryLimits(v);
+    bool ok = false;
+    const double m = fielddata::userLocale().toDouble(v.nroUs.trimmed(), &ok);
+    if (ok && m >= 1 && m == std::floor(m)) l.subUnits = int(m);
+    return l;
+}
+
+bool wholeIn(const QVariant& v, double low, double high) {
+    const double x = v.toDouble();
+    return x == std::floor(x) && x >= low && x <= high;
+}
+
+// A line of the fault listing: the words, then the value at fault and the range it leaves.
+struct FaultLine {
+    QVariant number;
+    QString what;
+    double value = 0, low = 0, high = 0;
+    bool range = true;
+};
+
+// The fault lines of one unit's trees, read in full before any is written. Missing values are
+// the field-data listing's concern and are not judged here.
+std::vector<FaultLine> treeFaults(const QString& unitPath, const FaultLimits& l) {
+    static const QStringList fields = {QStringLiteral("Nº"), QStringLiteral("US"),
+                                       QStringLiteral("QL"), QStringLiteral("CAP"),
+                                       QStringLiteral("H_Com")};
+    std::vector<FaultLine> lines;
+    std::set<double> seen;
+    store::Database db(unitPath);
+    store::scanTable(db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
+        const QVariant& n = v[0];
+        if (!noMeasure(v[1]) && l.subUnits > 0 && !wholeIn(v[1], 1, l.subUnits))
+            lines.push_back({n, QStringLiteral(" US"), v[1].toDouble(), 1, double(l.subUnits)});
+        if (!noMeasure(v[2]) && !wholeIn(v[2], 1, 4))
+            lines.push_back({n, QStringLiteral(" Qualidade"), v[2].toDouble(), 1, 4});
+        const auto outside = [](const QVariant& x, float low, float high) {
+            const float f = static_cast<float>(x.toDouble());
+            return f < low || f > high;
+        };
+        if (!noMeasure(v[3]) && outside(v[3], l.entry.capMin, l.entry.capMax))
+            lines.push_back(
+                {n, QStringLiteral(" CAP"), v[3].toDouble(), l.entry.capMin, l.entry.capMax});
+        if (!noMeasure(v[4]) && outside(v[4], l.entry.altMin, l.entry.altMax))
+            lines.push_back(
+                {n, QStringLiteral(" Altura"), v[4].toDouble(), l.entry.altMin, l.entry.altMax});
+        if (!isNull(n) && !seen.insert(n.toDouble()).second)
+            lines.push_back({n, QStringLiteral(" Número repetido na amostra"), 0, 0, 0, false});
+    });
+    return lines;
+}
+
 void writeTreeNumber(ListingWriter& w, const QVariant& number) {
     if (isNull(number)) return;  // a tree without number: nothing between the words
     bool whole = false;
@@ -94,6 +158,38 @@ void writeTreeNumber(ListingWriter& w, const QVariant& number) {
         w.number(n);
     else
         w.number(number.toDouble());
+}
+
+// A listing of the population's sample units, in the order of their headers: the banner of each
+// unit, then the lines `trees` writes for its tree database; a unit that cannot be read says so
+// in its place and the listing goes on with the next one.
+QString writeUnitListing(const QString& path, const QString& title, const QString& population,
+                         const Clock& clock, const host::ProgressFn& progress,
+                         const std::function<void(ListingWriter&, const QString&)>& trees) {
+    const std::vector<store::PopulationUnit> units = store::populationUnits(population);
+    const QString banner(18, u'-');
+    return writeListing(path, [&](ListingWriter& w) {
+        writeFrame(w, title, population, clock());
+        long long done = 0;
+        for (const store::PopulationUnit& unit : units) {
+            w.line(banner);
+            w.line(QStringLiteral("Amostra: ") + unit.number);
+            w.line(banner);
+            if (unit.file.isEmpty()) {
+                w.line(unit.problemText);
+            } else if (!unit.exists) {
+                w.line(missingUnitLine(QFileInfo(unit.file).fileName()));
+            } else {
+                try {
+                    trees(w, unit.file);
+                } catch (const store::Error& e) {
+                    w.line(e.message());
+                }
+            }
+            if (progress) progress(host::progressValue(++done, qint64(units.size())));
+        }
+        w.line(kRuleLine);
+    });
 }
 
 }  // namespace
@@ -117,6 +213,9 @@ QString fieldDataListingPath(const QString& population) {
 }
 QString codeListingPath(const QString& population) {
     return store::fileIn(population, QStringLiteral("cod.txt"));
+}
+QString faultListingPath(const QString& population) {
+    return store::fileIn(population, QStringLiteral("deb_fai.txt"));
 }
 
 QString missingUnitLine(const QString& unitFileName) {
@@ -150,35 +249,37 @@ QString writeHeaderListing(const QString& population, const Clock& clock) {
 
 QString writeFieldDataListing(const QString& population, const Clock& clock,
                               const host::ProgressFn& progress) {
-    const std::vector<store::PopulationUnit> units = store::populationUnits(population);
-    const QString banner(18, u'-');
-    return writeListing(fieldDataListingPath(population), [&](ListingWriter& w) {
-        writeFrame(w, QStringLiteral("Erros dos dados de campo (UA)"), population, clock());
-        long long done = 0;
-        for (const store::PopulationUnit& unit : units) {
-            w.line(banner);
-            w.line(QStringLiteral("Amostra: ") + unit.number);
-            w.line(banner);
-            // A unit that cannot be read says so in its place; the others are still listed.
-            if (unit.file.isEmpty()) {
-                w.line(unit.problemText);
-            } else if (!unit.exists) {
-                w.line(missingUnitLine(QFileInfo(unit.file).fileName()));
-            } else {
-                try {
-                    for (const TreeLine& t : treeGaps(unit.file)) {
-                        w.text(QStringLiteral("Árvore "));
-                        writeTreeNumber(w, t.number);
-                        w.line(t.message);
-                    }
-                } catch (const store::Error& e) {
-                    w.line(e.message());
-                }
+    return writeUnitListing(fieldDataListingPath(population),
+                            QStringLiteral("Erros dos dados de campo (UA)"), population, clock,
+                            progress, [](ListingWriter& w, const QString& unitPath) {
+                                for (const TreeLine& t : treeGaps(unitPath)) {
+                                    w.text(QStringLiteral("Árvore "));
+                                    writeTreeNumber(w, t.number);
+                                    w.line(t.message);
+                                }
+                            });
+}
+
+QString writeFaultListing(const QString& population, const Clock& clock,
+                          const host::ProgressFn& progress) {
+    const FaultLimits limits = faultLimits(population);
+    return writeUnitListing(
+        faultListingPath(population),
+        QStringLiteral("Erros que o processamento recusaria ou deixaria de fora (UA)"), population,
+        clock, progress, [&](ListingWriter& w, const QString& unitPath) {
+            for (const FaultLine& f : treeFaults(unitPath, limits)) {
+                w.text(QStringLiteral("Árvore "));
+                writeTreeNumber(w, f.number);
+                w.text(f.what);
+                if (f.range)
+                    w.number(f.value)
+                        .text(QStringLiteral("fora de"))
+                        .number(f.low)
+                        .text(QStringLiteral("a"))
+                        .number(f.high);
+                w.endLine();
             }
-            if (progress) progress(host::progressValue(++done, qint64(units.size())));
-        }
-        w.line(kRuleLine);
-    });
+        });
 }
 
 }  // namespace reports

@@ -1,8 +1,9 @@
 #pragma once
 
 // The validation listings of a population's field data: "deb_cab.txt" (headers lacking a
-// location field) and "deb_am.txt" (tree records lacking a measure), written into the population
-// folder, and the species-code listing "cod.txt" that the recalculation writes.
+// location field), "deb_am.txt" (tree records lacking a measure) and "deb_fai.txt" (what the
+// processing would refuse or quietly drop), written into the population folder, and the
+// species-code listing "cod.txt" that the recalculation writes.
 //
 // The caller points the header source Data1 at Cab_Amostra (and, for the field-data listing, the
 // tree source Data2 at temp.mdb) before a listing is written, so that the edits pending in the
@@ -27,6 +28,7 @@ inline const QString kRuleLine = QString(34, u'=');
 QString headerListingPath(const QString& population);     // population folder + "/deb_cab.txt"
 QString fieldDataListingPath(const QString& population);  // population folder + "/deb_am.txt"
 QString codeListingPath(const QString& population);       // population folder + "/cod.txt"
+QString faultListingPath(const QString& population);      // population folder + "/deb_fai.txt"
 
 // The line of the field-data listing for a unit whose database file is missing.
 QString missingUnitLine(const QString& unitFileName);
@@ -40,5 +42,14 @@ QString writeHeaderListing(const QString& population, const Clock& clock = syste
 // listed as such and the listing goes on with the next one.
 QString writeFieldDataListing(const QString& population, const Clock& clock = systemClock,
                               const host::ProgressFn& progress = {});
+
+// Writes "deb_fai.txt" anew, in the style of "deb_am.txt": per header, the banner of its sample
+// unit and the trees the processing would refuse or leave out although they are not missing a
+// measure (a US outside 1 to Nro_US, a quality outside 1 to 4, a CAP or height outside the
+// limits of the processing variables, a tree number repeated in the unit), and in place of the
+// trees a unit number that cannot name a file or a missing unit file. Returns its path. The
+// limits are those of the stored processing variables.
+QString writeFaultListing(const QString& population, const Clock& clock = systemClock,
+                          const host::ProgressFn& progress = {});
 
 }  // namespace reports

@@ -15,6 +15,8 @@ grep -qx "$pop/deb_cab.txt" "$work/out" || fail "validar não mostrou deb_cab.tx
 [ "$(wc -l < "$pop/deb_am.txt")" -eq 6 ] || fail "deb_am.txt não tem 6 linhas"
 [ "$(grep -c $'\r$' "$pop/deb_am.txt")" -eq 6 ] || fail "deb_am.txt sem CR LF"
 grep -q "^Erros dos dados de campo (UA)"$'\r'"$" "$pop/deb_am.txt" || fail "título de deb_am.txt"
+grep -qx "$pop/deb_fai.txt" "$work/out" || fail "validar não mostrou deb_fai.txt"
+[ "$(wc -l < "$pop/deb_fai.txt")" -eq 6 ] || fail "deb_fai.txt não tem 6 linhas"
 
 # grafico: a unit without a database is an error; an empty unit draws the axes.
 "$lote" grafico "$pop" 0001 --saida "$work/g.png" 2> "$work/err"

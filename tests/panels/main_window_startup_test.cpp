@@ -109,6 +109,7 @@ private slots:
             "Relatórios/rel_Debug_ &Debug",
             "Relatórios/rel_Debug_/rel_debug_cab &Cabeçalho",
             "Relatórios/rel_Debug_/rel_Debug_Am &Dados de Campo",
+            "Relatórios/rel_Debug_/rel_Debug_Fai &Falhas do Processamento",
             "Relatórios/rel_Debug_/Menu_Códigos Códi&gos",
             "Relatórios/Rel_Var &Variáveis",
             "Relatórios/Cad_Amo Cabeçalhos das &Amostras",

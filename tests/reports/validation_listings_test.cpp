@@ -1,4 +1,5 @@
-// The validation listings deb_cab.txt and deb_am.txt, byte for byte, on real population files.
+// The validation listings deb_cab.txt, deb_am.txt and deb_fai.txt, byte for byte, on real
+// population files.
 
 #include "reports/validation_listings.h"
 
@@ -204,6 +205,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "O número da unidade amostral \"../x\" não pode conter \"/\"."}},
         TreeCase{"EmptyHeaderTableHasNoBanner", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Fault listing --------------------------------------------------------------------------
+
+// What the processing would refuse or leave out, with the shipped variables (4 US per UP, CAP
+// 47 to 1000 cm, height 2 to 50 m); missing values are the field-data listing's and give no line.
+TEST_F(ListingTest, FaultListingNamesWhatTheProcessingWouldRefuse) {
+    const Tree good{1, 1, 3, "ABC", 120, 12, 2, {}};
+    testsupport::addHeader(pop, "0001");
+    testsupport::addTrees(pop, "0001",
+                          {good,
+                           {2, 5, 3, "ABC", 120, 12, 2, {}},
+                           {3, 1, 3, "ABC", 120, 12, 7, {}},
+                           {4, 2, 3, "ABC", 30.5, 60, 1, {}},
+                           {2, 0, 0, {}, 0, 0, 0, {}},
+                           {5, {}, 3, "ABC", {}, {}, {}, {}}});
+    testsupport::addHeader(pop, "0002");
+    testsupport::addHeader(pop, "../x");
+    const QString path = reports::writeFaultListing(pop, fixedClock);
+    EXPECT_EQ(path, pop + "/deb_fai.txt");
+    const QStringList lines{
+        rule,
+        "Erros que o processamento recusaria ou deixaria de fora (UA)",
+        "População: " + pop,
+        "09:05:04    03-07-2024",
+        rule,
+        banner,
+        "Amostra: 0001",
+        banner,
+        "Árvore  2  US 5 fora de 1 a 4 ",
+        "Árvore  3  Qualidade 7 fora de 1 a 4 ",
+        "Árvore  4  CAP 30.5 fora de 47 a 1000 ",
+        "Árvore  4  Altura 60 fora de 2 a 50 ",
+        "Árvore  2  Número repetido na amostra",
+        banner,
+        "Amostra: 0002",
+        banner,
+        reports::missingUnitLine("0002.mdb"),
+        banner,
+        "Amostra: ../x",
+        banner,
+    };
+    const QByteArray listing = readFile(path);
+    EXPECT_TRUE(listing.startsWith(bytes(lines))) << listing.toStdString();
+    EXPECT_TRUE(listing.endsWith(bytes({rule})));
+    EXPECT_EQ(listing.count("\r\n"), lines.size() + 2);  // the reason for ../x, the rule
+}
 
 TEST_F(ListingTest, UnitFileNamedInOtherLetterCaseIsReadNotMissing) {
     testsupport::addHeader(pop, "0105");

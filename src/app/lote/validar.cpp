@@ -1,4 +1,5 @@
-// validar POP: writes the validation listings deb_cab.txt and deb_am.txt of the population.
+// validar POP: writes the validation listings deb_cab.txt, deb_am.txt and deb_fai.txt of the
+// population.
 
 #include "command.h"
 #include "reports/validation_listings.h"
@@ -18,14 +19,18 @@ int run(const QStringList& args) {
         const QString trees = reports::writeFieldDataListing(
             population, reports::systemClock, [&](int percent) { bar.set(percent); });
         lote::printOut(trees);
+        lote::ProgressBar faultBar(QStringLiteral("Falhas do processamento"));
+        lote::printOut(reports::writeFaultListing(population, reports::systemClock,
+                                                  [&](int percent) { faultBar.set(percent); }));
         return lote::ok;
     });
 }
 
 const lote::Registration reg{
     {QStringLiteral("validar"), QStringLiteral("validar POP"),
-     QStringLiteral("grava as listagens de erros deb_cab.txt (cabeçalhos) e deb_am.txt (dados de "
-                    "campo) na pasta da população e mostra seus caminhos"),
+     QStringLiteral("grava as listagens de erros deb_cab.txt (cabeçalhos), deb_am.txt (dados de "
+                    "campo) e deb_fai.txt (o que o processamento recusaria ou deixaria de fora) "
+                    "na pasta da população e mostra seus caminhos"),
      run}};
 
 }  // namespace
