@@ -1,6 +1,7 @@
 #include "app/import_menu.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
 #include "app/main_window.h"
@@ -53,15 +54,14 @@ void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder) {
     window.choosePopulation(created);
 }
 
-void importFieldSheet(MainWindow& window, const QString& sheetPath, bool replace) {
+void importFieldSheet(MainWindow& window, const QString& sheetPath,
+                      const fielddata::SheetImportOptions& options) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
     const QString population = state.population;
     // The window's sources write their pending edits and let the unit files go before the
     // import writes them; they are pointed at the population again afterwards.
     QStringList problems = closeWindowSources(state);
-    fielddata::SheetImportOptions options;
-    options.replace = replace;
     runImport(window, sheetTitle, QStringLiteral("Importando a planilha…"),
               [&](const host::ProgressFn& progress) {
                   return fielddata::importSheet(population, sheetPath, options, progress).text();
@@ -94,10 +94,19 @@ void installImportMenu(MainWindow& window) {
             &window, QStringLiteral("Planilha de campo"), window.state().population,
             QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)"));
         if (file.isEmpty()) return;
-        const bool replace = window.prompter().confirm(
+        fielddata::SheetImportOptions options;
+        options.replace = window.prompter().confirm(
             sheetTitle, QStringLiteral("Substituir as árvores das unidades que a planilha cita?\n"
                                        "(Não: as árvores são acrescentadas às que já existem.)"));
-        importFieldSheet(window, file, replace);
+        if (window.prompter().confirm(
+                sheetTitle, QStringLiteral("Acrescentar ao cadastro as espécies de uma planilha "
+                                           "(Código; Nome vulgar; Nome científico; Comercial)?"))) {
+            options.speciesSheet = QFileDialog::getOpenFileName(
+                &window, QStringLiteral("Planilha de espécies"), QFileInfo(file).path(),
+                QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)"));
+            if (options.speciesSheet.isEmpty()) return;
+        }
+        importFieldSheet(window, file, options);
     });
 }
 

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include "fielddata/sheet_import.h"
+
 namespace app {
 
 class MainWindow;
@@ -15,10 +17,11 @@ class MainWindow;
 // Adds the submenu to "&Arquivo" and gives its items their operations.
 void installImportMenu(MainWindow& window);
 
-// The operations once the folder or the file has been chosen (the choosers are Qt's file
-// dialogs). The sheet goes to the chosen population; `replace` replaces the trees of the
-// units it names.
+// The operations once the folder or the files have been chosen (the choosers are Qt's file
+// dialogs). The sheet goes to the chosen population, with the options asked for (replacing
+// the trees of the units it names, a register sheet of species).
 void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder);
-void importFieldSheet(MainWindow& window, const QString& sheetPath, bool replace);
+void importFieldSheet(MainWindow& window, const QString& sheetPath,
+                      const fielddata::SheetImportOptions& options);
 
 }  // namespace app
