@@ -1,4 +1,3 @@
-// PANELS-READY
 #include "app/main_window.h"
 
 #include <QAction>
@@ -27,6 +26,7 @@
 #include "app/tree_measures_action.h"
 #include "app/validation_menu.h"
 #include "app/volume_graph_action.h"
+#include "measures/tree_measures.h"
 #include "store/engine_error.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
@@ -129,7 +129,7 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
         ui::WaitCursor wait;
         state_.appFolder = appFolder;
         state_.population = ui::populationPrompt;
-        state_.pi = 3.14159265359;
+        state_.pi = measures::startupPi;
         if (QScreen* s = screen()) setGeometry(s->geometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         placePanels();

@@ -2,36 +2,26 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <iterator>
 
 namespace store {
 
+namespace {
+#include "store/population_files.inc"
+
+QStringList namesOf(const char* const* names, size_t count) {
+    QStringList list;
+    for (size_t i = 0; i < count; ++i) list << QString::fromUtf8(names[i]);
+    return list;
+}
+}  // namespace
+
 QStringList populationDatabaseFiles() {
-    return {QStringLiteral("amo_rel.mdb"),  QStringLiteral("amostra.mdb"),
-            QStringLiteral("bd1.mdb"),      QStringLiteral("calc.mdb"),
-            QStringLiteral("calc_am.mdb"),  QStringLiteral("calc_fis.mdb"),
-            QStringLiteral("calc_ha.mdb"),  QStringLiteral("calc_sp.mdb"),
-            QStringLiteral("calc_tot.mdb"), QStringLiteral("deb_fin.mdb"),
-            QStringLiteral("debug.mdb"),    QStringLiteral("estrutura.mdb"),
-            QStringLiteral("fisio.mdb"),    QStringLiteral("arboreal.mdb"),
-            QStringLiteral("stat.mdb"),     QStringLiteral("temp.mdb"),
-            QStringLiteral("temp1.mdb"),    QStringLiteral("titulo.mdb"),
-            QStringLiteral("var.mdb")};
+    return namesOf(databaseNames, std::size(databaseNames));
 }
 
 QStringList reportTemplateFiles() {
-    static const char* const names[] = {
-        "amostra.rpt",      "c_fre.rpt",      "c_g.rpt",     "c_vol.rpt",   "cabeca.rpt",
-        "espécies.rpt",     "f_fre.rpt",      "f_g.rpt",     "f_vol.rpt",   "fis_are.rpt",
-        "fis_ger.rpt",      "fis_loc.rpt",    "fisio.rpt",   "fre_ha.rpt",  "g_ha.rpt",
-        "mem00a.rpt",       "mem00b.rpt",     "mem00c.rpt",  "stat_3a.rpt", "stat_3b.rpt",
-        "stat_4a.rpt",      "stat_4b.rpt",    "stat_5a.rpt", "stat_5b.rpt", "stat_6a.rpt",
-        "stat_6b.rpt",      "stat_f.rpt",     "stat_g.rpt",  "stat2_f.rpt", "stat2_g.rpt",
-        "tab01a.rpt",       "tab01b.rpt",     "tab01c.rpt",  "tab02a.rpt",  "tab02b.rpt",
-        "tab02c.rpt",       "var.rpt",        "vol_ha.rpt",  "zona.rpt",    "fitossociologia.rpt",
-        "distribuicao.rpt", "suficiencia.rpt"};
-    QStringList list;
-    for (const char* n : names) list << QString::fromUtf8(n);
-    return list;
+    return namesOf(reportNames, std::size(reportNames));
 }
 
 QString fileIn(const QString& folder, const QString& name) {

@@ -14,9 +14,11 @@
 
 namespace store {
 
-// The database files of a population folder, in the order a new population receives them.
+// The database files a new population receives: one per schema text of the sources (the
+// templates of the application folder's Ori/), by name.
 QStringList populationDatabaseFiles();
-// The report templates of a population folder, in the order a new population receives them.
+// The report templates a new population receives: those of the sources' templates/Rel/ (the
+// application folder's Rel/), by name.
 QStringList reportTemplateFiles();
 
 // The path of `name` inside `folder`, matched without regard to letter case: an existing file

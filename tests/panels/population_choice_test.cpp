@@ -179,6 +179,8 @@ private slots:
         const QString pop1 = f.addPopulation();
         app::MainWindow& w = f.open();
         if (damage == "jet") {
+            if (const QString why = testsupport::missingFixtures(); !why.isEmpty())
+                QSKIP(qPrintable(why));
             const QString target = store::fileIn(pop1, "arboreal.mdb");
             QVERIFY(QFile::remove(target));
             QVERIFY(

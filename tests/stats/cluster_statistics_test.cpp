@@ -13,6 +13,12 @@ using namespace stats;
 
 namespace {
 
+// A square as the program forms it (x * x): std::pow may round differently in a build
+// without optimisation.
+double squared(double x) {
+    return x * x;
+}
+
 fielddata::VariablesText design(const QString& nroUs, const QString& areaUs,
                                 const QString& areaPop = "100") {
     fielddata::VariablesText v = fielddata::designVariables();
@@ -146,7 +152,7 @@ TEST(ComputeStatistics, MeanSquaresUseTheTrueDegreesOfFreedom) {
     // The variance of the mean per hectare is that of the primary-unit means over n.
     double mean = 0, ss = 0;
     for (const auto& u : units) mean += (u[0] + u[1] + u[2] + u[3]) / 150;
-    for (const auto& u : units) ss += std::pow(u[0] + u[1] + u[2] + u[3] - mean, 2);
+    for (const auto& u : units) ss += squared(u[0] + u[1] + u[2] + u[3] - mean);
     EXPECT_NEAR(r.vol.vx_ha, ss / 149 / 150, 1e-12);
     EXPECT_DOUBLE_EQ(r.vol.li_ha, r.vol.x_ha - double(1.9784f) * r.vol.sx_ha);
 }

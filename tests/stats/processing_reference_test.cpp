@@ -20,6 +20,12 @@ using namespace processingtest;
 
 namespace {
 
+// A square as the program forms it (x * x): std::pow may round differently in a build
+// without optimisation.
+double squared(double x) {
+    return x * x;
+}
+
 // ---- the plain walk -------------------------------------------------------------------------
 
 struct CalcRec {  // calc.mdb "0", calc_am "0", calc_am "1", calc_fis "0"
@@ -57,16 +63,16 @@ void statistics(StatRec& r, const std::string& M, double n, double m, double f) 
     const double dfe = n - 1, dfd = (m - 1) * n, dft = m * n - 1;
     x["x_" + M] = x["T_" + M] / (m * n);
     x["x_" + M + "_ha"] = x["x_" + M] * f;
-    x["SQ_e_" + M] = x["TT_" + M + "_2"] / m - std::pow(x["T_" + M], 2) / (m * n);
+    x["SQ_e_" + M] = x["TT_" + M + "_2"] / m - squared(x["T_" + M]) / (m * n);
     x["SQ_d_" + M] = x["T_" + M + "_2"] - x["TT_" + M + "_2"] / m;
-    x["SQ_t_" + M] = x["T_" + M + "_2"] - std::pow(x["T_" + M], 2) / (m * n);
+    x["SQ_t_" + M] = x["T_" + M + "_2"] - squared(x["T_" + M]) / (m * n);
     x["QM_e_" + M] = x["SQ_e_" + M] / dfe;
     x["QM_d_" + M] = x["SQ_d_" + M] / dfd;
     x["QM_t_" + M] = x["SQ_t_" + M] / dft;
     x["s2_e_" + M] = (x["QM_e_" + M] - x["QM_d_" + M]) / m;
     x["s2_d_" + M] = x["QM_d_" + M];
     x["s2_t_" + M] = x["s2_e_" + M] + x["s2_d_" + M];
-    x["s2_" + M + "_ha"] = x["s2_t_" + M] * std::pow(f, 2);
+    x["s2_" + M + "_ha"] = x["s2_t_" + M] * squared(f);
 }
 
 void branch(StatRec& r, const std::string& M, double n, double m, double A, double t) {
@@ -206,13 +212,13 @@ Walk walk(const Population& p) {
         if (created) it->second.name = r.name;
         it->second.f["T_Vol"] += r.tv;
         it->second.f["T_G"] += r.tg;
-        it->second.f["T_Vol_2"] += std::pow(double(r.tv), 2);
-        it->second.f["T_G_2"] += std::pow(double(r.tg), 2);
+        it->second.f["T_Vol_2"] += squared(double(r.tv));
+        it->second.f["T_G_2"] += squared(double(r.tg));
     }
     for (const auto& [k, r] : w.s2) {  // C
         StatRec& s = w.s0.at(left(k, 10));
-        s.f["TT_Vol_2"] += std::pow(r.f.count("T_Vol") ? r.f.at("T_Vol") : 0.0, 2);
-        s.f["TT_G_2"] += std::pow(r.f.count("T_G") ? r.f.at("T_G") : 0.0, 2);
+        s.f["TT_Vol_2"] += squared(r.f.count("T_Vol") ? r.f.at("T_Vol") : 0.0);
+        s.f["TT_G_2"] += squared(r.f.count("T_G") ? r.f.at("T_G") : 0.0);
     }
     w.s0.erase(" ");  // D
     for (auto& [k, r] : w.s0) allStatistics(r, n, m, f, Apop, t);
@@ -226,8 +232,8 @@ Walk walk(const Population& p) {
         StatRec& s = w.s1[tag];
         s.f["T_Vol"] += r.f["T_Vol"];
         s.f["T_G"] += r.f["T_G"];
-        s.f["T_Vol_2"] += std::pow(r.f["T_Vol"], 2);
-        s.f["T_G_2"] += std::pow(r.f["T_G"], 2);
+        s.f["T_Vol_2"] += squared(r.f["T_Vol"]);
+        s.f["T_G_2"] += squared(r.f["T_G"]);
     }
     for (auto& [k, r] : w.s3) {  // G
         StatRec& s = w.s4[left(k, 11)];
@@ -236,8 +242,8 @@ Walk walk(const Population& p) {
     }
     w.s1.erase(" ");  // H
     for (auto& [k, r] : w.s4) {
-        w.s1.at(tag).f["TT_Vol_2"] += std::pow(r.f["ST_Vol"], 2);
-        w.s1.at(tag).f["TT_G_2"] += std::pow(r.f["ST_G"], 2);
+        w.s1.at(tag).f["TT_Vol_2"] += squared(r.f["ST_Vol"]);
+        w.s1.at(tag).f["TT_G_2"] += squared(r.f["ST_G"]);
     }
     for (auto& [k, r] : w.s1) {
         allStatistics(r, n, m, f, Apop, t);

@@ -29,6 +29,7 @@ std::vector<std::vector<QVariant>> recordsOf(store::JetDatabase& db, const QStri
 }
 
 TEST(JetReader, Jet3TablesFieldsAndRecords) {
+    SKIP_WITHOUT_FIXTURES();
     store::JetDatabase db(legacy("jet3-northwind.mdb"));
     EXPECT_EQ(db.jetVersion(), 3);
     QStringList names;
@@ -65,6 +66,7 @@ TEST(JetReader, Jet3TablesFieldsAndRecords) {
 }
 
 TEST(JetReader, Jet4DatesAndTexts) {
+    SKIP_WITHOUT_FIXTURES();
     store::JetDatabase db(legacy("jet4-datetest.mdb"));
     EXPECT_EQ(db.jetVersion(), 4);
     const auto rows = recordsOf(db, "DateTest");
@@ -86,6 +88,7 @@ TEST(JetReader, DateTextShowsTheTimeOnlyWhenThereIsOne) {
 }
 
 TEST(JetReader, FilesThatAreNotWholeJetDatabasesAreRefusedByName) {
+    SKIP_WITHOUT_FIXTURES();
     TempFolder temp;
     QFile source(legacy("jet3-northwind.mdb"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));

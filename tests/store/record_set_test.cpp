@@ -218,6 +218,7 @@ TEST_F(StoreTest, TransactionRollsBackUnlessCommitted) {
 }
 
 TEST_F(StoreTest, FileThatIsNotADatabaseIsNamedInTheMessage) {
+    SKIP_WITHOUT_FIXTURES();
     const QString jet = testsupport::fixturesFolder() + "/legacy/jet4-datetest.mdb";
     try {
         Database db(jet);

@@ -17,6 +17,11 @@ QString appFolder() {
 QString fixturesFolder() {
     return QStringLiteral(INV_FIXTURES_DIR);
 }
+QString missingFixtures() {
+    if (QFileInfo(fixturesFolder()).isDir()) return {};
+    return QStringLiteral("fixtures compartilhados ausentes: a pasta %1 não existe")
+        .arg(fixturesFolder());
+}
 
 TempFolder::TempFolder() {
     EXPECT_TRUE(dir_.isValid());

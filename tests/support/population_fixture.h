@@ -13,6 +13,9 @@ namespace testsupport {
 
 QString appFolder();       // the build's application folder (programs, Ori/, Rel/, arj/)
 QString fixturesFolder();  // shared fixtures (older Jet files)
+// Why the tests that read the shared fixtures cannot run: the missing folder named; empty when
+// it is there. A project cloned alone has no fixtures beside it; CI always has them.
+QString missingFixtures();
 
 // A folder removed at the end of the test.
 class TempFolder {
@@ -65,3 +68,10 @@ void addSpecies(const QString& population, const QString& code, const QString& c
 void setVariables(const QString& population, const QList<QPair<QString, QVariant>>& fields);
 
 }  // namespace testsupport
+
+// Skips the current GoogleTest test when the shared fixtures are missing, naming the folder.
+#define SKIP_WITHOUT_FIXTURES()                                                 \
+    do {                                                                        \
+        if (const QString why = testsupport::missingFixtures(); !why.isEmpty()) \
+            GTEST_SKIP() << why.toStdString();                                  \
+    } while (false)

@@ -63,6 +63,7 @@ std::vector<QVariantList> rows(const QString& file, const QString& table,
 }
 
 TEST(Migration, Pop07CarriesItsKnownValues) {
+    SKIP_WITHOUT_FIXTURES();
     TempFolder temp;
     const auto before = fingerprint(pop07());
     const workspace::MigrationSummary s =
@@ -135,6 +136,7 @@ TEST(Migration, Pop07CarriesItsKnownValues) {
 }
 
 TEST(Migration, UnitsWithoutHeaderOrHeadersWithoutUnitAreListedAndTheRestGoesOn) {
+    SKIP_WITHOUT_FIXTURES();
     TempFolder temp;
     const QString source = copyOfPop07(temp);
     ASSERT_TRUE(QFile::remove(source + "/0013.mdb"));
@@ -155,6 +157,7 @@ TEST(Migration, UnitsWithoutHeaderOrHeadersWithoutUnitAreListedAndTheRestGoesOn)
 }
 
 TEST(Migration, ABadSourceFileStopsItNamedAndLeavesNoPopulation) {
+    SKIP_WITHOUT_FIXTURES();
     TempFolder temp;
     struct Case {
         const char* file;

@@ -99,6 +99,22 @@ TEST(PopulationFolders, NewPopulationHoldsExactlyTheTemplates) {
     EXPECT_EQ(store::RecordSet(arboreal, "Cad_Espécies").recordCount(), 0);
 }
 
+TEST(PopulationFolders, EveryTemplateTheBuildLaysOutIsCopied) {
+    // The lists come from the sources' schema/ and templates/Rel/; the build makes Ori/ and Rel/
+    // from the same folders, so a template added there reaches every new population.
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    const QDir app(testsupport::appFolder());
+    EXPECT_EQ(sorted(store::populationDatabaseFiles()),
+              QDir(app.filePath("Ori")).entryList({"*.mdb"}, QDir::Files, QDir::Name));
+    EXPECT_EQ(sorted(store::reportTemplateFiles()),
+              QDir(app.filePath("Rel")).entryList({"*.rpt"}, QDir::Files, QDir::Name));
+    EXPECT_TRUE(store::populationDatabaseFiles().contains("arboreal.mdb"));
+    EXPECT_TRUE(store::reportTemplateFiles().contains("espécies.rpt"));
+}
+
 TEST(PopulationFolders, CreationThatFailsHalfwayLeavesNoHalfPopulation) {
     TempFolder temp;
     const QString app = copyAppFolder(temp);
