@@ -13,8 +13,10 @@
 //   processing_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //
 //   processing_bench [benchmark flags]
-//   processing_bench --generate DIR TREES [SPECIES]   leaves a population under DIR (for a batch
-//                                           run under /usr/bin/time -v) and prints its folder
+//   processing_bench --generate DIR TREES [SPECIES [TREES_PER_UNIT]]   leaves a population under
+//                  DIR (for a batch run under /usr/bin/time -v) and prints its folder; 111 trees
+//                  per unit give the thousand primary units of 111 000 trees the reports are
+//                  measured on
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -38,13 +40,14 @@
 
 namespace {
 
-constexpr int treesPerCluster = 250;
+constexpr int defaultTreesPerCluster = 250;
 
 QString codeOf(int i) {
     return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-QString generate(const QString& parent, int trees, int speciesCount) {
+QString generate(const QString& parent, int trees, int speciesCount,
+                 int treesPerCluster = defaultTreesPerCluster) {
     const QString folder = workspace::createPopulation(QStringLiteral(INV_APP_DIR), parent);
     const int clusters = trees / treesPerCluster;
     QRandomGenerator random(20240901);
@@ -261,11 +264,13 @@ BENCHMARK(BM_ProcessingProcessTime)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--generate") {
-        const int species = argc == 5 ? std::atoi(argv[4]) : 60;
-        std::printf("%s\n", generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), species)
-                                .toLocal8Bit()
-                                .constData());
+    if (argc >= 4 && argc <= 6 && std::string(argv[1]) == "--generate") {
+        const int species = argc >= 5 ? std::atoi(argv[4]) : 60;
+        const int perUnit = argc == 6 ? std::atoi(argv[5]) : defaultTreesPerCluster;
+        std::printf("%s\n",
+                    generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), species, perUnit)
+                        .toLocal8Bit()
+                        .constData());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

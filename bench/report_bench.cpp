@@ -1,7 +1,13 @@
 // The report of the calculation memory (mem00a.rpt, calc.mdb table "0") for result tables of
-// 500 and 3 000 records: the Mustache rendering alone, and the whole report written as a PDF
-// (layout and painting of some 12 to 70 landscape pages). A report of 3 000 records is what a
-// population of 36 clusters of 4 sub-plots and 25 species gives.
+// 500 to 80 000 records: the preparation alone (template, record order, totals), and the whole
+// report written as a PDF (some 12 to 1 800 landscape pages). A report of 3 000 records is what a
+// population of 36 clusters of 4 sub-plots and 25 species gives; 70 000 records what a thousand
+// clusters of 111 trees of 60 species give. Time per record should stay flat from 3 000 on, and
+// the memory (run a size alone under /usr/bin/time -v) should not grow with the pages.
+//
+// For the ten processing reports of a whole population, generate one with
+//   processing_bench --generate DIR 111000 60 111
+// and time `inventario-lote processar DIR/Pop_01 --relatorios todos` under /usr/bin/time -v.
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +79,7 @@ reports::ReportRequest request(int records) {
 void renderOnly(benchmark::State& state) {
     gui();
     const reports::ReportRequest q = request(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(reports::renderReport(q).html.size());
+    for (auto _ : state) benchmark::DoNotOptimize(reports::renderReport(q).content.records());
 }
 
 void wholePdf(benchmark::State& state) {
@@ -83,8 +89,14 @@ void wholePdf(benchmark::State& state) {
     for (auto _ : state) reports::writePdf(reports::renderReport(q), pdf);
 }
 
-BENCHMARK(renderOnly)->Arg(500)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(wholePdf)->Arg(500)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(renderOnly)->Arg(500)->Arg(3000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholePdf)
+    ->Arg(500)
+    ->Arg(3000)
+    ->Arg(20000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -9,9 +9,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextFrame>
 #include <QUrl>
 
 #include "reports/distribution_chart.h"
+#include "reports/report_pages.h"
 #include "store/error.h"
 
 namespace reports {
@@ -75,81 +77,42 @@ BodyLayout layOutBody(QTextDocument& doc, QSizeF body) {
     return layout;
 }
 
-namespace {
-
-QFont reportFont(qreal points, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
+void keepTablesWhole(QTextDocument& doc, qreal pageHeight) {
+    const auto pageOf = [&](qreal y) { return int(y / pageHeight); };
+    for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+        const QRectF r = doc.documentLayout()->frameBoundingRect(f);
+        if (r.height() >= pageHeight * 0.95) continue;
+        if (pageOf(r.top()) == pageOf(r.bottom() - 1)) continue;
+        QTextFrameFormat format = f->frameFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        f->setFrameFormat(format);
+    }
 }
 
-}  // namespace
-
-int paintReport(const RenderedReport& report, QPagedPaintDevice& device) {
-    ReportDocument doc(report.populationFolder);
-    doc.documentLayout()->setPaintDevice(&device);
-    doc.setDefaultFont(reportFont(8));
-    doc.setDocumentMargin(0);
-    doc.setHtml(report.html);
-
-    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiY());
-    const qreal width = page.width();
-    const QFont headFont = reportFont(8.5, true);
-    const QFont footFont = reportFont(7);
-    const QFontMetricsF head(headFont, &device), foot(footFont, &device);
-    const qreal gap = device.logicalDpiY() * 3 / 25.4;  // 3 mm between the rules and the body
-    const qreal headerHeight = head.height() + gap;
-    const qreal footerHeight = foot.height() + gap;
-    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
-    const BodyLayout body = layOutBody(doc, QSizeF(width, bodyHeight));
-    const int pages = body.pages;
-
+int paintReport(const RenderedReport& report, QPagedPaintDevice& device,
+                const PaintProgress& progress) {
+    const ReportPages pages(report, device, [&](int done, int total) {
+        return !progress || progress(0, 0, done, total);
+    });
+    if (pages.cancelled()) return -1;
+    const std::shared_ptr<void> held = report.content.reading();
     QPainter p(&device);
     if (!p.isActive())
         throw store::Error(
             QStringLiteral("O relatório %1 não pôde ser impresso.").arg(report.name));
-    const QPen rule(Qt::black, device.logicalDpiY() / 200.0);
-    const QString printed = QStringLiteral("%1 — %2").arg(
-        report.name, report.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    const QString folderName = QFileInfo(report.populationFolder).fileName();
-    for (int i = 0; i < pages; ++i) {
+    for (int i = 0; i < pages.count(); ++i) {
+        if (progress && !progress(i + 1, pages.count(), 0, 0)) {
+            p.end();
+            return -1;
+        }
         if (i > 0) device.newPage();
-        p.setFont(headFont);
-        p.setPen(Qt::black);
-        const qreal folderWidth = head.horizontalAdvance(folderName) + gap;
-        p.drawText(QRectF(0, 0, width - folderWidth, head.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   head.elidedText(report.title, Qt::ElideRight, width - folderWidth));
-        p.drawText(QRectF(0, 0, width, head.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   folderName);
-        p.setPen(rule);
-        p.drawLine(QPointF(0, head.height() + gap / 3), QPointF(width, head.height() + gap / 3));
-
-        const qreal footTop = page.height() - foot.height();
-        p.drawLine(QPointF(0, footTop - gap / 3), QPointF(width, footTop - gap / 3));
-        p.setFont(footFont);
-        p.drawText(QRectF(0, footTop, width, foot.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   printed);
-        p.drawText(QRectF(0, footTop, width, foot.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages));
-
-        p.save();
-        p.translate(0, headerHeight);
-        p.scale(body.scale, body.scale);
-        p.translate(0, -i * body.page.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, i * body.page.height(), body.page.width() * (1 + kWidthSlack),
-                              body.page.height());
-        p.setClipRect(context.clip);
-        doc.documentLayout()->draw(&p, context);
-        p.restore();
+        pages.paint(p, i);
     }
     p.end();
-    return pages;
+    return pages.count();
 }
 
-void writePdf(const RenderedReport& report, const QString& pdfPath) {
+bool writePdf(const RenderedReport& report, const QString& pdfPath, const PaintProgress& progress) {
     QSaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly))
         throw store::Error(QStringLiteral("O arquivo %1 não pode ser criado: %2")
@@ -160,11 +123,15 @@ void writePdf(const RenderedReport& report, const QString& pdfPath) {
         writer.setResolution(600);
         writer.setTitle(report.title.isEmpty() ? report.name : report.title);
         writer.setCreator(QStringLiteral("Inventário Florestal - Conglomerados"));
-        paintReport(report, writer);
+        if (paintReport(report, writer, progress) < 0) {
+            file.cancelWriting();
+            return false;
+        }
     }
     if (!file.commit())
         throw store::Error(QStringLiteral("O arquivo %1 não pode ser gravado: %2")
                                .arg(pdfPath, file.errorString()));
+    return true;
 }
 
 }  // namespace reports

@@ -8,7 +8,9 @@
 #include <QPageLayout>
 #include <QString>
 #include <QTextDocument>
+#include <functional>
 
+#include "reports/report_render.h"
 #include "reports/report_template.h"
 
 class QPagedPaintDevice;
@@ -18,10 +20,12 @@ namespace reports {
 struct RenderedReport {
     QString name;   // the template's file name, e.g. "mem00a.rpt"
     QString title;  // the heading line
-    QString html;
+    ReportContent content;
     Orientation orientation = Orientation::Portrait;
     QString populationFolder;  // the only place a report may take a picture from
     QDateTime printedAt;
+
+    QString html() const { return content.html(); }  // the whole document
 };
 
 // A report's HTML as a document that loads nothing from outside: no address of the network and
@@ -54,11 +58,22 @@ struct BodyLayout {
 // laid out as wide as it needs and painted smaller, so that none of it is cut.
 BodyLayout layOutBody(QTextDocument& doc, QSizeF body);
 
-// Paints every page on the device in the page layout it has now; returns the number of pages.
-int paintReport(const RenderedReport& report, QPagedPaintDevice& device);
+// Told how far the work is: the records laid out (`page` 0) or the page being painted (1-based)
+// of `pages`; returns false to stop the work.
+using PaintProgress = std::function<bool(int page, int pages, int records, int total)>;
 
-// Writes the report as a PDF file (created anew); throws a store::Error naming the file when
-// it cannot be written.
-void writePdf(const RenderedReport& report, const QString& pdfPath);
+// A table shorter than a page that the page's end would cut (a card of the headers, a block of
+// the statistics) starts on the next page; every such table is moved, in document order.
+void keepTablesWhole(QTextDocument& doc, qreal pageHeight);
+
+// Paints every page on the device in the page layout it has now; returns the number of pages,
+// or -1 when `progress` stopped it.
+int paintReport(const RenderedReport& report, QPagedPaintDevice& device,
+                const PaintProgress& progress = {});
+
+// Writes the report as a PDF file (created anew, or left as it was when `progress` stops the
+// work: then false is returned); throws a store::Error naming the file when it cannot be written.
+bool writePdf(const RenderedReport& report, const QString& pdfPath,
+              const PaintProgress& progress = {});
 
 }  // namespace reports

@@ -57,7 +57,7 @@ RenderedReport renderReport(const ReportRequest& request) {
     RenderedReport report;
     report.name = QFileInfo(templatePath).fileName();
     report.title = context.title;
-    report.html = renderReportHtml(tmpl, context);
+    report.content = renderReportContent(tmpl, std::move(context));
     report.orientation = tmpl.orientation;
     report.populationFolder = request.populationFolder;
     report.printedAt = request.printedAt;

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <kainjow/mustache.hpp>
+#include <mutex>
 #include <set>
 
 #include "reports/number_format.h"
@@ -113,6 +114,16 @@ public:
                 }
     }
     bool hasAccumulators() const { return hasAccumulators_; }
+    // The value of one class and quality field of a record.
+    double accumulator(const Row& row, int measure, int dapClass, int quality) const {
+        return row[acc_[measure][dapClass - 1][quality - 1]].toDouble();
+    }
+    void addAccumulatorColumns(std::vector<int>& columns, const bool (&measuresUsed)[3]) const {
+        for (int m = 0; m < 3; ++m)
+            if (measuresUsed[m])
+                for (const auto& k : acc_[m])
+                    for (const int c : k) columns.push_back(c);
+    }
     const ReportTable* table() const { return t_; }
 
     // A name of the record scope, or nothing when the record has no such value.
@@ -289,7 +300,7 @@ mu::data qualityList(const std::vector<EntryName>& names,
         for (const EntryName& n : names) {
             if (n.base == u"numero")
                 entry.set(n.key, utf8(QString::number(q)));
-            else if (n.base == u"v" || n.base == u"g" || n.base == u"f") {
+            else if (sums && (n.base == u"v" || n.base == u"g" || n.base == u"f")) {
                 const int m = int(std::string("vgf").find(n.base.toLatin1().at(0)));
                 entry.set(n.key, utf8(entryNumber(sums(m, q), n.decimals)));
             }
@@ -307,26 +318,178 @@ QString degrees(int value) {
 
 }  // namespace
 
-QString renderReportHtml(const ReportTemplate& tmpl, const ReportContext& context) {
-    const std::set<QString> used = usedNames(tmpl);
-    const ReportTable* rt = context.table ? &*context.table : nullptr;
-    const Table table(rt);
-
+struct ReportContent::Impl {
+    ReportTemplate tmpl;
+    ReportContext context;
+    const ReportTable* rt = nullptr;
+    std::optional<Table> table;
     std::vector<std::pair<std::string, Value>> values;  // record scope
-    for (const QString& name : used)
-        if (auto v = table.resolve(name)) values.emplace_back(utf8(name), *v);
-    const std::vector<EntryName> entries = entryNames(used);
-    const bool wantClasses = used.count(QStringLiteral("classes")) > 0;
-    const bool wantQualities = used.count(QStringLiteral("qualidades")) > 0;
-    const bool sums = table.hasAccumulators();
-
+    std::vector<EntryName> entries;
+    bool wantClasses = false, wantQualities = false, sums = false;
+    std::vector<int> wanted;  // the columns the template prints
+    bool measuresUsed[3]{};   // v, g, f of the class and quality fields
+    int count = 0;
+    bool split = false;
     mu::data root{mu::data::type::object};
-    root.set("titulo", utf8(context.title));
-    root.set("populacao", utf8(QDir::toNativeSeparators(context.populationFolder)));
-    root.set("populacao_nome", utf8(QFileInfo(context.populationFolder).fileName()));
-    root.set("data", utf8(context.printedAt.toString(QStringLiteral("dd/MM/yyyy"))));
-    root.set("hora", utf8(context.printedAt.toString(QStringLiteral("HH:mm"))));
-    const PopulationFacts& f = context.facts;
+    std::optional<mu::mustache> recordEngine;
+    std::mutex mutex;
+    Row row;
+
+    // Record i (read into `row`) as the template sees it.
+    mu::data record(int i) {
+        rt->read(i, wanted, row);
+        mu::data record{mu::data::type::object};
+        record.set("primeiro", flag(i == 0));
+        record.set("ultimo", flag(i == count - 1));
+        record.set("par", flag((i + 1) % 2 == 0));
+        for (const auto& [key, v] : values) record.set(key, utf8(table->text(row, i + 1, v)));
+        if (sums && (wantClasses || wantQualities)) {
+            double cls[3][12]{}, qual[3][4]{};
+            classAndQualitySums(cls, qual);
+            if (wantClasses)
+                record.set("classes", classList(context.facts, entries,
+                                                [&](int m, int k) { return cls[m][k - 1]; }));
+            if (wantQualities)
+                record.set("qualidades",
+                           qualityList(entries, [&](int m, int q) { return qual[m][q - 1]; }));
+        }
+        return record;
+    }
+
+    void classAndQualitySums(double (&cls)[3][12], double (&qual)[3][4]) const {
+        for (int m = 0; m < 3; ++m)
+            if (measuresUsed[m])
+                for (int k = 1; k <= 12; ++k)
+                    for (int q = 1; q <= 4; ++q) {
+                        const double x = table->accumulator(row, m, k, q);
+                        cls[m][k - 1] += x;
+                        qual[m][q - 1] += x;
+                    }
+    }
+
+    std::string render(mu::mustache& engine, const mu::data& data) const {
+        const std::string html = engine.render(data);
+        if (!engine.is_valid()) throw broken(engine);
+        return html;
+    }
+    store::Error broken(const mu::mustache& engine) const {
+        return store::Error(QStringLiteral("O modelo de relatório %1 está com defeito: %2")
+                                .arg(tmpl.path, QString::fromStdString(engine.error_message())));
+    }
+    mu::mustache compile(const QString& text) const {
+        mu::mustache engine(utf8(text));
+        if (!engine.is_valid()) throw broken(engine);
+        return engine;
+    }
+};
+
+namespace {
+
+// The template cut around its records section: `{{#registros}}` at the top level, once.
+struct RecordSplit {
+    QString before, inner, after;
+    bool ok = false;
+};
+
+RecordSplit splitAtRecords(const QString& body) {
+    static const QRegularExpression tag(
+        QStringLiteral(R"(\{\{(\{?)\s*([#^/&!>=]?)\s*(.*?)\s*\}?\}\})"),
+        QRegularExpression::DotMatchesEverythingOption);
+    RecordSplit split;
+    QStringList open;
+    qsizetype start = -1, innerStart = -1;
+    auto it = tag.globalMatch(body);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString kind = m.captured(2), name = m.captured(3);
+        if (kind == u"#" || kind == u"^") {
+            if (kind == u"#" && name == u"registros") {
+                if (!open.isEmpty() || start >= 0) return {};  // nested or twice: not split
+                start = m.capturedStart();
+                innerStart = m.capturedEnd();
+            }
+            open << name;
+        } else if (kind == u"/") {
+            if (open.isEmpty() || open.last() != name) return {};
+            open.removeLast();
+            if (open.isEmpty() && name == u"registros" && start >= 0 && split.inner.isNull()) {
+                split.before = body.left(start);
+                split.inner = body.mid(innerStart, m.capturedStart() - innerStart);
+                split.after = body.mid(m.capturedEnd());
+            }
+        }
+    }
+    split.ok = start >= 0 && !split.inner.isNull();
+    return split;
+}
+
+}  // namespace
+
+int ReportContent::records() const {
+    return impl && impl->split ? impl->count : 0;
+}
+
+QString ReportContent::record(int k) const {
+    std::lock_guard lock(impl->mutex);
+    mu::data list{mu::data::type::list};
+    list.push_back(impl->record(k));
+    impl->root.set("registros", list);
+    return QString::fromStdString(impl->render(*impl->recordEngine, impl->root));
+}
+
+std::shared_ptr<void> ReportContent::reading() const {
+    if (!impl || !impl->rt) return {};
+    std::lock_guard lock(impl->mutex);
+    return impl->rt->snapshot();
+}
+
+QString ReportContent::html() const {
+    const std::shared_ptr<void> held = reading();
+    QString html = lead + tableOpen;
+    for (int k = 0; k < records(); ++k) html += record(k);
+    return html + tableRest + trailer;
+}
+
+ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext context) {
+    auto impl = std::make_shared<ReportContent::Impl>();
+    ReportContent::Impl& r = *impl;
+    r.tmpl = tmpl;
+    r.context = std::move(context);
+    r.rt = r.context.table ? &*r.context.table : nullptr;
+    r.table.emplace(r.rt);
+    const Table& table = *r.table;
+
+    const std::set<QString> used = usedNames(tmpl);
+    for (const QString& name : used)
+        if (auto v = table.resolve(name)) r.values.emplace_back(utf8(name), *v);
+    r.entries = entryNames(used);
+    r.wantClasses = used.count(QStringLiteral("classes")) > 0;
+    r.wantQualities = used.count(QStringLiteral("qualidades")) > 0;
+    r.sums = table.hasAccumulators();
+    bool wantsAccumulators = r.sums && (r.wantClasses || r.wantQualities);
+    for (const auto& [key, v] : r.values) {
+        if (v.kind == Value::Kind::Column || v.kind == Value::Kind::Label)
+            r.wanted.push_back(v.column);
+        if (v.kind == Value::Kind::Sum) {
+            wantsAccumulators = true;
+            r.measuresUsed[v.measure] = true;
+        }
+    }
+    for (const EntryName& e : r.entries)
+        if (e.base == u"v" || e.base == u"g" || e.base == u"f")
+            r.measuresUsed[std::string("vgf").find(e.base.toLatin1().at(0))] = true;
+    if (wantsAccumulators) table.addAccumulatorColumns(r.wanted, r.measuresUsed);
+    std::sort(r.wanted.begin(), r.wanted.end());
+    r.wanted.erase(std::unique(r.wanted.begin(), r.wanted.end()), r.wanted.end());
+
+    mu::data& root = r.root;
+    const ReportContext& c = r.context;
+    root.set("titulo", utf8(c.title));
+    root.set("populacao", utf8(QDir::toNativeSeparators(c.populationFolder)));
+    root.set("populacao_nome", utf8(QFileInfo(c.populationFolder).fileName()));
+    root.set("data", utf8(c.printedAt.toString(QStringLiteral("dd/MM/yyyy"))));
+    root.set("hora", utf8(c.printedAt.toString(QStringLiteral("HH:mm"))));
+    const PopulationFacts& f = c.facts;
     if (f.headers >= 0) root.set("n_up", utf8(QString::number(f.headers)));
     if (f.nroUs >= 0) root.set("n_us", utf8(QString::number(f.nroUs)));
     if (f.headers >= 0 && f.nroUs >= 0) {
@@ -346,80 +509,90 @@ QString renderReportHtml(const ReportTemplate& tmpl, const ReportContext& contex
                 root.set(utf8(name),
                          utf8(brazilianNumber(f.studentT, n.decimals < 0 ? 4 : n.decimals)));
         }
-    if (wantClasses) root.set("classes", classList(f, entries, {}));
+    if (r.wantClasses) root.set("classes", classList(f, r.entries, {}));
+    if (r.wantQualities) root.set("qualidades", qualityList(r.entries, {}));
 
-    const int count = rt ? int(rt->rows.size()) : 0;
-    root.set("quantidade", utf8(brazilianNumber(count, 0)));
-    if (rt) {
-        root.set("tabela", utf8(QStringLiteral("%1/%2").arg(QFileInfo(rt->databasePath).fileName(),
-                                                            rt->table)));
-        mu::data records{mu::data::type::list};
-        std::vector<double> totals(values.size(), 0.0);
+    r.count = r.rt ? r.rt->size() : 0;
+    root.set("quantidade", utf8(brazilianNumber(r.count, 0)));
+    const RecordSplit split = splitAtRecords(tmpl.body);
+    if (r.rt) {
+        root.set("tabela", utf8(QStringLiteral("%1/%2").arg(
+                               QFileInfo(r.rt->databasePath).fileName(), r.rt->table)));
+        // The totals: one pass over the records before any is printed.
+        std::vector<double> totals(r.values.size(), 0.0);
         double classTotals[3][12]{}, qualityTotals[3][4]{};
-        for (int i = 0; i < count; ++i) {
-            const Row& row = rt->rows[i];
-            mu::data record{mu::data::type::object};
-            record.set("primeiro", flag(i == 0));
-            record.set("ultimo", flag(i == count - 1));
-            record.set("par", flag((i + 1) % 2 == 0));
-            for (size_t j = 0; j < values.size(); ++j) {
-                const Value& v = values[j].second;
-                record.set(values[j].first, utf8(table.text(row, i + 1, v)));
-                if (table.isNumeric(v)) totals[j] += table.number(row, v);
-            }
-            if (sums && (wantClasses || wantQualities)) {
-                double cls[3][12]{}, qual[3][4]{};
-                for (int m = 0; m < 3; ++m)
-                    for (int k = 1; k <= 12; ++k)
-                        for (int q = 1; q <= 4; ++q) {
-                            Value v;
-                            v.kind = Value::Kind::Sum;
-                            v.measure = m;
-                            v.dapClass = k;
-                            v.quality = q;
-                            const double x = table.number(row, v);
-                            cls[m][k - 1] += x;
-                            qual[m][q - 1] += x;
-                        }
-                for (int m = 0; m < 3; ++m) {
-                    for (int k = 0; k < 12; ++k) classTotals[m][k] += cls[m][k];
-                    for (int q = 0; q < 4; ++q) qualityTotals[m][q] += qual[m][q];
+        mu::data records{mu::data::type::list};
+        const bool wantTotals = used.count(QStringLiteral("totais")) > 0;
+        const std::shared_ptr<void> held = r.rt->snapshot();
+        if (wantTotals || !split.ok)
+            for (int i = 0; i < r.count; ++i) {
+                if (!split.ok) {
+                    records.push_back(r.record(i));
+                } else {
+                    r.rt->read(i, r.wanted, r.row);
                 }
-                if (wantClasses)
-                    record.set("classes",
-                               classList(f, entries, [&](int m, int k) { return cls[m][k - 1]; }));
-                if (wantQualities)
-                    record.set("qualidades",
-                               qualityList(entries, [&](int m, int q) { return qual[m][q - 1]; }));
+                for (size_t j = 0; j < r.values.size(); ++j)
+                    if (table.isNumeric(r.values[j].second))
+                        totals[j] += table.number(r.row, r.values[j].second);
+                if (r.sums && (r.wantClasses || r.wantQualities))
+                    r.classAndQualitySums(classTotals, qualityTotals);
             }
-            records.push_back(record);
-        }
-        root.set("registros", records);
-
         mu::data total{mu::data::type::object};
-        for (size_t j = 0; j < values.size(); ++j)
-            if (table.isNumeric(values[j].second))
-                total.set(values[j].first, utf8(table.format(totals[j], values[j].second)));
-        if (sums && wantClasses)
+        for (size_t j = 0; j < r.values.size(); ++j)
+            if (table.isNumeric(r.values[j].second))
+                total.set(r.values[j].first, utf8(table.format(totals[j], r.values[j].second)));
+        if (r.sums && r.wantClasses)
             total.set("classes",
-                      classList(f, entries, [&](int m, int k) { return classTotals[m][k - 1]; }));
-        if (sums && wantQualities)
-            total.set("qualidades",
-                      qualityList(entries, [&](int m, int q) { return qualityTotals[m][q - 1]; }));
+                      classList(f, r.entries, [&](int m, int k) { return classTotals[m][k - 1]; }));
+        if (r.sums && r.wantQualities)
+            total.set("qualidades", qualityList(r.entries, [&](int m, int q) {
+                          return qualityTotals[m][q - 1];
+                      }));
         root.set("totais", total);
+        root.set("registros", records);
     } else {
         root.set("registros", mu::data{mu::data::type::list});
     }
 
-    mu::mustache engine(utf8(tmpl.body));
-    if (!engine.is_valid())
-        throw store::Error(QStringLiteral("O modelo de relatório %1 está com defeito: %2")
-                               .arg(tmpl.path, QString::fromStdString(engine.error_message())));
-    const std::string html = engine.render(root);
-    if (!engine.is_valid())
-        throw store::Error(QStringLiteral("O modelo de relatório %1 está com defeito: %2")
-                               .arg(tmpl.path, QString::fromStdString(engine.error_message())));
-    return QString::fromStdString(html);
+    ReportContent content;
+    content.impl = impl;
+    if (!split.ok || !r.rt) {
+        mu::mustache engine = r.compile(tmpl.body);
+        content.lead = QString::fromStdString(r.render(engine, root));
+        return content;
+    }
+    // The text around the records sees them as present or absent ({{^registros}}).
+    mu::data presence{mu::data::type::list};
+    if (r.count > 0) presence.push_back(mu::data{mu::data::type::object});
+    root.set("registros", presence);
+    mu::mustache beforeEngine = r.compile(split.before), afterEngine = r.compile(split.after);
+    const QString before = QString::fromStdString(r.render(beforeEngine, root));
+    const QString after = QString::fromStdString(r.render(afterEngine, root));
+    r.recordEngine.emplace(
+        r.compile(QStringLiteral("{{#registros}}%1{{/registros}}").arg(split.inner)));
+    r.split = true;
+    static const QRegularExpression breaks(QStringLiteral("<(br|p|div|li|table|h\\d)[\\s/>]"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    content.singleLineRecords = !split.inner.contains(breaks);
+
+    const qsizetype table0 = before.lastIndexOf(QStringLiteral("<table"), -1, Qt::CaseInsensitive);
+    const qsizetype tableEnd = after.indexOf(QStringLiteral("</table"), 0, Qt::CaseInsensitive);
+    const qsizetype tableEndClose = tableEnd >= 0 ? after.indexOf(u'>', tableEnd) : -1;
+    if (table0 >= 0 && before.indexOf(QStringLiteral("</table"), table0, Qt::CaseInsensitive) < 0 &&
+        tableEndClose >= 0) {
+        content.lead = before.left(table0);
+        content.tableOpen = before.mid(table0);
+        content.tableRest = after.left(tableEndClose + 1);
+        content.trailer = after.mid(tableEndClose + 1);
+    } else {
+        content.lead = before;
+        content.trailer = after;
+    }
+    return content;
+}
+
+QString renderReportHtml(const ReportTemplate& tmpl, const ReportContext& context) {
+    return renderReportContent(tmpl, context).html();
 }
 
 }  // namespace reports

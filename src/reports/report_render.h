@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "reports/report_table.h"
@@ -39,7 +40,35 @@ struct ReportContext {
     PopulationFacts facts;
 };
 
+// A rendered report, its records HTML one at a time. A template whose records are the rows of
+// one table ({{#registros}} between <tbody> and </tbody>) is split around them: the page
+// layout takes the records page by page and never holds the whole document.
+class ReportContent {
+public:
+    // The HTML around the records: everything before the table that holds them (`lead`), that
+    // table's opening and header rows (`tableOpen`, empty when the records are not rows of one
+    // table), the rows after the records and the table's end (`tableRest`), and the rest
+    // (`trailer`). A template that cannot be split is all in `lead` with no records apart.
+    QString lead, tableOpen, tableRest, trailer;
+
+    // True when no record's row can take more than one line of text in a cell that does not
+    // wrap: no line or paragraph breaks in the record's part of the template.
+    bool singleLineRecords = false;
+
+    int records() const;          // the records rendered one at a time
+    QString record(int k) const;  // the HTML of record k (0-based); thread-safe
+    QString html() const;         // the whole document
+    // Holds the table open in one read while many records are taken (see ReportTable).
+    std::shared_ptr<void> reading() const;
+
+    struct Impl;
+    std::shared_ptr<Impl> impl;
+};
+
 // Throws a store::Error naming the template when its tags are broken.
+ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext context);
+
+// The whole document at once (small reports, tests).
 QString renderReportHtml(const ReportTemplate& tmpl, const ReportContext& context);
 
 }  // namespace reports

@@ -1,5 +1,7 @@
 #include "reports/report_table.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -36,20 +38,14 @@ ReportTable loadReportTable(const QString& databasePath, const QString& table,
                             const QStringList& order) {
     ReportTable result;
     result.databasePath = databasePath;
-    store::Database db(databasePath);
-    const store::TableInfo& info = db.table(table);
+    result.db = std::make_shared<store::Database>(databasePath);
+    const store::TableInfo& info = result.db->table(table);
     result.table = info.name;
     result.columns = info.columns;
-    QStringList fields;
-    for (const store::Column& c : info.columns) fields << c.name;
+
     // The placeholder a result table keeps after it was emptied (key " ") holds only zeros and
     // stands for nothing: it is not printed.
     const int key = result.column(QStringLiteral("sp_amo_fisio"));
-    store::scanTable(db, info.name, fields, [&](qint64, const std::vector<QVariant>& values) {
-        if (key >= 0 && values[key].toString().trimmed().isEmpty()) return;
-        result.rows.push_back(values);
-    });
-
     struct Key {
         int column;
         bool text;        // compares as text
@@ -67,17 +63,65 @@ ReportTable loadReportTable(const QString& databasePath, const QString& table,
                     .arg(field, info.name, databasePath));
         keys.push_back({c, isText(result.columns[c].type), down});
     }
+    QStringList fields;
+    if (key >= 0) fields << result.columns[key].name;
+    for (const Key& k : keys) fields << result.columns[k.column].name;
+
+    struct Entry {
+        qint64 rowid;
+        std::vector<QVariant> keys;
+    };
+    std::vector<Entry> entries;
+    store::scanTable(
+        *result.db, info.name, fields, [&](qint64 rowid, const std::vector<QVariant>& values) {
+            if (key >= 0 && values[0].toString().trimmed().isEmpty()) return;
+            entries.push_back(
+                {rowid, std::vector<QVariant>(values.begin() + (key >= 0 ? 1 : 0), values.end())});
+        });
     if (!keys.empty())
-        std::stable_sort(result.rows.begin(), result.rows.end(), [&](const auto& x, const auto& y) {
-            for (const Key& k : keys) {
-                const auto& first = k.descending ? y : x;
-                const auto& second = k.descending ? x : y;
-                if (lessThan(first[k.column], second[k.column], k.text)) return true;
-                if (lessThan(second[k.column], first[k.column], k.text)) return false;
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const Entry& first = keys[i].descending ? y : x;
+                const Entry& second = keys[i].descending ? x : y;
+                if (lessThan(first.keys[i], second.keys[i], keys[i].text)) return true;
+                if (lessThan(second.keys[i], first.keys[i], keys[i].text)) return false;
             }
             return false;
         });
+    result.order.reserve(entries.size());
+    for (const Entry& e : entries) result.order.push_back(e.rowid);
     return result;
+}
+
+std::shared_ptr<void> ReportTable::snapshot() const {
+    struct Snapshot {
+        std::shared_ptr<store::Database> db;
+        explicit Snapshot(std::shared_ptr<store::Database> d) : db(std::move(d)) {
+            db->sqlite().exec("BEGIN");
+        }
+        ~Snapshot() {
+            try {
+                db->sqlite().exec("ROLLBACK");
+            } catch (...) {
+            }
+        }
+    };
+    if (std::shared_ptr<void> held = snapshot_.lock()) return held;  // one read at a time
+    std::shared_ptr<void> held = std::make_shared<Snapshot>(db);
+    snapshot_ = held;
+    return held;
+}
+
+void ReportTable::read(int k, const std::vector<int>& wanted, std::vector<QVariant>& row) const {
+    if (!reader_ || readerFields_ != wanted) {
+        QStringList fields;
+        for (const int c : wanted) fields << columns[c].name;
+        reader_ = std::make_shared<store::RowReader>(*db, table, fields);
+        readerFields_ = wanted;
+    }
+    reader_->read(order[k], values_);
+    if (row.size() != columns.size()) row.assign(columns.size(), QVariant());
+    for (size_t i = 0; i < wanted.size(); ++i) row[wanted[i]] = values_[i];
 }
 
 PopulationFacts loadPopulationFacts(const QString& populationFolder) {

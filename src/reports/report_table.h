@@ -1,15 +1,22 @@
 #pragma once
 
-// The records a report prints: every field of one table of a population database, read once,
-// in table order or sorted by the fields the template names.
+// The records a report prints: one table of a population database, in table order or sorted by
+// the fields the template names. Only the order of the records is kept in memory (their rowids);
+// a record is read when it is printed, with the fields the template uses, so that a table of a
+// hundred thousand records costs a few megabytes.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "store/database.h"
+
+namespace store {
+class RowReader;
+}
 
 namespace reports {
 
@@ -17,14 +24,31 @@ struct ReportTable {
     QString databasePath;
     QString table;
     std::vector<store::Column> columns;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<qint64> order;  // rowids of the printed records, in print order
 
     int column(const QString& field) const;  // -1 when there is none (case does not matter)
+    int size() const { return int(order.size()); }
+
+    // The k-th record: a value per column, those of `wanted` (column positions) read, the others
+    // null. Not for two threads at once.
+    void read(int k, const std::vector<int>& wanted, std::vector<QVariant>& row) const;
+
+    std::shared_ptr<store::Database> db;
+
+    // A read of many records in one snapshot of the file: a single shared lock instead of one per
+    // record. Ends with the returned holder.
+    std::shared_ptr<void> snapshot() const;
+
+private:
+    mutable std::shared_ptr<store::RowReader> reader_;
+    mutable std::vector<int> readerFields_;
+    mutable std::vector<QVariant> values_;
+    mutable std::weak_ptr<void> snapshot_;
 };
 
-// Reads the whole table but the placeholder record of a result table; the sort is stable, numbers
-// compare as numbers, text as text. Throws a store::Error naming the file, the table or a sort
-// field that does not exist.
+// Opens the table and puts its records in order, leaving out the placeholder record of a result
+// table; the sort is stable, numbers compare as numbers, text as text. Throws a store::Error
+// naming the file, the table or a sort field that does not exist.
 ReportTable loadReportTable(const QString& databasePath, const QString& table,
                             const QStringList& order = {});
 

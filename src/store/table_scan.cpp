@@ -49,3 +49,33 @@ void RowWriter::write(qint64 rowid, const std::vector<QVariant>& values) {
 }
 
 }  // namespace store
+
+namespace store {
+
+RowReader::RowReader(Database& db, const QString& table, const QStringList& fields)
+    : db_(db), fields_(int(fields.size())) {
+    const TableInfo& info = db.table(table);
+    std::string cols;
+    for (const QString& f : fields)
+        cols += (cols.empty() ? "" : ", ") + quoted(info.columns[info.column(f)].name);
+    if (cols.empty()) cols = "rowid";
+    sql_ = "SELECT " + cols + " FROM " + quoted(info.name) + " WHERE rowid = ?";
+}
+
+void RowReader::read(qint64 rowid, std::vector<QVariant>& values) {
+    values.resize(fields_);
+    engineStep(db_.path(), [&] {
+        SQLite::Statement& st = db_.statement(sql_);
+        st.bind(1, static_cast<int64_t>(rowid));
+        const bool found = st.executeStep();
+        if (found)
+            for (int i = 0; i < fields_; ++i) values[i] = columnValue(st, i);
+        st.reset();
+        if (!found)
+            throw Error(QStringLiteral("O registro %1 sumiu de %2 durante a impressão.")
+                            .arg(rowid)
+                            .arg(db_.path()));
+    });
+}
+
+}  // namespace store

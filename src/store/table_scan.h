@@ -32,3 +32,21 @@ private:
 };
 
 }  // namespace store
+
+namespace store {
+
+// Reads the named fields of one record at a time by its rowid (one prepared statement): the
+// random access of the report pages, which print a few records of a large table at a time.
+class RowReader {
+public:
+    RowReader(Database& db, const QString& table, const QStringList& fields);
+    // The values in the order of the fields; a rowid without a record throws an Error.
+    void read(qint64 rowid, std::vector<QVariant>& values);
+
+private:
+    Database& db_;
+    std::string sql_;
+    int fields_ = 0;
+};
+
+}  // namespace store

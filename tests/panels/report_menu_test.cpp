@@ -35,7 +35,7 @@ ui::SinkFactory recording(std::shared_ptr<Printed> printed) {
         std::shared_ptr<Printed> p;
         void print(const reports::RenderedReport& r) override {
             p->names << r.name;
-            p->html << r.html;
+            p->html << r.html();
         }
     };
     return [printed](QWidget*) {

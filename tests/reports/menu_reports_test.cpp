@@ -42,8 +42,8 @@ TEST_F(MenuReports, HeadersAndSpeciesReadTheMainDatabaseAsDataFileZero) {
     reports::printHeadersReport(pop, data1, sink);
     reports::printSpeciesReport(pop, data4, sink);
     ASSERT_EQ(sink.names(), (QStringList{"cabeca.rpt", "espécies.rpt"}));
-    EXPECT_EQ(sink.reports[0].html, "0043 Belterra");
-    EXPECT_EQ(sink.reports[1].html, "MMB Maçaranduba");
+    EXPECT_EQ(sink.reports[0].html(), "0043 Belterra");
+    EXPECT_EQ(sink.reports[1].html(), "MMB Maçaranduba");
     EXPECT_TRUE(data1.isOpen());
     EXPECT_EQ(data1.tableName(), "Cab_Amostra");
     EXPECT_EQ(data4.tableName(), "Cad_Espécies");
@@ -58,12 +58,12 @@ TEST_F(MenuReports, TheBuiltMenuTemplatesPrintTheirRegisters) {
     reports::printHeadersReport(pop, data1, sink);
     reports::printSpeciesReport(pop, data4, sink);
     ASSERT_EQ(sink.reports.size(), 3u);
-    EXPECT_TRUE(sink.reports[0].html.contains("Talhão 3"));
-    EXPECT_TRUE(sink.reports[0].html.contains("30.000,00"));
-    EXPECT_TRUE(sink.reports[0].html.contains("0,00007854"));  // B10 with its eight decimals
-    EXPECT_TRUE(sink.reports[1].html.contains("Unidade primária 0043"));
-    EXPECT_TRUE(sink.reports[1].html.contains(">III<"));
-    EXPECT_TRUE(sink.reports[2].html.contains("Manilkara huberi"));
+    EXPECT_TRUE(sink.reports[0].html().contains("Talhão 3"));
+    EXPECT_TRUE(sink.reports[0].html().contains("30.000,00"));
+    EXPECT_TRUE(sink.reports[0].html().contains("0,00007854"));  // B10 with its eight decimals
+    EXPECT_TRUE(sink.reports[1].html().contains("Unidade primária 0043"));
+    EXPECT_TRUE(sink.reports[1].html().contains(">III<"));
+    EXPECT_TRUE(sink.reports[2].html().contains("Manilkara huberi"));
 }
 
 TEST_F(MenuReports, SampleChoicesAreTheTrimmedNumbersInTableOrder) {
@@ -87,7 +87,7 @@ TEST_F(MenuReports, TheChosenUnitPrintsFromItsOwnDatabase) {
     ASSERT_TRUE(reports::printSampleReport(pop, "0043 ", data3, data2, sink));
     EXPECT_EQ(title(), "0043 ");  // the selector's text, unchanged
     ASSERT_EQ(sink.names(), QStringList{"amostra.rpt"});
-    const QString& html = sink.reports[0].html;
+    const QString& html = sink.reports[0].html();
     EXPECT_TRUE(html.contains("Dados de Campo da Amostra 0043")) << html.toStdString();
     EXPECT_TRUE(html.contains("150,5"));
     EXPECT_TRUE(html.contains("2 árvore(s)"));

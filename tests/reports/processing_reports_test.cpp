@@ -108,12 +108,12 @@ TEST_F(ProcessingReports, PrintTheResultTablesTheyStandFor) {
     ASSERT_EQ(sink.reports.size(), 4u);
     for (const auto& r : sink.reports)
         EXPECT_EQ(r.title, QStringLiteral("População processada: Talhão 3"));
-    EXPECT_TRUE(sink.reports[0].html.contains("0,0312")) << sink.reports[0].html.toStdString();
-    EXPECT_TRUE(sink.reports[0].html.contains("1,5312"));  // the total of the record
-    EXPECT_TRUE(sink.reports[1].html.contains("12,2500"));
-    EXPECT_TRUE(sink.reports[2].html.contains(">3<"));
-    EXPECT_TRUE(sink.reports[3].html.contains("123,4560"));
-    EXPECT_TRUE(sink.reports[3].html.contains("9,87"));
+    EXPECT_TRUE(sink.reports[0].html().contains("0,0312")) << sink.reports[0].html().toStdString();
+    EXPECT_TRUE(sink.reports[0].html().contains("1,5312"));  // the total of the record
+    EXPECT_TRUE(sink.reports[1].html().contains("12,2500"));
+    EXPECT_TRUE(sink.reports[2].html().contains(">3<"));
+    EXPECT_TRUE(sink.reports[3].html().contains("123,4560"));
+    EXPECT_TRUE(sink.reports[3].html().contains("9,87"));
 }
 
 struct ListCase {

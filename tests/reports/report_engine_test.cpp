@@ -252,7 +252,7 @@ TEST_F(ReportRender, TableHeaderRowsRepeatOnEveryPageOfTheBuiltTemplates) {
     EXPECT_EQ(report.orientation, reports::Orientation::Landscape);
 
     reports::ReportDocument doc(pop);
-    doc.setHtml(report.html);
+    doc.setHtml(report.html());
     QTextCursor cursor(&doc);
     QTextTable* table = nullptr;
     while (!table && !cursor.atEnd()) {

@@ -70,7 +70,7 @@ inline QString renderText(const QString& population, const QString& templateName
     request.populationFolder = population;
     request.templateName = templateName;
     request.dataFile0 = dataFile0;
-    return reports::renderReport(request).html;
+    return reports::renderReport(request).html();
 }
 
 }  // namespace reporttest
