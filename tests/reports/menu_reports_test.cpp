@@ -101,7 +101,7 @@ TEST_F(MenuReports, UnitFileNamedInOtherLetterCaseIsTheOnePrinted) {
     testsupport::addTrees(pop, "0043", {{1, 2, 3, "MMB", 150.5, 12.0, 1, {}}});
     const QString upper = testsupport::upperCaseUnitFile(pop, "0043");
     ASSERT_TRUE(reports::printSampleReport(pop, "0043", data3, data2, sink));
-    EXPECT_TRUE(sink.reports.at(0).html.contains("150,5"));
+    EXPECT_TRUE(sink.reports.at(0).html().contains("150,5"));
     EXPECT_TRUE(data2.pointsAt(upper));
     EXPECT_FALSE(QFileInfo::exists(store::unitDatabasePath(pop, "0043")));
 }
