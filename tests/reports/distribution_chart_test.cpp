@@ -101,6 +101,10 @@ TEST_F(DistributionChart, ReportOrderMayDescend) {
     const reports::ReportTable t = reports::loadReportTable(store::fileIn(pop, "estrutura.mdb"),
                                                             "Fitossociologia", {"IVI decrescente"});
     QStringList codes;
-    for (const auto& row : t.rows) codes << row[t.column("Código")].toString();
+    std::vector<QVariant> row;
+    for (int k = 0; k < t.size(); ++k) {
+        t.read(k, {t.column("Código")}, row);
+        codes << row[t.column("Código")].toString();
+    }
     EXPECT_EQ(codes, QStringList({"BRA", "ANG", "CED"}));
 }
