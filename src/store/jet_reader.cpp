@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <charconv>
 #include <cmath>
 
 #include "store/error.h"
@@ -119,6 +120,23 @@ QString jetDateText(const QDateTime& value) {
     if (value.date() == QDate(1899, 12, 30) && time != QTime(0, 0)) return clock;
     const QString day = value.date().toString(QStringLiteral("dd/MM/yyyy"));
     return time == QTime(0, 0) ? day : day + u' ' + clock;
+}
+
+QVariant jetValueText(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (value.typeId()) {
+        case QMetaType::Float: {
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.toFloat()).ptr;
+            return QString::fromLatin1(digits, end - digits);
+        }
+        case QMetaType::QDateTime:
+            return jetDateText(value.toDateTime());
+        case QMetaType::Bool:
+            return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        default:
+            return value.toString();
+    }
 }
 
 struct JetDatabase::Handle {

@@ -86,4 +86,9 @@ private:
 // when the time is not midnight; a time without a day (Jet's day zero, 30/12/1899) as "hh:mm".
 QString jetDateText(const QDateTime& value);
 
+// A value read from a Jet field as text: a single as the shortest text that reads back as that
+// single ("304.6", not the digits of its double), a date/time by jetDateText, yes/no as "Sim" or
+// "Não", a number with the decimal point; null stays null.
+QVariant jetValueText(const QVariant& value);
+
 }  // namespace store

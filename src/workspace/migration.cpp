@@ -231,10 +231,7 @@ private:
         return store::nameKey(a) == store::nameKey(b);
     }
 
-    static QString shown(const QVariant& v) {
-        if (v.typeId() == QMetaType::QDateTime) return store::jetDateText(v.toDateTime());
-        return v.toString();
-    }
+    static QString shown(const QVariant& v) { return store::jetValueText(v).toString(); }
 
     // A Jet value as our column stores it.
     static QVariant stored(const QVariant& value, store::JetType type, const store::Column& column,
@@ -242,10 +239,10 @@ private:
         if (!value.isValid() || value.isNull()) return {};
         const bool text =
             column.type == store::FieldType::Text || column.type == store::FieldType::Memo;
-        if (type == store::JetType::DateTime)
-            return store::toStored(store::jetDateText(value.toDateTime()), column, table);
-        if (type == store::JetType::Boolean && text)
-            return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        // A date/time goes in as its text even where our field is a number (and is then
+        // refused there, as not fitting); into a text field every value goes as its text.
+        if (text || type == store::JetType::DateTime)
+            return store::toStored(store::jetValueText(value), column, table);
         return store::toStored(value, column, table);
     }
 };

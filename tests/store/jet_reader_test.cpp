@@ -87,6 +87,19 @@ TEST(JetReader, DateTextShowsTheTimeOnlyWhenThereIsOne) {
     EXPECT_EQ(store::jetDateText(at(1899, 12, 30, 0, 0)), "30/12/1899");
 }
 
+TEST(JetReader, ValuesAsTextShowWhatTheFieldHolds) {
+    // A single as the single it holds, not as the digits of its double.
+    EXPECT_EQ(store::jetValueText(QVariant(304.6f)), QVariant("304.6"));
+    EXPECT_EQ(store::jetValueText(QVariant(0.15f)), QVariant("0.15"));
+    EXPECT_EQ(store::jetValueText(QVariant(0.25)), QVariant("0.25"));
+    EXPECT_EQ(store::jetValueText(QVariant(qlonglong(12))), QVariant("12"));
+    EXPECT_EQ(store::jetValueText(QVariant(true)), QVariant("Sim"));
+    EXPECT_EQ(store::jetValueText(QVariant(false)), QVariant("Não"));
+    EXPECT_EQ(store::jetValueText(QVariant(QDateTime(QDate(2019, 1, 10), QTime(0, 0), Qt::UTC))),
+              QVariant("10/01/2019"));
+    EXPECT_FALSE(store::jetValueText(QVariant()).isValid());
+}
+
 TEST(JetReader, FilesThatAreNotWholeJetDatabasesAreRefusedByName) {
     SKIP_WITHOUT_FIXTURES();
     TempFolder temp;
