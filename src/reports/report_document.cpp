@@ -42,15 +42,24 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name) {
             return {};  // not processed yet: the report says so under its table
         }
     }
+    QImage image = pictureOfTheFolder(name);
+    if (image.isNull()) {
+        // Without an image of its own for the name, Qt's image handler would read the file
+        // itself, wherever it is: a refused name gets an empty picture.
+        image = QImage(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    return image;
+}
+
+QImage ReportDocument::pictureOfTheFolder(const QUrl& name) const {
     if (!name.scheme().isEmpty() && name.scheme() != u"file") return {};
     QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
     if (QFileInfo(path).isRelative()) path = QDir(folder_).filePath(path);
     const QString file = QFileInfo(path).canonicalFilePath();
     const QString folder = QFileInfo(folder_).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty() || !file.startsWith(folder + u'/')) return {};
-    QImage image(file);
-    if (image.isNull()) return {};
-    return image;
+    return QImage(file);
 }
 
 QPageLayout reportPageLayout(const RenderedReport& report) {

@@ -5,6 +5,7 @@
 // page it runs over. The same painting serves the PDF file and the printer.
 
 #include <QDateTime>
+#include <QImage>
 #include <QPageLayout>
 #include <QString>
 #include <QTextDocument>
@@ -40,6 +41,9 @@ protected:
 
 private:
     QString folder_;
+    // The picture a name gives when it is a file inside the population folder (links
+    // resolved); a null image otherwise.
+    QImage pictureOfTheFolder(const QUrl& name) const;
 };
 
 // A4 with 12 mm margins, in the template's orientation.

@@ -52,7 +52,7 @@ QString writeListing(const QString& path, const std::function<void(ListingWriter
         body(w);
         w.close();
     } catch (...) {
-        QFile::remove(path);
+        if (!QFileInfo(path).isSymLink()) QFile::remove(path);  // a refused link stays
         throw;
     }
     return path;
@@ -165,7 +165,8 @@ void writeTreeNumber(ListingWriter& w, const QVariant& number) {
 // in its place and the listing goes on with the next one.
 QString writeUnitListing(const QString& path, const QString& title, const QString& population,
                          const Clock& clock, const host::ProgressFn& progress,
-                         const std::function<void(ListingWriter&, const QString&)>& trees) {
+                         const std::function<void(ListingWriter&, const QString&)>& trees,
+                         QStringList* unreadable = nullptr) {
     const std::vector<store::PopulationUnit> units = store::populationUnits(population);
     const QString banner(18, u'-');
     return writeListing(path, [&](ListingWriter& w) {
@@ -184,6 +185,9 @@ QString writeUnitListing(const QString& path, const QString& title, const QStrin
                     trees(w, unit.file);
                 } catch (const store::Error& e) {
                     w.line(e.message());
+                    if (unreadable)
+                        *unreadable << QStringLiteral("A amostra %1 não pôde ser lida: %2")
+                                           .arg(unit.trimmed, e.message());
                 }
             }
             if (progress) progress(host::progressValue(++done, qint64(units.size())));
@@ -248,16 +252,18 @@ QString writeHeaderListing(const QString& population, const Clock& clock) {
 }
 
 QString writeFieldDataListing(const QString& population, const Clock& clock,
-                              const host::ProgressFn& progress) {
-    return writeUnitListing(fieldDataListingPath(population),
-                            QStringLiteral("Erros dos dados de campo (UA)"), population, clock,
-                            progress, [](ListingWriter& w, const QString& unitPath) {
-                                for (const TreeLine& t : treeGaps(unitPath)) {
-                                    w.text(QStringLiteral("Árvore "));
-                                    writeTreeNumber(w, t.number);
-                                    w.line(t.message);
-                                }
-                            });
+                              const host::ProgressFn& progress, QStringList* unreadable) {
+    return writeUnitListing(
+        fieldDataListingPath(population), QStringLiteral("Erros dos dados de campo (UA)"),
+        population, clock, progress,
+        [](ListingWriter& w, const QString& unitPath) {
+            for (const TreeLine& t : treeGaps(unitPath)) {
+                w.text(QStringLiteral("Árvore "));
+                writeTreeNumber(w, t.number);
+                w.line(t.message);
+            }
+        },
+        unreadable);
 }
 
 QString writeFaultListing(const QString& population, const Clock& clock,

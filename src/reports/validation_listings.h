@@ -39,9 +39,11 @@ QString writeHeaderListing(const QString& population, const Clock& clock = syste
 
 // Writes "deb_am.txt" anew: per header, in table order, the banner of its sample unit and the
 // gaps of its trees, and returns its path. A unit whose database is missing or cannot be read is
-// listed as such and the listing goes on with the next one.
+// listed as such and the listing goes on with the next one; `unreadable`, when given, receives
+// the message of each unit whose database could not be read.
 QString writeFieldDataListing(const QString& population, const Clock& clock = systemClock,
-                              const host::ProgressFn& progress = {});
+                              const host::ProgressFn& progress = {},
+                              QStringList* unreadable = nullptr);
 
 // Writes "deb_fai.txt" anew, in the style of "deb_am.txt": per header, the banner of its sample
 // unit and the trees the processing would refuse or leave out although they are not missing a

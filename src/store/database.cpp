@@ -10,6 +10,7 @@
 #include "store/engine_error.h"
 #include "store/error.h"
 #include "store/jet_reader.h"
+#include "store/link_guard.h"
 #include "store/storage_rules.h"
 
 namespace store {
@@ -169,6 +170,9 @@ Database::Database(const QString& path) : path_(path) {
     // It can be turned off only before the engine's first use.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)configured;
+    // The engine would write the file, and its journal beside it, through a link.
+    refuseSymbolicLink(path);
+    refuseSymbolicLink(path + QStringLiteral("-journal"));
     checkReadable(path);
     try {
         // A handle is used by one thread at a time (its statement cache is not shared either),

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "store/engine_error.h"
+#include "store/link_guard.h"
 
 namespace store {
 
@@ -34,6 +35,7 @@ QByteArray numberDigits(double value) {
 }
 
 ListingWriter::ListingWriter(const QString& path) : path_(path), file_(path) {
+    refuseSymbolicLink(path);
     // Unbuffered: the listing keeps its own buffer, and a failed write reports its own cause
     // (a full disk) at once.
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))

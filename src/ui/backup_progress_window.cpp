@@ -11,19 +11,9 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace ui {
+#include "store/error.h"
 
-void appendTerminalText(QString& shown, const QString& received) {
-    for (const QChar c : received) {
-        if (c == u'\b') {
-            if (!shown.isEmpty() && !shown.endsWith(u'\n')) shown.chop(1);
-        } else if (c == u'\r') {
-            continue;  // the line feed after it ends the line
-        } else {
-            shown += c;
-        }
-    }
-}
+namespace ui {
 
 BackupProgressWindow::BackupProgressWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Compactação"));
@@ -73,11 +63,13 @@ BackupProgressWindow::~BackupProgressWindow() {
     if (running()) {
         process_.kill();
         process_.waitForFinished(3000);
+        workspace::abandonBackup(command_);  // the earlier backup stays
     }
 }
 
 void BackupProgressWindow::start(const workspace::BackupCommand& command,
                                  const QString& backupFolder) {
+    command_ = command;
     backupFolder_ = backupFolder;
     shown_.clear();
     output_->clear();
@@ -109,23 +101,31 @@ void BackupProgressWindow::readOutput() {
 
 void BackupProgressWindow::ended(int exitCode, QProcess::ExitStatus status) {
     readOutput();
+    // Only a complete new archive replaces the earlier one; a failed run's half is removed.
     if (status != QProcess::NormalExit) {
-        showResult(QStringLiteral("O compactador %1 foi interrompido; a cópia de segurança "
-                                  "está incompleta.")
+        workspace::abandonBackup(command_);
+        showResult(QStringLiteral("O compactador %1 foi interrompido; a nova cópia foi "
+                                  "descartada e a cópia de segurança anterior foi mantida.")
                        .arg(process_.program()),
                    false);
         return;
     }
     if (exitCode != 0) {
-        showResult(QStringLiteral("O compactador terminou com o código %1; a cópia de "
-                                  "segurança pode estar incompleta. Veja as mensagens acima.")
+        workspace::abandonBackup(command_);
+        showResult(QStringLiteral("O compactador terminou com o código %1 (veja as mensagens "
+                                  "acima); a nova cópia foi descartada e a cópia de segurança "
+                                  "anterior foi mantida.")
                        .arg(exitCode),
                    false);
         return;
     }
-    const QStringList volumes =
-        QDir(backupFolder_)
-            .entryList({QStringLiteral("amostras.*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QStringList volumes;
+    try {
+        volumes = workspace::completeBackup(command_);
+    } catch (const store::Error& e) {
+        showResult(e.message(), false);
+        return;
+    }
     showResult(QStringLiteral("Cópia de segurança concluída em %1 volume(s): %2")
                    .arg(volumes.size())
                    .arg(volumes.join(QStringLiteral(", "))),
@@ -133,6 +133,7 @@ void BackupProgressWindow::ended(int exitCode, QProcess::ExitStatus status) {
 }
 
 void BackupProgressWindow::failedToStart() {
+    workspace::abandonBackup(command_);
     showResult(QStringLiteral("Não foi possível iniciar o compactador %1: %2")
                    .arg(process_.program(), process_.errorString()),
                false);

@@ -39,6 +39,7 @@ signals:
 
 private:
     QProcess process_;
+    workspace::BackupCommand command_;
     QString backupFolder_;
     QString shown_;  // the archiver's messages, backspaces applied
     bool succeeded_ = false;
@@ -57,8 +58,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-// Archiver output as a terminal shows it: a backspace takes back the character before it on
-// the same line (arj redraws its percentage so); carriage returns are dropped.
-void appendTerminalText(QString& shown, const QString& received);
+using workspace::appendTerminalText;
 
 }  // namespace ui

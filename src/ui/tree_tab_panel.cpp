@@ -12,6 +12,7 @@
 
 #include "fielddata/number_parse.h"
 #include "fielddata/record_removal.h"
+#include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
 #include "ui/bound_widgets.h"
@@ -192,6 +193,7 @@ void TreeTabPanel::openUnit() {
                     host::Prompter::Icon::Warning);
                 return;
             }
+            store::refuseSymbolicLink(path);
             if (!QFile::copy(model, path))
                 throw store::Error(
                     QStringLiteral("Não foi possível criar o arquivo %1 a partir de %2.")

@@ -1,11 +1,19 @@
 #include "workspace/backup.h"
 
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 
+#include "store/engine_error.h"
+#include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
 
@@ -14,6 +22,12 @@ namespace workspace {
 namespace {
 
 const QString markerName = QStringLiteral("Dir.txt");
+const QString archiveName = QStringLiteral("amostras");
+const QString snapshotName = QStringLiteral("instantaneo");  // the consistent copies
+const QString buildingName = QStringLiteral("nova");         // the archiver writes here
+const QString readyName = QStringLiteral("pronta");          // complete, not yet in place
+
+const QString keptEarlier = QStringLiteral(" A cópia de segurança anterior foi mantida.");
 
 store::Error fileError(const QString& what, const QString& path, const QString& why) {
     return store::Error(QStringLiteral("%1 %2: %3").arg(what, path, why));
@@ -28,6 +42,79 @@ void requireArchiver(const QString& program) {
                 .arg(program));
 }
 
+QString inBackup(const QString& population, const QString& name) {
+    return QDir(backupFolder(population)).filePath(name);
+}
+
+// A folder of the backup removed with what it holds; a link there is refused, never followed.
+void removeFolder(const QString& path) {
+    store::refuseSymbolicLink(path);
+    if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
+}
+
+// The backup folder with its marker, "Dir.txt", made when missing.
+void provideBackupFolder(const QString& population) {
+    const QString folder = backupFolder(population);
+    store::refuseSymbolicLink(folder);
+    if (!QDir().mkpath(folder))
+        throw fileError(QStringLiteral("Não foi possível criar a pasta"), folder,
+                        QStringLiteral("verifique as permissões"));
+    const QString marker = store::fileToWrite(folder, markerName);
+    if (!QFileInfo::exists(marker)) {
+        QFile f(marker);
+        if (!f.open(QIODevice::WriteOnly))
+            throw fileError(QStringLiteral("Não foi possível criar o arquivo"), marker,
+                            f.errorString());
+    }
+}
+
+// Puts the volumes of a complete new backup ("bck/pronta") in place of the earlier ones.
+void installReadyVolumes(const QString& population) {
+    const QString ready = inBackup(population, readyName);
+    store::refuseSymbolicLink(ready);
+    if (!QFileInfo(ready).isDir()) return;
+    clearBackupFolder(population);
+    const QDir from(ready), to(backupFolder(population));
+    for (const QString& name : from.entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::rename(from.filePath(name), to.filePath(name)))
+            throw fileError(QStringLiteral("Não foi possível mover o volume"), from.filePath(name),
+                            to.filePath(name));
+    }
+    QDir().rmdir(ready);
+}
+
+// The consistent copy of one database: the engine's backup reads the committed state (a
+// journal left by a cut-off run is rolled back first), waiting a while for another program
+// that is committing.
+void snapshotDatabase(const QString& source, const QString& target) {
+    store::refuseSymbolicLink(source);
+    try {
+        SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
+        from.setBusyTimeout(5000);
+        SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Backup backup(to, from);
+        for (int attempt = 0;; ++attempt) {
+            const int result = backup.executeStep(-1);
+            if (result == SQLITE_DONE) break;
+            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || attempt >= 100)
+                throw store::engineError(source, result, QString::fromUtf8(sqlite3_errstr(result)));
+            QThread::msleep(50);
+        }
+    } catch (const SQLite::Exception& e) {
+        throw store::engineError(source, e);
+    }
+}
+
+// Everything a failed or cut-off backup left in the backup folder.
+void removeHalfMade(const QString& population) {
+    removeFolder(inBackup(population, snapshotName));
+    removeFolder(inBackup(population, buildingName));
+    const QDir dir(backupFolder(population));
+    for (const QString& name :
+         dir.entryList({QStringLiteral("ARJTEMP.$*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(name));
+}
+
 }  // namespace
 
 QString archiverPath(const QString& appFolder) {
@@ -40,8 +127,9 @@ QString backupFolder(const QString& population) {
 
 BackupCommand backupCommand(const QString& appFolder, const QString& population) {
     BackupCommand cmd;
+    cmd.population = population;
     cmd.program = archiverPath(appFolder);
-    cmd.workingFolder = population;
+    cmd.workingFolder = inBackup(population, snapshotName);
 
     QSet<QString> seen;  // file names, letter case aside
     auto add = [&](const QString& path) {
@@ -64,24 +152,15 @@ BackupCommand backupCommand(const QString& appFolder, const QString& population)
     }
 
     cmd.arguments << QStringLiteral("a") << QStringLiteral("-v1440")
-                  << QDir(backupFolder(population)).filePath(QStringLiteral("amostras"))
-                  << cmd.files << QStringLiteral("-y");
+                  << QDir(inBackup(population, buildingName)).filePath(archiveName) << cmd.files
+                  << QStringLiteral("-y");
     return cmd;
 }
 
 void clearBackupFolder(const QString& population) {
+    provideBackupFolder(population);
     const QString folder = backupFolder(population);
-    if (!QDir().mkpath(folder))
-        throw fileError(QStringLiteral("Não foi possível criar a pasta"), folder,
-                        QStringLiteral("verifique as permissões"));
-    // The marker is made when missing, also in a folder that still holds other files.
     const QString marker = store::fileIn(folder, markerName);
-    if (!QFileInfo::exists(marker)) {
-        QFile f(marker);
-        if (!f.open(QIODevice::WriteOnly))
-            throw fileError(QStringLiteral("Não foi possível criar o arquivo"), marker,
-                            f.errorString());
-    }
     // The copy makes sure the deletion always finds a file.
     const QString copy = QDir(folder).filePath(QStringLiteral("Dir.aaa"));
     QFile::remove(copy);
@@ -100,23 +179,130 @@ void clearBackupFolder(const QString& population) {
     }
 }
 
+void appendTerminalText(QString& shown, const QString& received) {
+    for (const QChar c : received) {
+        if (c == u'\b') {
+            if (!shown.isEmpty() && !shown.endsWith(u'\n')) shown.chop(1);
+        } else if (c == u'\r') {
+            continue;  // the line feed after it ends the line
+        } else {
+            shown += c;
+        }
+    }
+}
+
+ArchiverOutcome runArchiver(const BackupCommand& cmd) {
+    QProcess arj;
+    arj.setProgram(cmd.program);
+    arj.setArguments(cmd.arguments);
+    arj.setWorkingDirectory(cmd.workingFolder);
+    arj.setProcessChannelMode(QProcess::MergedChannels);
+    arj.start();
+    ArchiverOutcome outcome;
+    if (!arj.waitForStarted(-1)) {
+        outcome.startError = arj.errorString();
+        return outcome;
+    }
+    outcome.started = true;
+    arj.closeWriteChannel();  // a question of the archiver reads the end of input
+    arj.waitForFinished(-1);
+    appendTerminalText(outcome.output, QString::fromLocal8Bit(arj.readAll()));
+    outcome.crashed = arj.exitStatus() != QProcess::NormalExit;
+    outcome.exitCode = arj.exitCode();
+    return outcome;
+}
+
 BackupCommand prepareBackup(const QString& appFolder, const QString& population) {
     if (!QFileInfo(population).isDir())
         throw store::Error(
             QStringLiteral("A pasta da população %1 não foi encontrada.").arg(population));
     BackupCommand cmd = backupCommand(appFolder, population);
     requireArchiver(cmd.program);
-    clearBackupFolder(population);
+    provideBackupFolder(population);
+    // A backup cut off after its archive was complete is finished; one cut off before is
+    // removed.
+    installReadyVolumes(population);
+    removeHalfMade(population);
+    try {
+        const QString snapshot = inBackup(population, snapshotName);
+        const QString building = inBackup(population, buildingName);
+        if (!QDir().mkdir(snapshot) || !QDir().mkdir(building))
+            throw fileError(QStringLiteral("Não foi possível criar a pasta"), snapshot,
+                            QStringLiteral("verifique as permissões"));
+        for (const QString& file : cmd.files) {
+            const QString name = file.mid(2);  // without "./"
+            try {
+                snapshotDatabase(QDir(population).filePath(name), QDir(snapshot).filePath(name));
+            } catch (const store::Error& e) {
+                throw store::Error(
+                    QStringLiteral("O arquivo %1 não pôde ser lido de forma consistente; a cópia "
+                                   "de segurança foi interrompida. %2")
+                        .arg(QDir(population).filePath(name), e.message()));
+            }
+        }
+    } catch (const store::Error& e) {
+        abandonBackup(cmd);
+        throw store::Error(e.message() + keptEarlier);
+    }
     return cmd;
 }
 
-BackupCommand startBackup(const QString& appFolder, const QString& population,
-                          host::Launcher& launcher) {
-    BackupCommand cmd = prepareBackup(appFolder, population);
-    if (!launcher.startDetached(cmd.program, cmd.arguments, cmd.workingFolder))
-        throw store::Error(
-            QStringLiteral("Não foi possível iniciar o compactador %1.").arg(cmd.program));
-    return cmd;
+QStringList completeBackup(const BackupCommand& cmd) {
+    const QString& population = cmd.population;
+    try {
+        const QString building = inBackup(population, buildingName);
+        removeFolder(inBackup(population, snapshotName));
+        for (const QString& name :
+             QDir(building).entryList({QStringLiteral("ARJTEMP.$*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(building).filePath(name));
+        if (QDir(building).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            throw store::Error(
+                QStringLiteral("O compactador não gravou nenhum volume em %1.").arg(building));
+        if (!QDir().rename(building, inBackup(population, readyName)))
+            throw fileError(QStringLiteral("Não foi possível renomear a pasta"), building,
+                            inBackup(population, readyName));
+    } catch (const store::Error& e) {
+        abandonBackup(cmd);
+        throw store::Error(e.message() + keptEarlier);
+    }
+    installReadyVolumes(population);
+    return QDir(backupFolder(population))
+        .entryList({archiveName + QStringLiteral(".*")}, QDir::Files, QDir::Name);
+}
+
+void abandonBackup(const BackupCommand& cmd) {
+    try {
+        removeHalfMade(cmd.population);
+    } catch (const store::Error&) {
+        // a link refused there was not followed; nothing more to remove
+    }
+}
+
+BackupResult backUp(const QString& appFolder, const QString& population, const ArchiverRun& run) {
+    BackupResult result;
+    result.command = prepareBackup(appFolder, population);
+    const BackupCommand& cmd = result.command;
+    const ArchiverOutcome outcome = run(cmd);
+    result.output = outcome.output;
+    QString failure;
+    if (!outcome.started)
+        failure = QStringLiteral("Não foi possível iniciar o compactador %1: %2.")
+                      .arg(cmd.program, outcome.startError);
+    else if (outcome.crashed)
+        failure = QStringLiteral("O compactador %1 foi interrompido.\n%2")
+                      .arg(cmd.program, outcome.output.right(2000));
+    else if (outcome.exitCode != 0)
+        failure = QStringLiteral(
+                      "O compactador terminou com o código %1 (disco cheio?); a nova "
+                      "cópia de segurança foi descartada.\n%2")
+                      .arg(outcome.exitCode)
+                      .arg(outcome.output.right(2000));
+    if (!failure.isEmpty()) {
+        abandonBackup(cmd);
+        throw store::Error(failure + keptEarlier);
+    }
+    result.volumes = completeBackup(cmd);
+    return result;
 }
 
 }  // namespace workspace

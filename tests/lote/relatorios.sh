@@ -34,6 +34,8 @@ printf '{{#registros}}' >"$pop/tab02a.rpt"
 "$lote" processar "$pop" --relatorios 7,8 >"$work/out" 2>"$work/err"
 [ $? -eq 1 ] || fail "um modelo com defeito devia dar saída 1"
 grep -q "tab02a.rpt" "$work/err" || fail "mensagem sem o nome do modelo: $(cat "$work/err")"
+grep -q "resultados do processamento foram gravados" "$work/err" ||
+  fail "a mensagem não diz que os resultados foram gravados: $(cat "$work/err")"
 [ -f "$pop/relatorios/tab02b.pdf" ] || fail "o relatório seguinte não foi escrito"
 
 # Any template of the population.

@@ -67,11 +67,22 @@ private slots:
         BackupWindow t;
         replaceArchiver(t.f.appFolder(),
                         "#!/bin/sh\necho 'Gravando 50%\b\b\b100%'\necho 'ERRO: disco cheio'\n"
-                        "exit 3\n");
+                        "echo metade > \"$3.arj\"\nexit 3\n");
+        // An earlier backup, which the failed one must leave as it was.
+        QDir().mkpath(t.population + "/bck");
+        QFile earlier(t.population + "/bck/amostras.arj");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("antigo");
+        earlier.close();
         ui::BackupProgressWindow* progress = t.backUp();
         QTRY_VERIFY_WITH_TIMEOUT(!progress->result().isEmpty(), 20000);
         QVERIFY(!progress->succeeded());
         QVERIFY(progress->result().contains(QStringLiteral("código 3")));
+        QVERIFY(progress->result().contains(QStringLiteral("anterior foi mantida")));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("antigo"));
+        QCOMPARE(QDir(t.population + "/bck").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 (QStringList{"amostras.arj", "Dir.txt"}));
         QCOMPARE(progress->output(), QStringLiteral("Gravando 100%\nERRO: disco cheio\n"));
         QVERIFY(progress->findChild<QPushButton*>("Fechar")->isEnabled());
     }

@@ -2,6 +2,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextFrame>
@@ -9,6 +13,7 @@
 #include <algorithm>
 
 #include "report_test_support.h"
+#include "support/population_fixture.h"
 
 namespace {
 
@@ -109,5 +114,59 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"wideForPortraitNotForLandscape", table("width=\"100%\"", unwrappedRow(4, kLabel)),
                 reports::Orientation::Landscape, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Pictures outside the population are never read, whatever the template names: an absolute
+// path, a path that climbs out of the folder (the window makes the population the current
+// folder) or a link inside the folder to a picture outside. A picture of the folder itself is
+// painted.
+class ReportPictures : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { reporttest::gui(); }
+};
+
+QImage solid(Qt::GlobalColor colour) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+int pixelsOf(const QImage& painted, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) n += painted.pixel(x, y) == colour;
+    return n;
+}
+
+TEST_P(ReportPictures, OnlyPicturesOfThePopulationArePainted) {
+    testsupport::TempFolder parent;
+    const QString pop = parent.file("Pop_01");
+    QDir().mkpath(pop);
+    ASSERT_TRUE(solid(Qt::red).save(parent.file("fora.png")));
+    ASSERT_TRUE(solid(Qt::green).save(pop + "/dentro.png"));
+    ASSERT_TRUE(QFile::link(parent.file("fora.png"), pop + "/link.png"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(pop);
+
+    const QString name = QString::fromUtf8(GetParam()).replace("ABS", parent.file("fora.png"));
+    reports::ReportDocument doc(pop);
+    doc.setHtml(QStringLiteral("<p><img src=\"%1\"></p><p><img src=\"dentro.png\"></p>").arg(name));
+    QImage painted(400, 200, QImage::Format_RGB32);
+    painted.fill(Qt::white);
+    {
+        QPainter p(&painted);
+        doc.drawContents(&p);
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(pixelsOf(painted, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(pixelsOf(painted, qRgb(0, 255, 0)), 40 * 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReportPictures,
+                         testing::Values("ABS", "../fora.png", "file:../fora.png", "link.png",
+                                         "./../Pop_01/../fora.png"));
 
 }  // namespace

@@ -231,13 +231,14 @@ TEST_F(ReportRender, TheDocumentLoadsPicturesOfThePopulationFolderOnly) {
     ASSERT_TRUE(image.save(pop + "/logo.png"));
     ASSERT_TRUE(image.save(dir.file("fora.png")));
     reports::ReportDocument doc(pop);
-    EXPECT_FALSE(doc.resource(QTextDocument::ImageResource, QUrl("logo.png")).isNull());
-    EXPECT_TRUE(
-        doc.resource(QTextDocument::ImageResource, QUrl("http://example.com/a.png")).isNull());
-    EXPECT_TRUE(
-        doc.resource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.file("fora.png")))
-            .isNull());
-    EXPECT_TRUE(doc.resource(QTextDocument::ImageResource, QUrl("../fora.png")).isNull());
+    const auto picture = [&](const QUrl& name) {
+        return doc.resource(QTextDocument::ImageResource, name).value<QImage>().size();
+    };
+    EXPECT_EQ(picture(QUrl("logo.png")), QSize(4, 4));
+    // A refused name gets an empty picture of its own, so that Qt reads no file for it.
+    EXPECT_EQ(picture(QUrl("http://example.com/a.png")), QSize(1, 1));
+    EXPECT_EQ(picture(QUrl::fromLocalFile(dir.file("fora.png"))), QSize(1, 1));
+    EXPECT_EQ(picture(QUrl("../fora.png")), QSize(1, 1));
     EXPECT_TRUE(doc.resource(QTextDocument::StyleSheetResource, QUrl("logo.png")).isNull());
 }
 

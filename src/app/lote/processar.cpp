@@ -8,6 +8,7 @@
 #include "fielddata/processing_variables.h"
 #include "lote_reports.h"
 #include "population_processing.h"
+#include "store/error.h"
 
 namespace {
 
@@ -62,7 +63,18 @@ int run(const QStringList& args) {
             lote::processPopulation(population, options.requiredError);
         const QString areaNome = fielddata::storedVariables(population).areaNome;
         for (const QString& line : lote::summaryLines(areaNome, summary)) lote::printOut(line);
-        return lote::printReports(population, options.reports);
+        // The results are stored by now: a report that fails must not suggest otherwise.
+        int status = lote::failure;
+        try {
+            status = lote::printReports(population, options.reports);
+        } catch (const store::Error& e) {
+            lote::printError(e.message());
+        }
+        if (status != lote::ok)
+            lote::printError(
+                QStringLiteral("Os resultados do processamento foram gravados na "
+                               "população; só a impressão dos relatórios falhou."));
+        return status;
     });
 }
 

@@ -16,13 +16,16 @@ int run(const QStringList& args) {
         const QString population = lote::populationArgument(args[0]);
         lote::printOut(reports::writeHeaderListing(population));
         lote::ProgressBar bar(QStringLiteral("Dados de campo"));
+        QStringList unreadable;
         const QString trees = reports::writeFieldDataListing(
-            population, reports::systemClock, [&](int percent) { bar.set(percent); });
+            population, reports::systemClock, [&](int percent) { bar.set(percent); }, &unreadable);
         lote::printOut(trees);
         lote::ProgressBar faultBar(QStringLiteral("Falhas do processamento"));
         lote::printOut(reports::writeFaultListing(population, reports::systemClock,
                                                   [&](int percent) { faultBar.set(percent); }));
-        return lote::ok;
+        // The listing cannot show the gaps of a unit it could not read: that is no success.
+        for (const QString& message : unreadable) lote::printError(message);
+        return unreadable.isEmpty() ? lote::ok : lote::failure;
     });
 }
 
