@@ -83,7 +83,7 @@ const PanelLayout* findLayout(const QString& name) {
 const char* const laterItems[] = {"Compact",      "rel_debug_cab", "rel_Debug_Am", "rel_Debug_Fai",
                                   "Menu_Códigos", "Rel_Var",       "Cad_Amo",      "Dad_Amo",
                                   "Cad_Esp",      "Vol_Freq",      "Rel_Fito",     "Rel_Dist",
-                                  "Rel_Suf"};
+                                  "Rel_Suf",      "Outros_Rel"};
 
 template <class Owner>
 QMenu* namedMenu(Owner* owner, const char* name, const QString& text) {
@@ -172,6 +172,7 @@ void MainWindow::buildMenus() {
     namedItem(relatorios, "Cad_Amo", QStringLiteral("Cabeçalhos das &Amostras"));
     namedItem(relatorios, "Dad_Amo", QStringLiteral("&Dados de Campo"));
     namedItem(relatorios, "Cad_Esp", QStringLiteral("&Espécies Florestais"));
+    namedItem(relatorios, "Outros_Rel", QStringLiteral("&Outros relatórios…"));
     namedItem(relatorios, "Vol_Freq", QStringLiteral("&Volume, Frequência e Área Basal"));
     QMenu* estrutura =
         namedMenu(relatorios, "Rel_Estrutura", QStringLiteral("Estrutura da &Floresta"));

@@ -7,6 +7,7 @@
 #include "reports/processing_reports.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
+#include "ui/template_chooser_panel.h"
 #include "ui/wait_cursor.h"
 
 namespace app {
@@ -40,6 +41,19 @@ void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
                                 const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
                                 printStructure(window, name, *sink);
                             });
+    window.enableAction(QStringLiteral("Outros_Rel"), [&window, sinks] {
+        if (!window.requirePopulation()) return;
+        const QString name = ui::chooseTemplate(&window, window.state().population);
+        if (name.isEmpty()) return;
+        if (name.compare(QStringLiteral("amostra.rpt"), Qt::CaseInsensitive) == 0) {
+            chooseSample(window);  // the field data of one unit, chosen as "&Dados de Campo" does
+            return;
+        }
+        hideForReport(window);
+        const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
+        ui::WaitCursor wait;
+        reports::printTemplate(window.state().population, name, {}, *sink);
+    });
     window.enableAction(QStringLiteral("Dad_Amo"), [&window] {
         if (window.requirePopulation()) chooseSample(window);
     });

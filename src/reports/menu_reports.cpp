@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "reports/processing_reports.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
@@ -79,19 +80,66 @@ bool printSampleReport(const QString& folder, const QString& chosen, store::Data
         throw store::Error(
             QStringLiteral("A tabela Tit de %1 não tem registro para a linha de título.")
                 .arg(data3.databasePath()));
+    const QVariant heading = title.value(QStringLiteral("a"));
     title.edit();
     title.setValue(QStringLiteral("a"), chosen);
     title.update();
     data3.notifyChanged();
-
-    if (!data2.pointsAt(unit) || !data2.isOpen()) {
-        data2.point(unit, QStringLiteral("0"));
-        data2.refresh();
+    // The heading line of the other reports comes back once the field data are printed (also
+    // when they could not be): it is not left at the sample number.
+    const auto restore = [&] {
+        data3.refresh();
+        store::RecordSet& back = data3.records();
+        back.moveFirst();
+        if (back.eof()) return;
+        back.edit();
+        back.setValue(QStringLiteral("a"), heading);
+        back.update();
+        data3.notifyChanged();
+    };
+    try {
+        if (!data2.pointsAt(unit) || !data2.isOpen()) {
+            data2.point(unit, QStringLiteral("0"));
+            data2.refresh();
+        }
+        data2.moveFirst();
+        run(folder, "amostra.rpt", data3, unit, sink);
+    } catch (...) {
+        restore();
+        throw;
     }
-    data2.moveFirst();
-
-    run(folder, "amostra.rpt", data3, unit, sink);
+    restore();
     return true;
+}
+
+void printTemplate(const QString& population, const QString& templateName, const QString& sample,
+                   ReportSink& sink) {
+    if (templateName.compare(QStringLiteral("amostra.rpt"), Qt::CaseInsensitive) == 0) {
+        store::DataSource data3(QStringLiteral("Data3")), data2(QStringLiteral("Data2"));
+        data3.point(store::fileIn(population, QStringLiteral("titulo.mdb")), QStringLiteral("Tit"));
+        printSampleReport(population, sample, data3, data2, sink);
+    } else if (templateName.compare(QStringLiteral("var.rpt"), Qt::CaseInsensitive) == 0) {
+        store::DataSource data7(QStringLiteral("Data7"));
+        data7.point(store::fileIn(population, QStringLiteral("var.mdb")), QStringLiteral("0"));
+        printVariablesReport(population, data7, sink);
+    } else if (templateName.compare(QStringLiteral("cabeca.rpt"), Qt::CaseInsensitive) == 0) {
+        store::DataSource data1(QStringLiteral("Data1"));
+        printHeadersReport(population, data1, sink);
+    } else if (templateName.compare(QStringLiteral("espécies.rpt"), Qt::CaseInsensitive) == 0) {
+        store::DataSource data4(QStringLiteral("Data4"));
+        printSpeciesReport(population, data4, sink);
+    } else {
+        ReportRequest request;
+        request.populationFolder = population;
+        request.templateName = templateName;
+        for (const ProcessingReport& r : processingReports())
+            if (templateName.compare(QString::fromUtf8(r.templateName), Qt::CaseInsensitive) == 0) {
+                request.boundDatabase =
+                    store::fileIn(population, QString::fromUtf8(r.databaseFile));
+                request.boundTable = QString::fromUtf8(r.table);
+            }
+        runReport(request, sink);
+    }
 }
 
 }  // namespace reports

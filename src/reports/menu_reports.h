@@ -43,9 +43,16 @@ QStringList sampleChoices(const QString& populationFolder, store::DataSource& da
 // The button "Relatório" (Rel_Campo_Click): with the selector still at "Amostras" nothing is
 // printed or changed and false is returned. Otherwise the title record's `a` becomes the
 // chosen text, Data2 is put on the unit's database (first record) and "amostra.rpt" prints
-// with that database as data file 0. A number that names no sample-unit database gives a
+// with that database as data file 0; then `a` gets back the heading it had, so that the later
+// reports do not carry the sample number. A number that names no sample-unit database gives a
 // store::Error before anything is changed.
 bool printSampleReport(const QString& populationFolder, const QString& chosen,
                        store::DataSource& data3, store::DataSource& data2, ReportSink& sink);
+
+// Any template of the population made as the window makes it: the four registers above with
+// their data sources (amostra.rpt on the sample unit `sample`), the processing reports on their
+// result tables, every other template on the table it names.
+void printTemplate(const QString& populationFolder, const QString& templateName,
+                   const QString& sample, ReportSink& sink);
 
 }  // namespace reports

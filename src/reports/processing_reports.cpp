@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "reports/report_template.h"
 #include "store/error.h"
 #include "store/population_db.h"
 
@@ -64,6 +65,39 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
     return failed;
 }
 
+ReportSelection parseReportSelection(const QString& list) {
+    ReportSelection selection;
+    QStringList numbers;
+    for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
+        const QString entry = part.trimmed();
+        bool number = false;
+        entry.toInt(&number);
+        if (number || entry.compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
+            numbers << entry;
+            continue;
+        }
+        QString name = entry;
+        if (!name.endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive))
+            name += QStringLiteral(".rpt");
+        if (const QString problem = plainFileNameProblem(name); !problem.isEmpty())
+            throw store::Error(QStringLiteral("Modelo de relatório inválido: %1.").arg(problem));
+        const ProcessingReport* box = nullptr;
+        for (const ProcessingReport& r : processingReports())
+            if (name.compare(QString::fromUtf8(r.templateName), Qt::CaseInsensitive) == 0) box = &r;
+        if (box) {
+            numbers << QString::number(box->n);
+        } else if (!selection.templates.contains(name, Qt::CaseInsensitive)) {
+            selection.templates << name;
+        }
+    }
+    if (!numbers.isEmpty() || selection.templates.isEmpty())
+        for (const int n : parseReportList(numbers.join(u',')))
+            if (std::find(selection.boxes.begin(), selection.boxes.end(), n) ==
+                selection.boxes.end())
+                selection.boxes.push_back(n);
+    return selection;
+}
+
 std::vector<int> parseReportList(const QString& list) {
     std::vector<int> out;
     if (list.trimmed().compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
@@ -73,6 +107,11 @@ std::vector<int> parseReportList(const QString& list) {
     QStringList known;
     for (const ProcessingReport& r : processingReports()) known << QString::number(r.n);
     for (const QString& part : list.split(u',', Qt::SkipEmptyParts)) {
+        if (part.trimmed().compare(QStringLiteral("todos"), Qt::CaseInsensitive) == 0) {
+            for (const ProcessingReport& r : processingReports())
+                if (std::find(out.begin(), out.end(), r.n) == out.end()) out.push_back(r.n);
+            continue;
+        }
         bool ok = false;
         const int n = part.trimmed().toInt(&ok);
         if (!ok || !processingReport(n))

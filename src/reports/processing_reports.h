@@ -43,4 +43,13 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
 // store::Error for an index without a box.
 std::vector<int> parseReportList(const QString& list);
 
+// The same list where templates may be named beside the indices ("stat_f,resumo,13"): the name
+// of a box's template ticks its box; any other name is printed after the boxes, in the order
+// given. Throws a store::Error for an index without a box or a name that is no plain file name.
+struct ReportSelection {
+    std::vector<int> boxes;
+    QStringList templates;  // "resumo.rpt"
+};
+ReportSelection parseReportSelection(const QString& list);
+
 }  // namespace reports

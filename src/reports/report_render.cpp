@@ -79,10 +79,20 @@ const std::vector<LabelSet>& labelSets() {
 }
 
 const std::set<QString>& reservedNames() {
-    static const std::set<QString> names = {
-        "titulo",    "populacao", "populacao_nome", "data",     "hora",   "tabela",  "quantidade",
-        "n_up",      "n_us",      "gl_e",           "gl_d",     "gl_t",   "classes", "qualidades",
-        "registros", "totais",    "linha",          "primeiro", "ultimo", "par"};
+    static const std::set<QString> names = {"titulo",         "populacao",
+                                            "populacao_nome", "data",
+                                            "hora",           "tabela",
+                                            "quantidade",     "n_up",
+                                            "n_us",           "gl_e",
+                                            "gl_d",           "gl_t",
+                                            "classes",        "qualidades",
+                                            "registros",      "totais",
+                                            "medias",         "populacao_descricao",
+                                            "classes_ativas", "area_populacao",
+                                            "area_us",        "arvores",
+                                            "arvores_ha",     "especies",
+                                            "linha",          "primeiro",
+                                            "ultimo",         "par"};
     return names;
 }
 
@@ -90,14 +100,37 @@ constexpr char measures[3] = {'v', 'g', 'f'};
 
 // Where a printed value comes from.
 struct Value {
-    enum class Kind { Column, Sum, Label, Line } kind = Kind::Column;
+    enum class Kind { Column, Sum, Label, Line, KeyPart } kind = Kind::Column;
     int column = -1;
     int measure = 0;   // Sum: 0 v, 1 g, 2 f
     int dapClass = 0;  // Sum: 1..12, or 0 for all classes
     int quality = 0;   // Sum: 1..4, or 0 for all qualities
     const QStringList* labels = nullptr;
     int decimals = -1;
+    int part = 0;  // KeyPart: 0 population, 1 species, 2 primary unit, 3 secondary unit
 };
+
+// The parts of a result table's key: "S00_0043_2" (species, primary and secondary unit of the
+// calculation memory), "Pop_01\\0043_S00" (population, unit and species) or "Pop_01\\0043".
+QString keyPart(const QString& key, int part) {
+    QString population, unit, subPlot, species;
+    if (const qsizetype slash = key.indexOf(u'\\'); slash >= 0) {
+        population = key.left(slash);
+        const QString rest = key.mid(slash + 1);
+        const qsizetype cut = rest.indexOf(u'_');
+        unit = cut >= 0 ? rest.left(cut) : rest;
+        if (cut >= 0) species = rest.mid(cut + 1);
+    } else {
+        QStringList parts = key.split(u'_');
+        if (parts.size() >= 3) {
+            subPlot = parts.takeLast();
+            unit = parts.takeLast();
+        }
+        species = parts.join(u'_');
+    }
+    const QString* parts[] = {&population, &species, &unit, &subPlot};
+    return part >= 0 && part < 4 ? parts[part]->trimmed() : QString();
+}
 
 class Table {
 public:
@@ -163,6 +196,16 @@ public:
                 return v;
             }
         }
+        static const QStringList keyNames = {"chave_populacao", "chave_especie", "chave_up",
+                                             "chave_us"};
+        if (const qsizetype part = keyNames.indexOf(n.base); part >= 0) {
+            const int c = t_->column(QStringLiteral("sp_amo_fisio"));
+            if (c < 0) return std::nullopt;
+            v.kind = Value::Kind::KeyPart;
+            v.column = c;
+            v.part = int(part);
+            return v;
+        }
         for (const LabelSet& set : labelSets()) {
             if (n.base.compare(QStringLiteral("%1_texto").arg(QLatin1String(set.field)),
                                Qt::CaseInsensitive) != 0)
@@ -221,6 +264,8 @@ public:
             }
             case Value::Kind::Sum:
                 return format(number(row, v), v);
+            case Value::Kind::KeyPart:
+                return keyPart(row[v.column].toString(), v.part);
             case Value::Kind::Column:
                 break;
         }
@@ -342,7 +387,10 @@ struct ReportContent::Impl {
         record.set("primeiro", flag(i == 0));
         record.set("ultimo", flag(i == count - 1));
         record.set("par", flag((i + 1) % 2 == 0));
-        for (const auto& [key, v] : values) record.set(key, utf8(table->text(row, i + 1, v)));
+        // An empty field is left out of the record: {{#campo}}…{{/campo}} prints nothing for it.
+        for (const auto& [key, v] : values)
+            if (const QString text = table->text(row, i + 1, v); !text.isEmpty())
+                record.set(key, utf8(text));
         if (sums && (wantClasses || wantQualities)) {
             double cls[3][12]{}, qual[3][4]{};
             classAndQualitySums(cls, qual);
@@ -468,7 +516,8 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     r.sums = table.hasAccumulators();
     bool wantsAccumulators = r.sums && (r.wantClasses || r.wantQualities);
     for (const auto& [key, v] : r.values) {
-        if (v.kind == Value::Kind::Column || v.kind == Value::Kind::Label)
+        if (v.kind == Value::Kind::Column || v.kind == Value::Kind::Label ||
+            v.kind == Value::Kind::KeyPart)
             r.wanted.push_back(v.column);
         if (v.kind == Value::Kind::Sum) {
             wantsAccumulators = true;
@@ -487,6 +536,9 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     root.set("titulo", utf8(c.title));
     root.set("populacao", utf8(QDir::toNativeSeparators(c.populationFolder)));
     root.set("populacao_nome", utf8(QFileInfo(c.populationFolder).fileName()));
+    root.set("populacao_descricao",
+             utf8(c.facts.areaNome.trimmed().isEmpty() ? QFileInfo(c.populationFolder).fileName()
+                                                       : c.facts.areaNome.trimmed()));
     root.set("data", utf8(c.printedAt.toString(QStringLiteral("dd/MM/yyyy"))));
     root.set("hora", utf8(c.printedAt.toString(QStringLiteral("HH:mm"))));
     const PopulationFacts& f = c.facts;
@@ -510,6 +562,19 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
                          utf8(brazilianNumber(f.studentT, n.decimals < 0 ? 4 : n.decimals)));
         }
     if (r.wantClasses) root.set("classes", classList(f, r.entries, {}));
+    root.set("area_populacao", utf8(brazilianNumber(f.areaPop, 2)));
+    root.set("area_us", utf8(brazilianNumber(f.areaUs)));
+    if (used.count(QStringLiteral("arvores")) || used.count(QStringLiteral("arvores_ha")) ||
+        used.count(QStringLiteral("especies"))) {
+        const PopulationSummary summary = loadPopulationSummary(c.populationFolder, f.headers);
+        if (summary.trees >= 0) root.set("arvores", utf8(brazilianNumber(summary.trees, 0)));
+        if (summary.treesPerHectare >= 0)
+            root.set("arvores_ha", utf8(brazilianNumber(summary.treesPerHectare, 1)));
+        if (summary.species >= 0) root.set("especies", utf8(QString::number(summary.species)));
+    }
+    root.set("classes_ativas",
+             utf8(QString::number(std::count_if(f.classes.begin(), f.classes.end(),
+                                                [](const auto& k) { return k.enabled; }))));
     if (r.wantQualities) root.set("qualidades", qualityList(r.entries, {}));
 
     r.count = r.rt ? r.rt->size() : 0;
@@ -522,7 +587,8 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
         std::vector<double> totals(r.values.size(), 0.0);
         double classTotals[3][12]{}, qualityTotals[3][4]{};
         mu::data records{mu::data::type::list};
-        const bool wantTotals = used.count(QStringLiteral("totais")) > 0;
+        const bool wantTotals =
+            used.count(QStringLiteral("totais")) > 0 || used.count(QStringLiteral("medias")) > 0;
         const std::shared_ptr<void> held = r.rt->snapshot();
         if (wantTotals || !split.ok)
             for (int i = 0; i < r.count; ++i) {
@@ -549,6 +615,25 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
                           return qualityTotals[m][q - 1];
                       }));
         root.set("totais", total);
+        // The means over the primary units, for tables of values per hectare: a sum of those
+        // over the units means nothing.
+        if (f.headers > 0) {
+            const double n = f.headers;
+            mu::data mean{mu::data::type::object};
+            for (size_t j = 0; j < r.values.size(); ++j)
+                if (table.isNumeric(r.values[j].second))
+                    mean.set(r.values[j].first,
+                             utf8(table.format(totals[j] / n, r.values[j].second)));
+            if (r.sums && r.wantClasses)
+                mean.set("classes", classList(f, r.entries, [&](int m, int k) {
+                             return classTotals[m][k - 1] / n;
+                         }));
+            if (r.sums && r.wantQualities)
+                mean.set("qualidades", qualityList(r.entries, [&](int m, int q) {
+                             return qualityTotals[m][q - 1] / n;
+                         }));
+            root.set("medias", mean);
+        }
         root.set("registros", records);
     } else {
         root.set("registros", mu::data{mu::data::type::list});

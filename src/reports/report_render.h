@@ -13,6 +13,13 @@
 //   {{#registros}}…{{/registros}}  one pass per record: every field by its name, {{linha}}
 //                          (1, 2, …), {{#primeiro}}, {{#ultimo}} and {{#par}} (even lines)
 //   {{#totais}}…{{/totais}}  the column total of every numeric field
+//   {{#medias}}…{{/medias}}  the same divided by the primary units (for values per hectare)
+//   {{populacao_descricao}}  the population's name (Area_Nome), {{classes_ativas}} the classes
+//                          in use; a record's empty field is absent ({{#campo}} is false)
+//   {{area_populacao}} {{area_us}}  the areas of the population and of a secondary unit (ha);
+//   {{arvores}} {{arvores_ha}} {{especies}}  trees counted, trees per hectare, species
+//   {{chave_especie}} {{chave_up}} {{chave_us}} {{chave_populacao}}  the parts of the key
+//                          sp_amo_fisio of the result tables
 //
 // A number prints the Brazilian way; "campo:2" asks for 2 decimals ({{x_Vol_ha:2}}). Without
 // them a whole number prints without decimals and any other with up to 4.

@@ -141,6 +141,8 @@ PopulationFacts loadPopulationFacts(const QString& populationFolder) {
                 const QVariant m = r.value(QStringLiteral("Nro_US"));
                 if (!m.isNull()) facts.nroUs = m.toInt();
                 facts.areaPop = r.value(QStringLiteral("Area_Pop")).toDouble();
+                facts.areaNome = r.value(QStringLiteral("Area_Nome")).toString();
+                facts.areaUs = r.value(QStringLiteral("Area_US")).toDouble();
             }
         } catch (const store::Error&) {
             // Variables that cannot be read leave the class headings without bounds.
@@ -169,6 +171,51 @@ PopulationFacts loadPopulationFacts(const QString& populationFolder) {
         }
     }
     return facts;
+}
+
+namespace {
+
+// The sum of the frequency fields (fc1q1 … fc12q4) of a result table, placeholder left out.
+double frequencySum(const QString& database, const QString& table) {
+    store::Database db(database);
+    QStringList fields{QStringLiteral("sp_amo_fisio")};
+    for (int k = 1; k <= 12; ++k)
+        for (int q = 1; q <= 4; ++q) fields << QStringLiteral("fc%1q%2").arg(k).arg(q);
+    double sum = 0;
+    store::scanTable(db, table, fields, [&](qint64, const std::vector<QVariant>& values) {
+        if (values[0].toString().trimmed().isEmpty()) return;
+        for (size_t i = 1; i < values.size(); ++i) sum += values[i].toDouble();
+    });
+    return sum;
+}
+
+}  // namespace
+
+PopulationSummary loadPopulationSummary(const QString& populationFolder, int primaryUnits) {
+    PopulationSummary summary;
+    const QString units = store::fileIn(populationFolder, QStringLiteral("calc_am.mdb"));
+    if (QFileInfo(units).isFile()) {
+        try {
+            summary.trees = frequencySum(units, QStringLiteral("0"));
+            if (primaryUnits > 0)
+                summary.treesPerHectare = frequencySum(units, QStringLiteral("1")) / primaryUnits;
+        } catch (const store::Error&) {
+        }
+    }
+    const QString stat = store::fileIn(populationFolder, QStringLiteral("stat.mdb"));
+    if (QFileInfo(stat).isFile()) {
+        try {
+            store::Database db(stat);
+            int species = 0;
+            store::scanTable(db, QStringLiteral("0"), {QStringLiteral("sp_amo_fisio")},
+                             [&](qint64, const std::vector<QVariant>& values) {
+                                 if (!values[0].toString().trimmed().isEmpty()) ++species;
+                             });
+            summary.species = species;
+        } catch (const store::Error&) {
+        }
+    }
+    return summary;
 }
 
 QString headingLine(const QString& populationFolder) {

@@ -63,6 +63,8 @@ struct PopulationFacts {
     int headers = -1;  // sample-unit headers of arboreal.mdb; -1 when unknown
     int nroUs = -1;    // secondary units per primary unit; -1 when unknown
     double areaPop = 0;
+    QString areaNome;   // the population's name as the variables keep it
+    double areaUs = 0;  // of a secondary unit, in hectares
     // Student's t of the last processing run and the degrees of freedom it was read at (the
     // population record of stat.mdb); -1 when the population was not processed.
     long long studentDegrees = -1;
@@ -72,6 +74,15 @@ struct PopulationFacts {
 // Reads var.mdb, arboreal.mdb and stat.mdb of the folder; a file that is missing leaves its facts
 // unknown (a report of another table must not fail for it).
 PopulationFacts loadPopulationFacts(const QString& populationFolder);
+
+// What the summary of a processed population adds: the trees counted (the unit totals of
+// calc_am.mdb), the trees per hectare (their mean over the primary units) and the species of the
+// statistics (stat.mdb); -1 where a file is missing or was not processed.
+struct PopulationSummary {
+    double trees = -1, treesPerHectare = -1;
+    int species = -1;
+};
+PopulationSummary loadPopulationSummary(const QString& populationFolder, int primaryUnits);
 
 // The field `a` of the title table (titulo.mdb, table Tit), empty when it has no record.
 QString headingLine(const QString& populationFolder);

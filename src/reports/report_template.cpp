@@ -1,7 +1,9 @@
 #include "reports/report_template.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringConverter>
 #include <QStringDecoder>
 
@@ -87,6 +89,34 @@ ReportTemplate parseTemplate(const QString& text, const QString& path) {
     }
     t.body = rest;
     return t;
+}
+
+QString templateTitle(const QString& path) {
+    static const QRegularExpression heading(
+        QStringLiteral("<h1[^>]*>(.*?)</h1>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression marks(QStringLiteral("<[^>]*>|\\{\\{[^}]*\\}\\}"));
+    try {
+        const auto m = heading.match(readTemplate(path).body);
+        if (m.hasMatch()) {
+            QString title = m.captured(1);
+            title.remove(marks);
+            title.replace(QStringLiteral("&#8212;"), QStringLiteral("—"));
+            title.replace(QStringLiteral("&#8211;"), QStringLiteral("–"));
+            title.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            title = title.simplified();
+            if (!title.isEmpty()) return title;
+        }
+    } catch (const store::Error&) {
+    }
+    return QFileInfo(path).fileName();
+}
+
+QStringList populationTemplates(const QString& populationFolder) {
+    QStringList names =
+        QDir(populationFolder)
+            .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return names;
 }
 
 ReportTemplate readTemplate(const QString& path) {

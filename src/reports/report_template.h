@@ -39,6 +39,13 @@ ReportTemplate readTemplate(const QString& path);
 // The same from text already read (`path` names it in messages).
 ReportTemplate parseTemplate(const QString& text, const QString& path);
 
+// A template's title: the text of its first <h1>, tags and marks taken off; the file name when
+// it has none or cannot be read.
+QString templateTitle(const QString& path);
+
+// The templates of a population folder (*.rpt), by file name.
+QStringList populationTemplates(const QString& populationFolder);
+
 // A name that may stand for a file of the population folder: a plain file name, without a
 // folder part, "..", or a control character. Empty when it may, the reason otherwise.
 QString plainFileNameProblem(const QString& name);

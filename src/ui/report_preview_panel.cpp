@@ -1,49 +1,271 @@
 #include "ui/report_preview_panel.h"
 
 #include <QAction>
-#include <QDir>
+#include <QApplication>
+#include <QBuffer>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
-#include <QPrintPreviewDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <list>
 
+#include "reports/report_pages.h"
 #include "store/error.h"
 
 namespace ui {
 
-void PreviewSink::print(const reports::RenderedReport& report) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(reports::reportPageLayout(report));
-    printer.setDocName(QFileInfo(report.name).completeBaseName());
-    QPrintPreviewDialog dialog(&printer, parent_);
-    dialog.setWindowTitle(QStringLiteral("Relatório %1").arg(report.name));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
-        try {
-            reports::paintReport(report, *target);
-        } catch (const store::Error& e) {
-            QMessageBox::critical(&dialog, QStringLiteral("ERRO"), e.message());
+namespace {
+
+const QString kError = QStringLiteral("ERRO");
+
+// A window-modal progress dialog that keeps the window painting while a report is laid out or
+// painted, and lets the user stop the work.
+class ReportProgress {
+public:
+    ReportProgress(QWidget* parent, const QString& reportName)
+        : dialog_(QString(), QStringLiteral("Cancelar"), 0, 100, parent), name_(reportName) {
+        dialog_.setWindowTitle(QStringLiteral("Relatório %1").arg(name_));
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(300);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+    }
+    reports::PaintProgress callback() {
+        return [this](int page, int pages, int records, int total) {
+            if (page > 0) {
+                dialog_.setMaximum(pages);
+                dialog_.setValue(page - 1);
+                dialog_.setLabelText(QStringLiteral("Relatório %1: página %2 de %3")
+                                         .arg(name_)
+                                         .arg(page)
+                                         .arg(pages));
+            } else {
+                dialog_.setMaximum(std::max(total, 1));
+                dialog_.setValue(records);
+                dialog_.setLabelText(QStringLiteral("Relatório %1: paginando, registro %2 de %3")
+                                         .arg(name_)
+                                         .arg(records)
+                                         .arg(total));
+            }
+            QCoreApplication::processEvents();
+            return !dialog_.wasCanceled();
+        };
+    }
+    reports::Progress layoutCallback() {
+        auto all = callback();
+        return [all](int done, int total) { return all(0, 0, done, total); };
+    }
+
+private:
+    QProgressDialog dialog_;
+    QString name_;
+};
+
+QString stem(const reports::RenderedReport& report) {
+    return QFileInfo(report.name).completeBaseName();
+}
+
+// The pages one under the other, each painted when it comes into view (a few kept).
+class PagesView : public QWidget {
+public:
+    PagesView(const reports::ReportPages& pages, QSizeF pagePixels, QMarginsF margins,
+              QWidget* parent)
+        : QWidget(parent), pages_(pages), pagePixels_(pagePixels), margins_(margins) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void setPageWidth(int width) {
+        width_ = std::max(width, 200);
+        cache_.clear();
+        setFixedSize(width_ + 2 * kGap, pages_.count() * (pageHeight() + kGap) + kGap);
+        update();
+    }
+    int pageWidth() const { return width_; }
+    int pageHeight() const { return int(width_ * pagePixels_.height() / pagePixels_.width()); }
+    int pageAt(int y) const { return std::clamp(y / (pageHeight() + kGap), 0, pages_.count() - 1); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), palette().color(QPalette::Dark));
+        const int h = pageHeight();
+        for (int i = pageAt(event->rect().top()); i <= pageAt(event->rect().bottom()); ++i) {
+            const QRect frame(kGap, kGap + i * (h + kGap), width_, h);
+            if (!frame.intersects(event->rect())) continue;
+            p.drawImage(frame.topLeft(), page(i));
         }
-    });
-    if (auto* bar = dialog.findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* save = bar->addAction(QStringLiteral("Salvar PDF..."));
+    }
+
+private:
+    static constexpr int kGap = 12;
+    static constexpr size_t kKept = 8;
+
+    const QImage& page(int i) {
+        for (auto it = cache_.begin(); it != cache_.end(); ++it)
+            if (it->first == i) {
+                cache_.splice(cache_.begin(), cache_, it);
+                return cache_.front().second;
+            }
+        const qreal scale = width_ / pagePixels_.width();
+        QImage image(width_, pageHeight(), QImage::Format_RGB32);
+        // The fonts of the page are sized for the resolution it was laid out at.
+        image.setDotsPerMeterX(int(600 / 0.0254));
+        image.setDotsPerMeterY(int(600 / 0.0254));
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(scale, scale);
+            p.translate(margins_.left(), margins_.top());
+            try {
+                pages_.paint(p, i);
+            } catch (const store::Error& e) {
+                p.resetTransform();
+                p.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, e.message());
+            }
+        }
+        cache_.emplace_front(i, std::move(image));
+        if (cache_.size() > kKept) cache_.pop_back();
+        return cache_.front().second;
+    }
+
+    const reports::ReportPages& pages_;
+    QSizeF pagePixels_;  // the whole sheet at the layout's resolution
+    QMarginsF margins_;  // where the printable area starts on it
+    int width_ = 800;
+    std::list<std::pair<int, QImage>> cache_;
+};
+
+class PreviewDialog : public QDialog {
+public:
+    PreviewDialog(const reports::RenderedReport& report, const reports::ReportPages& pages,
+                  const QPageLayout& layout, QWidget* parent)
+        : QDialog(parent), report_(report) {
+        setWindowTitle(QStringLiteral("Relatório %1").arg(report.name));
+        const QRectF full = layout.fullRectPixels(600);
+        const QRectF paint = layout.paintRectPixels(600);
+        view_ =
+            new PagesView(pages, full.size(), QMarginsF(paint.left(), paint.top(), 0, 0), nullptr);
+        scroll_ = new QScrollArea(this);
+        scroll_->setWidget(view_);
+        scroll_->setAlignment(Qt::AlignHCenter);
+        auto* bar = new QToolBar(this);
+        auto* print = bar->addAction(QStringLiteral("Imprimir..."));
+        print->setObjectName(QStringLiteral("Imprimir"));
+        auto* save = bar->addAction(QStringLiteral("Salvar PDF..."));
         save->setObjectName(QStringLiteral("Salvar_PDF"));
         save->setToolTip(QStringLiteral("Grava o relatório num arquivo PDF"));
-        QObject::connect(save, &QAction::triggered, &dialog, [&] {
-            const QString suggested = reports::pdfPathFor(report.populationFolder, report.name);
-            const QString path = QFileDialog::getSaveFileName(
-                &dialog, QStringLiteral("Salvar PDF"), suggested, QStringLiteral("PDF (*.pdf)"));
-            if (path.isEmpty()) return;
-            try {
-                reports::writePdf(report, path);
-            } catch (const store::Error& e) {
-                QMessageBox::critical(&dialog, QStringLiteral("ERRO"), e.message());
-            }
-        });
+        bar->addSeparator();
+        auto* fit = bar->addAction(QStringLiteral("Largura da página"));
+        auto* larger = bar->addAction(QStringLiteral("Ampliar"));
+        auto* smaller = bar->addAction(QStringLiteral("Reduzir"));
+        bar->addSeparator();
+        pageLabel_ = new QLabel(this);
+        bar->addWidget(pageLabel_);
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(bar);
+        box->addWidget(scroll_);
+        connect(print, &QAction::triggered, this, [this] { printReport(); });
+        connect(save, &QAction::triggered, this, [this] { savePdf(); });
+        connect(fit, &QAction::triggered, this, [this] { fitWidth(); });
+        connect(larger, &QAction::triggered, this, [this] { zoom(view_->pageWidth() * 5 / 4); });
+        connect(smaller, &QAction::triggered, this, [this] { zoom(view_->pageWidth() * 4 / 5); });
+        connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, &pages] { showPage(pages.count()); });
+        // As large as the window it comes from, so that a page can be read at once.
+        const QWidget* window = parent ? parent->window() : nullptr;
+        resize(window ? window->size() : QSize(1000, 800));
+        pagesCount_ = pages.count();
     }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        if (!fitted_) {
+            fitted_ = true;
+            fitWidth();
+        }
+    }
+
+private:
+    void fitWidth() { zoom(scroll_->viewport()->width() - 44); }
+    void zoom(int width) {
+        const qreal at = qreal(scroll_->verticalScrollBar()->value()) /
+                         std::max(1, scroll_->verticalScrollBar()->maximum());
+        view_->setPageWidth(std::min(width, 6000));
+        scroll_->verticalScrollBar()->setValue(int(at * scroll_->verticalScrollBar()->maximum()));
+        showPage(pagesCount_);
+    }
+    void showPage(int pages) {
+        const int page = view_->pageAt(scroll_->verticalScrollBar()->value() +
+                                       scroll_->viewport()->height() / 3);
+        pageLabel_->setText(QStringLiteral("  Página %1 de %2").arg(page + 1).arg(pages));
+    }
+    void savePdf() {
+        const QString suggested = reports::pdfPathFor(report_.populationFolder, report_.name);
+        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
+                                                          suggested, QStringLiteral("PDF (*.pdf)"));
+        if (path.isEmpty()) return;
+        try {
+            ReportProgress progress(this, report_.name);
+            reports::writePdf(report_, path, progress.callback());
+        } catch (const store::Error& e) {
+            QMessageBox::critical(this, kError, e.message());
+        }
+    }
+    void printReport() {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(reports::reportPageLayout(report_));
+        printer.setDocName(stem(report_));
+        QPrintDialog ask(&printer, this);
+        if (ask.exec() != QDialog::Accepted) return;
+        try {
+            ReportProgress progress(this, report_.name);
+            if (reports::paintReport(report_, printer, progress.callback()) < 0) printer.abort();
+        } catch (const store::Error& e) {
+            QMessageBox::critical(this, kError, e.message());
+        }
+    }
+
+    const reports::RenderedReport& report_;
+    PagesView* view_;
+    QScrollArea* scroll_;
+    QLabel* pageLabel_;
+    int pagesCount_ = 0;
+    bool fitted_ = false;
+};
+
+}  // namespace
+
+void PreviewSink::print(const reports::RenderedReport& report) {
+    // The pages are laid out at the resolution of the PDF file, which the preview shows smaller.
+    QBuffer nowhere;
+    nowhere.open(QIODevice::WriteOnly);
+    QPdfWriter layoutDevice(&nowhere);
+    layoutDevice.setPageLayout(reports::reportPageLayout(report));
+    layoutDevice.setResolution(600);
+    std::unique_ptr<reports::ReportPages> pages;
+    {
+        ReportProgress progress(parent_, report.name);
+        pages =
+            std::make_unique<reports::ReportPages>(report, layoutDevice, progress.layoutCallback());
+    }
+    if (pages->cancelled()) return;
+    PreviewDialog dialog(report, *pages, layoutDevice.pageLayout(), parent_);
     // The preview waits for the user: the normal pointer over it, the hourglass back after.
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     dialog.exec();

@@ -25,6 +25,14 @@ echo "$page" | grep -q "ST 03 - Geral da População" || fail "stat_6b sem títu
 echo "$page" | grep -q "População processada: Demonstração" || fail "stat_6b sem a linha de título"
 echo "$page" | grep -q "Página 1 de 1" || fail "stat_6b sem número de página"
 
+# Template names beside the numbers: the boxes first, then the others in the order given.
+out=$("$lote" processar "$pop" --relatorios resumo,13,stat_f --saida "$work/nomes" 2>"$work/err") ||
+  fail "processar --relatorios com nomes saiu com $? ($(cat "$work/err"))"
+[ "$(echo "$out" | grep '\.pdf$' | xargs -n1 basename | tr '\n' ' ')" = "stat_6a.pdf resumo.pdf stat_f.pdf " ] ||
+  fail "relatórios com nomes fora da ordem: $out"
+text "$work/nomes/resumo.pdf" "Resumo do inventário florestal t (35 gl)" | grep -q "Resumo do inventário" ||
+  fail "resumo sem título"
+
 "$lote" processar "$pop" --relatorios 4 >/dev/null 2>"$work/err"
 [ $? -eq 2 ] || fail "--relatorios 4 devia ser uso incorreto"
 grep -q '"4" não é um relatório do processamento' "$work/err" || fail "mensagem de --relatorios 4: $(cat "$work/err")"

@@ -115,6 +115,7 @@ private slots:
             "Relatórios/Cad_Amo Cabeçalhos das &Amostras",
             "Relatórios/Dad_Amo &Dados de Campo",
             "Relatórios/Cad_Esp &Espécies Florestais",
+            "Relatórios/Outros_Rel &Outros relatórios…",
             "Relatórios/Vol_Freq &Volume, Frequência e Área Basal",
             "Relatórios/Rel_Estrutura Estrutura da &Floresta",
             "Relatórios/Rel_Estrutura/Rel_Fito &Fitossociologia",

@@ -5,11 +5,15 @@
 #include "app/report_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/main_window.h"
@@ -115,6 +119,34 @@ private slots:
         QVERIFY(r.printed->html[1].contains("Maçaranduba"));
         QVERIFY(r.printed->html[2].contains("grafico:distribuicao"));
         QVERIFY(r.printed->html[3].contains("Área basal"));
+    }
+
+    void otherReportsListEveryTemplateAndPrintTheChosenOne() {
+        ReportWindow r;
+        QAction* item = r.w->action("Outros_Rel");
+        QVERIFY(item && item->isEnabled());
+        QStringList listed;
+        // The list is a modal dialog: read it, go down to resumo.rpt with the keys, press Enter.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto* list = dialog->findChild<QListWidget*>("Modelos");
+            QVERIFY(list);
+            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            const int target =
+                int(std::find_if(listed.begin(), listed.end(),
+                                 [](const QString& t) { return t.endsWith("(resumo.rpt)"); }) -
+                    listed.begin());
+            list->setFocus();
+            for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        item->trigger();
+        QVERIFY(listed.size() >= 40);
+        QVERIFY(listed.contains("Resumo do inventário florestal   (resumo.rpt)"));
+        QVERIFY(listed.contains("T 00 - M. cálculo - sp_UP_US — G. (m²)   (mem00a.rpt)"));
+        QCOMPARE(r.printed->names, QStringList{"resumo.rpt"});
+        QVERIFY(r.printed->html[0].contains("Resumo do inventário florestal"));
         QVERIFY(r.f.prompter.messages.empty());
     }
 

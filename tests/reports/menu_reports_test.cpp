@@ -85,8 +85,10 @@ TEST_F(MenuReports, TheChosenUnitPrintsFromItsOwnDatabase) {
     testsupport::addTrees(
         pop, "0043", {{1, 2, 3, "MMB", 150.5, 12.0, 1, {}}, {2, 1, 3, "ANG", 90.0, 8.5, 2, {}}});
     ASSERT_TRUE(reports::printSampleReport(pop, "0043 ", data3, data2, sink));
-    EXPECT_EQ(title(), "0043 ");  // the selector's text, unchanged
     ASSERT_EQ(sink.names(), QStringList{"amostra.rpt"});
+    EXPECT_EQ(sink.reports[0].title, "0043 ");  // the selector's text, unchanged
+    // The heading line of the later reports is back.
+    EXPECT_EQ(title(), "População processada: Talhão 3");
     const QString& html = sink.reports[0].html();
     EXPECT_TRUE(html.contains("Dados de Campo da Amostra 0043")) << html.toStdString();
     EXPECT_TRUE(html.contains("150,5"));

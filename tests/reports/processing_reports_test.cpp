@@ -137,4 +137,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportList,
                                          ListCase{"13,1, 7", {13, 1, 7}}, ListCase{"2,2", {2}},
                                          ListCase{"4", {}}, ListCase{"", {}}, ListCase{"1,x", {}}));
 
+// Template names beside the numbers: a box's template ticks its box, the others come after.
+TEST(ReportSelection, TakesTemplateNamesBesideTheNumbers) {
+    const reports::ReportSelection s =
+        reports::parseReportSelection("stat_f, resumo.rpt,13,mem00a");
+    EXPECT_EQ(s.boxes, (std::vector<int>{13, 1}));
+    EXPECT_EQ(s.templates, (QStringList{"stat_f.rpt", "resumo.rpt"}));
+    EXPECT_TRUE(reports::parseReportSelection("resumo").boxes.empty());
+    EXPECT_EQ(reports::parseReportSelection("todos,resumo").boxes.size(), size_t(10));
+    for (const char* bad : {"4", "", "../x", "1,a/b"})
+        EXPECT_THROW(reports::parseReportSelection(bad), store::Error) << bad;
+}
+
 }  // namespace

@@ -275,3 +275,31 @@ TEST_F(ReportRender, TableHeaderRowsRepeatOnEveryPageOfTheBuiltTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values per hectare of the primary units: their mean over the units ({{#medias}}), the parts of
+// the key in columns of their own, and an empty field that prints nothing around it.
+TEST_F(ReportRender, MeansOverTheUnitsKeyPartsAndEmptyFields) {
+    testsupport::addHeader(pop, "0043");
+    testsupport::addHeader(pop, "0044");
+    addRecord(
+        pop, "calc_fis.mdb", "0",
+        {{"sp_amo_fisio", "Pop_01\\0043_MMB"}, {"Nome_Vulgar", "Maçaranduba"}, {"fc3q1", 2.5}});
+    addRecord(pop, "calc_fis.mdb", "0",
+              {{"sp_amo_fisio", "Pop_01\\0044_MMB"}, {"fc3q1", 0.5}, {"fc4q2", 1.0}});
+    addRecord(pop, "calc.mdb", "0", {{"sp_amo_fisio", "MMB_0043_2"}});
+    writeTemplate(pop, "m.rpt",
+                  "<!-- tabela: calc_fis.mdb/0 -->"
+                  "{{#registros}}[{{chave_up}}|{{chave_especie}}|{{chave_populacao}}"
+                  "{{#Nome_Vulgar}} — {{Nome_Vulgar}}{{/Nome_Vulgar}}]{{/registros}}"
+                  "{{#totais}}T {{ft:1}}{{/totais}} {{#medias}}M {{ft:1}} {{fc3:2}}{{/medias}}");
+    EXPECT_EQ(renderText(pop, "m.rpt"),
+              "[0043|MMB|Pop_01 — Maçaranduba][0044|MMB|Pop_01]T 4,0 M 2,0 1,50");
+    writeTemplate(pop, "k.rpt",
+                  "<!-- tabela: calc.mdb/0 -->"
+                  "{{#registros}}{{chave_especie}}/{{chave_up}}/{{chave_us}}{{/registros}}");
+    EXPECT_EQ(renderText(pop, "k.rpt"), "MMB/0043/2");
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "command.h"
+#include "reports/menu_reports.h"
 #include "reports/processing_reports.h"
 #include "store/error.h"
 
@@ -20,7 +21,9 @@ int takeReportOptions(const QString& command, QStringList& args, ReportOptions& 
                 continue;
             }
             try {
-                options.list = reports::parseReportList(value);
+                const reports::ReportSelection selection = reports::parseReportSelection(value);
+                options.list = selection.boxes;
+                options.templates = selection.templates;
             } catch (const store::Error& e) {
                 return usageError(command, e.message());
             }
@@ -43,7 +46,21 @@ int printReports(const QString& population, const ReportOptions& options) {
     reports::PdfFolderSink sink(folder);
     reports::ProcessingReportHooks hooks;
     hooks.problem = [](const QString& message) { printError(message); };
-    const int failed = reports::printProcessingReports(population, options.list, sink, hooks);
+    int failed = options.list.empty()
+                     ? 0
+                     : reports::printProcessingReports(population, options.list, sink, hooks);
+    for (const QString& name : options.templates) {
+        try {
+            if (name.compare(QStringLiteral("amostra.rpt"), Qt::CaseInsensitive) == 0)
+                throw store::Error(QStringLiteral(
+                    "O relatório amostra.rpt é de uma amostra: use relatorio POP amostra --amostra "
+                    "NÚMERO."));
+            reports::printTemplate(population, name, {}, sink);
+        } catch (const store::Error& e) {
+            ++failed;
+            printError(e.message());
+        }
+    }
     for (const QString& path : sink.written()) printOut(path);
     return failed ? failure : ok;
 }

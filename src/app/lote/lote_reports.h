@@ -13,6 +13,7 @@ namespace lote {
 struct ReportOptions {
     bool wanted = false;    // --relatorios was given
     std::vector<int> list;  // the indices n of the boxes, in the order given
+    QStringList templates;  // other templates named, printed after the boxes
     QString folder;         // --saida; empty for POP/relatorios
 };
 

@@ -16,36 +16,6 @@ namespace {
 
 const QString name = QStringLiteral("relatorio");
 
-void make(const QString& population, const QString& templateName, const QString& sample,
-          reports::ReportSink& sink) {
-    if (templateName.compare(QStringLiteral("amostra.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data3(QStringLiteral("Data3")), data2(QStringLiteral("Data2"));
-        data3.point(store::fileIn(population, QStringLiteral("titulo.mdb")), QStringLiteral("Tit"));
-        reports::printSampleReport(population, sample, data3, data2, sink);
-    } else if (templateName.compare(QStringLiteral("var.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data7(QStringLiteral("Data7"));
-        data7.point(store::fileIn(population, QStringLiteral("var.mdb")), QStringLiteral("0"));
-        reports::printVariablesReport(population, data7, sink);
-    } else if (templateName.compare(QStringLiteral("cabeca.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data1(QStringLiteral("Data1"));
-        reports::printHeadersReport(population, data1, sink);
-    } else if (templateName.compare(QStringLiteral("espécies.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data4(QStringLiteral("Data4"));
-        reports::printSpeciesReport(population, data4, sink);
-    } else {
-        reports::ReportRequest request;
-        request.populationFolder = population;
-        request.templateName = templateName;
-        for (const reports::ProcessingReport& r : reports::processingReports())
-            if (templateName.compare(QString::fromUtf8(r.templateName), Qt::CaseInsensitive) == 0) {
-                request.boundDatabase =
-                    store::fileIn(population, QString::fromUtf8(r.databaseFile));
-                request.boundTable = QString::fromUtf8(r.table);
-            }
-        reports::runReport(request, sink);
-    }
-}
-
 int run(const QStringList& args) {
     QStringList positional;
     QString output, sample;
@@ -91,7 +61,7 @@ int run(const QStringList& args) {
             throw store::Error(QStringLiteral("A pasta %1 não pode ser criada.")
                                    .arg(QFileInfo(path).absolutePath()));
         reports::PdfFileSink sink(path);
-        make(population, templateName, sample, sink);
+        reports::printTemplate(population, templateName, sample, sink);
         lote::printOut(path);
         return lote::ok;
     });

@@ -1,0 +1,46 @@
+#include "ui/template_chooser_panel.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "reports/report_template.h"
+
+namespace ui {
+
+QString chooseTemplate(QWidget* parent, const QString& populationFolder) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Outros_Relatorios"));
+    dialog.setWindowTitle(QStringLiteral("Outros relatórios"));
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("Modelos"));
+    for (const QString& name : reports::populationTemplates(populationFolder)) {
+        const QString title = reports::templateTitle(QDir(populationFolder).filePath(name));
+        auto* item = new QListWidgetItem(QStringLiteral("%1   (%2)").arg(title, name), list);
+        item->setData(Qt::UserRole, name);
+    }
+    if (list->count() > 0) list->setCurrentRow(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Imprimir"));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(list->count() > 0);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto* box = new QVBoxLayout(&dialog);
+    box->addWidget(new QLabel(list->count() > 0
+                                  ? QStringLiteral("Escolha o relatório a imprimir:")
+                                  : QStringLiteral("A população não tem modelos de relatório."),
+                              &dialog));
+    box->addWidget(list);
+    box->addWidget(buttons);
+    dialog.resize(620, 520);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return {};
+    return list->currentItem()->data(Qt::UserRole).toString();
+}
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+// The window's print preview of a long report: laid out with progress, opened as large as the
+// window it comes from, its pages painted as they come into view.
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "reports/report_engine.h"
+#include "store/population_db.h"
+#include "support/population_fixture.h"
+#include "ui/report_preview_panel.h"
+
+class ReportPreviewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aLongReportOpensLargeWithItsPagesPainted() {
+        testsupport::TempFolder dir;
+        const QString pop = testsupport::createPopulation(dir.path());
+        {
+            store::Database db(store::fileIn(pop, "calc.mdb"));
+            store::Transaction t(db);
+            store::RecordSet r(db, "0");
+            for (int i = 1; i <= 500; ++i) {
+                r.addNew();
+                r.setValue("sp_amo_fisio", QStringLiteral("S01_%1_1").arg(i, 4, 10, QChar('0')));
+                r.setValue("gc2q1", 0.01 * i);
+                r.update();
+            }
+            t.commit();
+        }
+        reports::ReportRequest request;
+        request.populationFolder = pop;
+        request.templateName = "mem00a.rpt";
+        const reports::RenderedReport report = reports::renderReport(request);
+
+        QWidget window;
+        window.resize(1200, 900);
+        window.show();
+        QString pageText;
+        QSize size;
+        int inkOnFirstPage = 0, inkFurther = 0;
+        // The preview comes after the progress of the layout: look for it until it is there.
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* scroll = dialog ? dialog->findChild<QScrollArea*>() : nullptr;
+            if (!scroll || !dialog->isVisible()) return;
+            poll.stop();
+            QTest::qWait(50);
+            size = dialog->size();
+            const auto ink = [&] {
+                const QImage shot = scroll->viewport()->grab().toImage();
+                int dark = 0;
+                for (int y = 0; y < shot.height(); y += 3)
+                    for (int x = 0; x < shot.width(); x += 3)
+                        if (qGray(shot.pixel(x, y)) < 80) ++dark;
+                return dark;
+            };
+            inkOnFirstPage = ink();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+            inkFurther = ink();
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text().contains("Página")) pageText = label->text().trimmed();
+            dialog->reject();
+        });
+        poll.start();
+        ui::PreviewSink(&window).print(report);
+        QCOMPARE(size, window.size());
+        QVERIFY2(inkOnFirstPage > 200, qPrintable(QString::number(inkOnFirstPage)));
+        QVERIFY2(inkFurther > 200, qPrintable(QString::number(inkFurther)));
+        QVERIFY2(pageText.startsWith("Página ") && pageText.contains(" de 1"),
+                 qPrintable(pageText));
+    }
+};
+
+QTEST_MAIN(ReportPreviewTest)
+#include "report_preview_test.moc"
