@@ -56,6 +56,11 @@ grep -q "bck é um link simbólico" "$work/err" || fail "mensagem de bck: $(cat 
   fail "copia escreveu fora da população: $(ls "$work/fora")"
 [ "$(cat "$work/fora/texto")" = alheio ] || fail "um arquivo de fora foi sobrescrito"
 rm "$pop/bck"
+ln -s "$work/fora" "$pop/relatorios"
+"$lote" relatorio "$pop" zona > /dev/null 2> "$work/err"
+[ $? -eq 1 ] || fail "relatorio com relatorios ligado para fora devia falhar"
+grep -q "relatorios é um link simbólico" "$work/err" || fail "mensagem de relatorios: $(cat "$work/err")"
+rm "$pop/relatorios"
 
 # An archiver that fails (a full disk) leaves the earlier backup as it was.
 "$lote" copia "$pop" > "$work/out" 2>&1 || fail "copia terminou com $?: $(cat "$work/out")"

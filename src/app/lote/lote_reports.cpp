@@ -6,6 +6,7 @@
 #include "reports/menu_reports.h"
 #include "reports/processing_reports.h"
 #include "store/error.h"
+#include "store/link_guard.h"
 
 namespace lote {
 
@@ -38,11 +39,14 @@ int takeReportOptions(const QString& command, QStringList& args, ReportOptions& 
     return ok;
 }
 
+QString populationReportFolder(const QString& population) {
+    return store::fileToWrite(population, QStringLiteral("relatorios"));
+}
+
 int printReports(const QString& population, const ReportOptions& options) {
     if (!options.wanted) return ok;
-    const QString folder = options.folder.isEmpty()
-                               ? QDir(population).filePath(QStringLiteral("relatorios"))
-                               : options.folder;
+    const QString folder =
+        options.folder.isEmpty() ? populationReportFolder(population) : options.folder;
     reports::PdfFolderSink sink(folder);
     reports::ProcessingReportHooks hooks;
     hooks.problem = [](const QString& message) { printError(message); };

@@ -26,4 +26,9 @@ int takeReportOptions(const QString& command, QStringList& args, ReportOptions& 
 // could not be made.
 int printReports(const QString& population, const ReportOptions& options);
 
+// The population's own report folder, "POP/relatorios", where the PDF files go unless --saida
+// says otherwise; refused when it is a symbolic link, which would lead the files out of the
+// population.
+QString populationReportFolder(const QString& population);
+
 }  // namespace lote

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "command.h"
+#include "lote_reports.h"
 #include "reports/menu_reports.h"
 #include "reports/processing_reports.h"
 #include "reports/report_template.h"
@@ -53,10 +54,9 @@ int run(const QStringList& args) {
         const QString population = lote::populationArgument(positional[0]);
         const QString stem = QFileInfo(templateName).completeBaseName() +
                              (sampleReport ? QStringLiteral("_") + sample.trimmed() : QString());
-        const QString path =
-            output.isEmpty()
-                ? QDir(population).filePath(QStringLiteral("relatorios/%1.pdf").arg(stem))
-                : QDir(output).absolutePath();
+        const QString path = output.isEmpty() ? QDir(lote::populationReportFolder(population))
+                                                    .filePath(QStringLiteral("%1.pdf").arg(stem))
+                                              : QDir(output).absolutePath();
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw store::Error(QStringLiteral("A pasta %1 não pode ser criada.")
                                    .arg(QFileInfo(path).absolutePath()));
