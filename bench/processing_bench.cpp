@@ -1,16 +1,18 @@
-// The processing run on generated populations of 100 000 and 1 000 000 trees (clusters of 4
-// sub-plots with 250 trees, 60 species of skewed abundance; and a forest of 6 species) against its
-// floor: opening every unit file once and reading the fields the accumulation needs of every tree.
-// The run should stay within 1.5 times the floor. A second floor adds the copying of the result
-// rows (about 0.8 per tree in such a forest, most of them records of 147 fields) from a copy of
-// the files, which the engine does without decoding the records: a lower bound that building
-// the records cannot reach. The run reads the units on one thread per processor (at most 6);
-// BM_ProcessingOneThread shows it on a single thread. The run includes the forest structure of
-// estrutura.mdb, formed from the accumulation without a second read of the trees; it should add
-// at most 10 % at a million trees (BM_ProcessingProcessTime against a build without it).
+// The processing run on generated populations (clusters of 4 sub-plots, 60 species of skewed
+// abundance, and a forest of 6 species): 10 600 trees in 1 000 units, 149 000 in 1 000 and a
+// million in 5 000, timed as wall time on one core, two cores and all the process may use, beside
+// two floors written with the plain engine API:
+// - the read floor: every unit file opened and the accumulation's fields of every tree read, as a
+//   user's script would;
+// - the read-and-write floor: that, plus the rows a run stores inserted into fresh result files
+//   (no journal, one prepared insert per table, one transaction per file, indexes built at the
+//   end): the least any run that stores these tables on one thread can cost.
+// The run includes the forest structure of estrutura.mdb, formed from the accumulation without a
+// second read of the trees; it should add at most 10 % at a million trees
+// (BM_ProcessingProcessTime against a build without it).
 //
 // The machine's speed drifts: run the figures interleaved, e.g.
-//   processing_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//   processing_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 //
 //   processing_bench [benchmark flags]
 //   processing_bench --generate DIR TREES [SPECIES [TREES_PER_UNIT]]   leaves a population under
@@ -21,6 +23,8 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +34,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <tuple>
 
 #include "fielddata/processing_variables.h"
 #include "measures/accumulation.h"
@@ -40,16 +46,13 @@
 
 namespace {
 
-constexpr int defaultTreesPerCluster = 250;
-
 QString codeOf(int i) {
     return QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
 }
 
-QString generate(const QString& parent, int trees, int speciesCount,
-                 int treesPerCluster = defaultTreesPerCluster) {
+// `trees` spread evenly over `clusters` primary units of 4 sub-plots.
+QString generate(const QString& parent, int trees, int clusters, int speciesCount) {
     const QString folder = workspace::createPopulation(QStringLiteral(INV_APP_DIR), parent);
-    const int clusters = trees / treesPerCluster;
     QRandomGenerator random(20240901);
     std::vector<double> weights(speciesCount);
     double total = 0;
@@ -82,13 +85,15 @@ QString generate(const QString& parent, int trees, int speciesCount,
             R"(INSERT INTO "0" ("Nº", "US", "Piq", "Código", "CAP", "H_Com", "QL", "Volume",
                                 "Area_Basal", "C_CAP", "Nome_Vulgar")
                VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
-        for (int i = 0; i < treesPerCluster; ++i) {
+        const int treesHere =
+            int(qint64(trees) * u / clusters - qint64(trees) * (u - 1) / clusters);
+        for (int i = 0; i < treesHere; ++i) {
             const int s = species();
             const double dap = 15 + -14 * std::log(1 - random.generateDouble());
             const double h = 5 + 0.9 * std::pow(dap, 0.62);
             const float g = float(dap * dap * 3.14159265359 / 40000);
             tree.bind(1, i + 1);
-            tree.bind(2, i * 4 / treesPerCluster + 1);
+            tree.bind(2, i * 4 / treesHere + 1);
             tree.bind(3, i / 10 + 1);
             tree.bind(4, codeOf(s).toStdString());
             tree.bind(5, double(float(dap * 3.14159265359)));
@@ -111,103 +116,240 @@ struct Population {
     QString folder;
     QStringList numbers;
     QStringList paths;
-    Population(int trees, int species) {
-        folder = generate(dir.path(), trees, species);
+    Population(int trees, int units, int species) {
+        folder = generate(dir.path(), trees, units, species);
         numbers = stats::sampleUnitNumbers(folder);
         for (const QString& n : numbers) paths << store::unitDatabasePath(folder, n);
     }
 };
 
-// The population of a benchmark's arguments: trees, species.
+// The population of a benchmark's arguments: trees, units, species.
 Population& population(const benchmark::State& state) {
-    static std::map<std::pair<int, int>, std::unique_ptr<Population>> made;
-    const std::pair<int, int> key{int(state.range(0)), int(state.range(1))};
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<Population>> made;
+    const std::tuple<int, int, int> key{int(state.range(0)), int(state.range(1)),
+                                        int(state.range(2))};
     auto& p = made[key];
-    if (!p) p = std::make_unique<Population>(key.first, key.second);
+    if (!p) p = std::make_unique<Population>(std::get<0>(key), std::get<1>(key), std::get<2>(key));
     return *p;
 }
 
-// The floor: every unit opened once and the accumulation's fields of every tree read.
+// The read floor, as a user's script would read the trees: every unit file opened with the
+// plain engine API, the accumulation's fields of every tree stepped through and taken as numbers
+// and text.
 double readTrees(const Population& p) {
+    std::string sql = "SELECT ";
+    for (const QString& f : measures::accumulationFields())
+        sql += (sql.size() > 7 ? ", \"" : "\"") + f.toStdString() + "\"";
+    sql += " FROM \"0\"";
     double sum = 0;
     for (const QString& path : p.paths) {
-        store::Database db(path);
-        store::scanTable(db, "0", measures::accumulationFields(),
-                         [&](qint64, const std::vector<QVariant>& v) {
-                             sum += v[4].toDouble() + v[1].toInt() + v[6].toString().size();
-                         });
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int i = 0; i < columns; ++i) {
+                if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                    sum += sqlite3_column_bytes(st, i) + *sqlite3_column_text(st, i);
+                else
+                    sum += sqlite3_column_double(st, i);
+            }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
     return sum;
 }
 
-void BM_Floor(benchmark::State& state) {
-    Population& p = population(state);
-    for (auto _ : state) {
-        const double sum = readTrees(p);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+// One stored value of a result row.
+struct Cell {
+    int type = SQLITE_NULL;
+    double real = 0;
+    sqlite3_int64 whole = 0;
+    std::string text;
+};
+
+// A result table as a run stores it: its creation, its indexes and its rows.
+struct ResultTable {
+    std::string create;
+    std::vector<std::string> indexes;
+    std::string insert;
+    std::vector<std::vector<Cell>> rows;
+};
+
+struct ResultFileRows {
+    std::string name;
+    std::vector<ResultTable> tables;
+};
+
+sqlite3* openPlain(const std::string& path, int flags) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    return db;
 }
 
-// The result rows of a run written again, as cheaply as the engine can: every result table
-// emptied and refilled from a copy of what a run stored, in one transaction over the six files.
-// Added to the floor it is the least that reading the trees and writing the results can cost.
-void rewriteResults(Population& p) {
-    static const std::pair<const char*, std::vector<const char*>> files[] = {
-        {"calc", {"0"}},
-        {"calc_am", {"0", "1"}},
-        {"calc_fis", {"0"}},
-        {"calc_ha", {"0"}},
-        {"stat", {"0", "1", "2", "3", "4"}},
-        {"estrutura", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}}};
-    const QString copies = p.dir.filePath("copia");
-    if (!QFile::exists(copies)) {
-        const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
-        stats::processPopulation(p.folder, p.numbers, variables);
-        QDir().mkpath(copies);
-        for (const auto& [name, tables] : files)
-            QFile::copy(store::fileIn(p.folder, QString(name) + ".mdb"),
-                        copies + "/" + name + ".mdb");
+void execPlain(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string text = error ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error(text + ": " + sql);
     }
-    store::Database db(store::fileIn(p.folder, "calc.mdb"));
-    for (const auto& [name, tables] : files) {
-        if (std::string(name) != "calc")
-            db.sqlite().exec("ATTACH DATABASE '" +
-                             store::fileIn(p.folder, QString(name) + ".mdb").toStdString() +
-                             "' AS " + name);
-        db.sqlite().exec("ATTACH DATABASE '" + (copies + "/" + name + ".mdb").toStdString() +
-                         "' AS copia_" + name);
-    }
-    store::Transaction t(db);
-    for (const auto& [name, tables] : files)
-        for (const char* table : tables) {
-            const std::string target =
-                std::string(std::string(name) == "calc" ? "main" : name) + ".\"" + table + "\"";
-            db.sqlite().exec("DELETE FROM " + target);
-            db.sqlite().exec("INSERT INTO " + target + " SELECT * FROM copia_" + name + ".\"" +
-                             table + "\"");
+}
+
+// The tables of the result files that a run of the population stored, with every row, read once
+// from the files of a run.
+const std::vector<ResultFileRows>& storedResults(Population& p) {
+    static std::map<const Population*, std::vector<ResultFileRows>> made;
+    auto found = made.find(&p);
+    if (found != made.end()) return found->second;
+    stats::processPopulation(p.folder, p.numbers, fielddata::storedVariables(p.folder));
+    std::vector<ResultFileRows>& files = made[&p];
+    for (const char* name : {"calc", "calc_am", "calc_fis", "calc_ha", "stat", "estrutura"}) {
+        ResultFileRows file{name, {}};
+        sqlite3* db = openPlain(store::fileIn(p.folder, QString(name) + ".mdb").toStdString(),
+                                SQLITE_OPEN_READONLY);
+        sqlite3_stmt* tables = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
+                           "name NOT LIKE 'sqlite%' ORDER BY rowid",
+                           -1, &tables, nullptr);
+        while (sqlite3_step(tables) == SQLITE_ROW) {
+            ResultTable t;
+            const std::string table = reinterpret_cast<const char*>(sqlite3_column_text(tables, 0));
+            t.create = reinterpret_cast<const char*>(sqlite3_column_text(tables, 1));
+            sqlite3_stmt* indexes = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT sql FROM sqlite_master WHERE type = 'index' AND "
+                               "tbl_name = ? AND sql IS NOT NULL",
+                               -1, &indexes, nullptr);
+            sqlite3_bind_text(indexes, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(indexes) == SQLITE_ROW)
+                t.indexes.push_back(reinterpret_cast<const char*>(sqlite3_column_text(indexes, 0)));
+            sqlite3_finalize(indexes);
+            sqlite3_stmt* rows = nullptr;
+            sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &rows, nullptr);
+            const int columns = sqlite3_column_count(rows);
+            t.insert = "INSERT INTO \"" + table + "\" VALUES (?";
+            for (int i = 1; i < columns; ++i) t.insert += ", ?";
+            t.insert += ")";
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                std::vector<Cell> row(columns);
+                for (int i = 0; i < columns; ++i) {
+                    Cell& c = row[i];
+                    c.type = sqlite3_column_type(rows, i);
+                    if (c.type == SQLITE_INTEGER) c.whole = sqlite3_column_int64(rows, i);
+                    if (c.type == SQLITE_FLOAT) c.real = sqlite3_column_double(rows, i);
+                    if (c.type == SQLITE_TEXT)
+                        c.text = reinterpret_cast<const char*>(sqlite3_column_text(rows, i));
+                }
+                t.rows.push_back(std::move(row));
+            }
+            sqlite3_finalize(rows);
+            if (!t.rows.empty()) file.tables.push_back(std::move(t));
         }
-    t.commit();
+        sqlite3_finalize(tables);
+        sqlite3_close(db);
+        files.push_back(std::move(file));
+    }
+    return files;
 }
 
-void BM_FloorWithResults(benchmark::State& state) {
+// The result rows stored into fresh files with the plain API, as the run's new files are made:
+// no journal, one prepared insert per table, one transaction per file, indexes built at the end.
+// With the read floor it is the least that any run storing these tables on one thread can cost.
+void writeResults(const Population& p, const std::vector<ResultFileRows>& files) {
+    const QString folder = p.dir.filePath("piso");
+    QDir().mkpath(folder);
+    for (const ResultFileRows& file : files) {
+        const std::string path =
+            (folder + "/" + QString::fromStdString(file.name) + ".mdb").toStdString();
+        std::remove(path.c_str());
+        sqlite3* db = openPlain(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        execPlain(db, "PRAGMA journal_mode=OFF");
+        execPlain(db, "BEGIN");
+        for (const ResultTable& t : file.tables) {
+            execPlain(db, t.create);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, t.insert.c_str(), -1, &st, nullptr);
+            for (const std::vector<Cell>& row : t.rows) {
+                for (int i = 0; i < int(row.size()); ++i) {
+                    const Cell& c = row[i];
+                    if (c.type == SQLITE_INTEGER)
+                        sqlite3_bind_int64(st, i + 1, c.whole);
+                    else if (c.type == SQLITE_FLOAT)
+                        sqlite3_bind_double(st, i + 1, c.real);
+                    else if (c.type == SQLITE_TEXT)
+                        sqlite3_bind_text(st, i + 1, c.text.data(), int(c.text.size()),
+                                          SQLITE_STATIC);
+                    else
+                        sqlite3_bind_null(st, i + 1);
+                }
+                if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            for (const std::string& index : t.indexes) execPlain(db, index);
+        }
+        execPlain(db, "COMMIT");
+        sqlite3_close(db);
+    }
+}
+
+void BM_ReadFloor(benchmark::State& state) {
     Population& p = population(state);
-    rewriteResults(p);
     for (auto _ : state) {
         const double sum = readTrees(p);
-        rewriteResults(p);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The run with the progress reports that `withTreeBar` asks for, on `threads` threads (0: one
-// per processor).
-void processing(benchmark::State& state, bool withTreeBar, int threads = 0) {
+void BM_ReadWriteFloor(benchmark::State& state) {
+    Population& p = population(state);
+    const std::vector<ResultFileRows>& rows = storedResults(p);
+    for (auto _ : state) {
+        const double sum = readTrees(p);
+        writeResults(p, rows);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Limits the process to its first `count` usable processors while it lives (0: all of them), so
+// that a run measured "on two cores" has two, its engine's helper threads included.
+class Processors {
+public:
+    explicit Processors(int count) {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        if (count <= 0) return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &saved_)) {
+                CPU_SET(cpu, &set);
+                ++taken;
+            }
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    ~Processors() { sched_setaffinity(0, sizeof saved_, &saved_); }
+    Processors(const Processors&) = delete;
+    Processors& operator=(const Processors&) = delete;
+
+private:
+    cpu_set_t saved_;
+};
+
+// The run on the first `cores` processors (0: all the process may use), with the progress
+// reports that `withTreeBar` asks for.
+void processing(benchmark::State& state, int cores, bool withTreeBar = false) {
     Population& p = population(state);
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     stats::ProcessingProgress progress;
-    progress.threads = threads;
     int shown = 0;
     progress.units = [&](int percent) { shown += percent; };
     if (withTreeBar) {
@@ -215,47 +357,56 @@ void processing(benchmark::State& state, bool withTreeBar, int threads = 0) {
         progress.phases = [&](double) {};
         progress.unitStarted = [&](int) {};
     }
+    const Processors limit(cores);
     for (auto _ : state) stats::processPopulation(p.folder, p.numbers, variables, progress);
     benchmark::DoNotOptimize(shown);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // The run as the batch tool makes it (a bar through the units).
-void BM_Processing(benchmark::State& state) {
-    processing(state, false);
+void BM_ProcessingAllCores(benchmark::State& state) {
+    processing(state, 0);
 }
 
-void BM_ProcessingOneThread(benchmark::State& state) {
-    processing(state, false, 1);
+void BM_ProcessingTwoCores(benchmark::State& state) {
+    processing(state, 2);
+}
+
+void BM_ProcessingOneCore(benchmark::State& state) {
+    processing(state, 1);
 }
 
 // The run as the window makes it: the tree bar needs each unit's record count.
 void BM_ProcessingWithTreeBar(benchmark::State& state) {
-    processing(state, true);
+    processing(state, 0, true);
 }
 
 // The run as the batch tool makes it, timed by the processor time of every thread of the
 // process as well as by the clock: on a machine shared with other work the processor time
 // varies much less, so that a small addition to the run (the forest structure) can be seen.
 void BM_ProcessingProcessTime(benchmark::State& state) {
-    processing(state, false);
+    processing(state, 0);
 }
 
-// Trees and species: a diverse upland forest at both sizes, and a forest of few species, whose
-// result rows are fewer for the same trees.
+// Trees, units and species: many small units, a mid-sized population and a million trees, in a
+// diverse upland forest; and a million trees of a forest of few species, whose result rows are
+// fewer for the same trees.
 void sizes(benchmark::internal::Benchmark* b) {
-    b->Args({100000, 60})->Args({1000000, 60})->Args({1000000, 6});
-    b->Unit(benchmark::kMillisecond)->MinTime(2);
+    b->ArgNames({"arvores", "unidades", "especies"});
+    b->Args({10600, 1000, 60})->Args({149000, 1000, 60})->Args({1000000, 5000, 60});
+    b->Args({1000000, 5000, 6});
+    b->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 }
 
-BENCHMARK(BM_Floor)->Apply(sizes);
-BENCHMARK(BM_FloorWithResults)->Apply(sizes);
-BENCHMARK(BM_Processing)->Apply(sizes);
-BENCHMARK(BM_ProcessingOneThread)->Apply(sizes);
+BENCHMARK(BM_ReadFloor)->Apply(sizes);
+BENCHMARK(BM_ReadWriteFloor)->Apply(sizes);
+BENCHMARK(BM_ProcessingOneCore)->Apply(sizes);
+BENCHMARK(BM_ProcessingTwoCores)->Apply(sizes);
+BENCHMARK(BM_ProcessingAllCores)->Apply(sizes);
 BENCHMARK(BM_ProcessingWithTreeBar)->Apply(sizes);
 BENCHMARK(BM_ProcessingProcessTime)
-    ->Args({1000000, 60})
-    ->Args({1000000, 6})
+    ->Args({1000000, 5000, 60})
+    ->Args({1000000, 5000, 6})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2)
     ->MeasureProcessCPUTime()
@@ -265,12 +416,13 @@ BENCHMARK(BM_ProcessingProcessTime)
 
 int main(int argc, char** argv) {
     if (argc >= 4 && argc <= 6 && std::string(argv[1]) == "--generate") {
+        const int trees = std::atoi(argv[3]);
         const int species = argc >= 5 ? std::atoi(argv[4]) : 60;
-        const int perUnit = argc == 6 ? std::atoi(argv[5]) : defaultTreesPerCluster;
-        std::printf("%s\n",
-                    generate(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), species, perUnit)
-                        .toLocal8Bit()
-                        .constData());
+        const int perUnit = argc == 6 ? std::atoi(argv[5]) : 250;
+        std::printf("%s\n", generate(QString::fromLocal8Bit(argv[2]), trees,
+                                     std::max(1, trees / perUnit), species)
+                                .toLocal8Bit()
+                                .constData());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "store/error.h"
+#include "store/table_reader.h"
 
 namespace measures {
 
@@ -49,10 +50,68 @@ bool wholeNumberOf(const QVariant& v, long long& out) {
     return true;
 }
 
-TreeExamination gap(TreeGap which, const QVariant& value) {
+// The same readings of a value as the engine hands it over: a text is read as the QVariant of
+// that text would be, so both paths examine a tree alike.
+using Kind = store::FieldValue::Kind;
+
+bool isNull(const store::FieldValue& v) {
+    return v.kind == Kind::Null;
+}
+
+using store::variantOf;
+
+bool numberOf(const store::FieldValue& v, double& out) {
+    switch (v.kind) {
+        case Kind::Whole:
+            out = double(v.whole);
+            return true;
+        case Kind::Real:
+            out = v.real;
+            return std::isfinite(out);
+        case Kind::Text:
+            return numberOf(variantOf(v), out);
+        default:
+            return false;
+    }
+}
+
+bool wholeNumberOf(const store::FieldValue& v, long long& out) {
+    if (v.kind == Kind::Whole) {
+        out = v.whole;
+        return out >= -2147483648LL && out <= 2147483647LL;
+    }
+    if (v.kind == Kind::Text) return wholeNumberOf(variantOf(v), out);
+    double d = 0;
+    if (!numberOf(v, d) || d != std::floor(d) || std::fabs(d) > 2147483647.0) return false;
+    out = static_cast<long long>(d);
+    return true;
+}
+
+const QVariant& variantOf(const QVariant& v) {
+    return v;
+}
+
+// The text of a field: a whole number or a real as QVariant would write it.
+QString textOf(const QVariant& v, TextCache&) {
+    return v.toString();
+}
+
+QString textOf(const store::FieldValue& v, TextCache& texts) {
+    if (v.kind == Kind::Text) return texts(v.text);
+    return variantOf(v).toString();
+}
+
+template <typename Value>
+TreeExamination gap(TreeGap which, const Value& value) {
     TreeExamination e;
     e.gap = which;
-    e.value = value;
+    e.value = variantOf(value);
+    return e;
+}
+
+TreeExamination gap(TreeGap which) {
+    TreeExamination e;
+    e.gap = which;
     return e;
 }
 
@@ -97,15 +156,18 @@ const QStringList& accumulationFields() {
     return fields;
 }
 
-TreeExamination examineTree(const std::vector<QVariant>& values, int subUnits) {
-    const QVariant& code = values[0];
-    const QVariant& us = values[1];
-    const QVariant& ql = values[2];
-    const QVariant& cCap = values[3];
+namespace {
+
+template <typename Value>
+TreeExamination examine(const Value* values, TextCache& texts, int subUnits) {
+    const Value& code = values[0];
+    const Value& us = values[1];
+    const Value& ql = values[2];
+    const Value& cCap = values[3];
     TreeExamination e;
     double dapClass = 0;
     e.hasDapClass = !isNull(cCap) && numberOf(cCap, dapClass) && dapClass > 0;
-    const QString text = isNull(code) ? QString() : code.toString();
+    const QString text = isNull(code) ? QString() : textOf(code, texts);
     const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty()) return leftOut(e, LeftOut::NoCode);
     if (trimmed == u"Z00") return leftOut(e, LeftOut::CodeZ00);
@@ -124,15 +186,26 @@ TreeExamination examineTree(const std::vector<QVariant>& values, int subUnits) {
     if (subUnits > 0 && (subUnit < 1 || subUnit > subUnits)) return gap(TreeGap::SubUnitRange, us);
     double volume = 0, basalArea = 0;
     if (!numberOf(values[4], volume) || !numberOf(values[5], basalArea))
-        return gap(TreeGap::Measures, {});
+        return gap(TreeGap::Measures);
     e.accumulated = true;
     e.tree.code = text;
     e.tree.us = int(subUnit);
     e.tree.cell = cellIndex(int(whole), int(quality));
     e.tree.volume = static_cast<float>(volume);
     e.tree.basalArea = static_cast<float>(basalArea);
-    e.tree.name = isNull(values[6]) ? QStringLiteral("") : values[6].toString();
+    e.tree.name = isNull(values[6]) ? QStringLiteral("") : textOf(values[6], texts);
     return e;
+}
+
+}  // namespace
+
+TreeExamination examineTree(const std::vector<QVariant>& values, int subUnits) {
+    TextCache unused;
+    return examine(values.data(), unused, subUnits);
+}
+
+TreeExamination examineTree(const store::FieldValue* values, TextCache& texts, int subUnits) {
+    return examine(values, texts, subUnits);
 }
 
 QString treeGapLine(const TreeExamination& examination, const QString& sampleNumber,

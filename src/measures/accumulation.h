@@ -15,10 +15,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/database.h"
 #include "store/storage_rules.h"
+#include "store/table_reader.h"
 
 namespace measures {
 
@@ -94,6 +98,27 @@ struct TreeExamination {
 // secondary unit of its own) and its measures; otherwise the examination names the gap.
 // `values` come in the order of accumulationFields().
 TreeExamination examineTree(const std::vector<QVariant>& values, int subUnits = 0);
+
+// Equal texts held once: the trees of a unit repeat few codes and names, so each distinct text
+// is decoded once and shared.
+class TextCache {
+public:
+    const QString& operator()(std::string_view bytes) {
+        auto it = texts_.find(bytes);
+        if (it == texts_.end())
+            it = texts_
+                     .emplace(std::string(bytes),
+                              QString::fromUtf8(bytes.data(), qsizetype(bytes.size())))
+                     .first;
+        return it->second;
+    }
+
+private:
+    std::map<std::string, QString, std::less<>> texts_;
+};
+
+// The same examination of the values as the lean read hands them over.
+TreeExamination examineTree(const store::FieldValue* values, TextCache& texts, int subUnits = 0);
 
 // What is wrong with a tree with a gap: "A árvore nº 12 da unidade amostral 0043 tem qualidade
 // (QL) 7, fora de 1 a 4". `subUnits` is the number of secondary units of the design.

@@ -20,6 +20,7 @@
 #include "store/population_db.h"
 #include "store/population_units.h"
 #include "store/sql_values.h"
+#include "store/table_reader.h"
 
 namespace stats {
 
@@ -267,16 +268,6 @@ QVariant treeNumber(store::Database& db, qint64 rowid) {
     });
 }
 
-qint64 recordCount(store::Database& db) {
-    return store::engineStep(db.path(), [&] {
-        SQLite::Statement& st = db.statement("SELECT count(*) FROM " +
-                                             store::quoted(db.table(QStringLiteral("0")).name));
-        const qint64 n = st.executeStep() ? st.getColumn(0).getInt64() : 0;
-        st.reset();
-        return n;
-    });
-}
-
 // Equal texts held once: the calc records of a large population repeat few codes and names.
 class Strings {
 public:
@@ -289,6 +280,14 @@ public:
 
 private:
     QSet<QString> set_;
+};
+
+// What a thread reads the units with: the statement's text, and the codes and names it has
+// decoded.
+struct Reading {
+    store::TableReader trees{QStringLiteral("0"),
+                             measures::accumulationFields() + measures::leftOutFields()};
+    measures::TextCache texts;
 };
 
 // What the threads of a run share while they accumulate.
@@ -311,8 +310,8 @@ struct Accumulation {
     }
 };
 
-// What one thread leaves: the calc totals of its units in their order, its counts, and the
-// failure that stopped it.
+// What one chunk of units leaves: the calc totals of its units in their order and its counts;
+// and what one thread leaves: the failure that stopped it.
 struct Outcome {
     std::vector<CalcTotal> calc;
     measures::LeftOutTally leftOut;
@@ -328,39 +327,41 @@ struct Outcome {
 // Accumulates unit c and writes its records: calc.mdb "0" with the class and quality totals (a
 // record without volume is dropped), calc_am.mdb "0" and "1", calc_fis.mdb "0".
 void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out, Strings& strings,
-                    bool live) {
+                    Reading& reading, bool live) {
     const Unit& u = a.units[c];
-    store::Database unitDb(u.path);
-    const qint64 records = live ? recordCount(unitDb) : 0;
-    if (live) {
-        a.treesRead = 0;
-        a.treeRecords = records;
-    }
     qint64 read = 0;
     measures::UnitAccumulation acc;
     // Every tree that cannot be accumulated is named (the first ones) and counted; the run is
     // refused once all are read. Every tree left out is counted by why.
-    static const QStringList fields = measures::accumulationFields() + measures::leftOutFields();
     const int capAt = int(measures::accumulationFields().size());
-    store::scanTable(
-        unitDb, QStringLiteral("0"), fields,
-        [&](qint64 rowid, const std::vector<QVariant>& values) {
-            const measures::TreeExamination e = measures::examineTree(values, a.subUnits);
+    const auto counted = [&](long long records) {
+        a.treesRead = 0;
+        a.treeRecords = records;
+    };
+    reading.trees.read(
+        u.path,
+        [&](long long rowid, const store::FieldValue* values) {
+            const measures::TreeExamination e =
+                measures::examineTree(values, reading.texts, a.subUnits);
             if (e.hasDapClass) ++out.leftOut.withDapClass;
             if (e.gap != measures::TreeGap::None) {
-                if (++out.refused <= refusalsNamed)
+                if (++out.refused <= refusalsNamed) {
+                    store::Database unitDb(u.path);
                     out.refusals << measures::treeGapLine(e, u.trimmed, treeNumber(unitDb, rowid),
                                                           a.subUnits);
+                }
             } else if (e.accumulated) {
                 measures::accumulateTree(acc, e.tree, a.rules);
                 ++out.accumulated;
             } else {
-                out.leftOut.add(measures::leftOutReason(e, values[capAt], values[capAt + 1],
+                out.leftOut.add(measures::leftOutReason(e, store::variantOf(values[capAt]),
+                                                        store::variantOf(values[capAt + 1]),
                                                         a.classes, measures::startupPi));
             }
             ++read;
             if (live) a.treesRead = read;
-        });
+        },
+        live ? std::function<void(long long)>(counted) : std::function<void(long long)>());
     out.trees += read;
     tallyUnit(out.structure, c, acc);
 
@@ -397,38 +398,67 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
     }
 }
 
-// Thread k accumulates a run of consecutive units into part k of the files, so that the parts
-// joined in their order hold the records in the order of the units. It stops at its first
-// failure, or when a unit before its own has failed; a failure to prepare its part is charged to
-// its first unit, so that a failure of a unit before it is told first.
-void accumulateUnits(Accumulation& a, ResultFiles& files, int k, int threads, Outcome& out) {
-    const int n = int(a.units.size());
-    const int first = int(qint64(n) * k / threads);
-    const int end = int(qint64(n) * (k + 1) / threads);
+// The units of a run are handed out in chunks of consecutive units, in their order, to
+// whichever thread is free: thread speeds and unit sizes vary, and small chunks keep the
+// threads busy to the end. Chunk j's records go to part j + 1 of the files (part 0, the new
+// files themselves, when one thread reads every unit), so that the parts joined in their order
+// hold the records in the order of the units.
+struct Chunks {
+    int count = 1;
+    int units = 0;
+    std::atomic<int> next{0};
+    std::vector<Outcome> outcome;  // what each chunk gathered: calc totals, counts, refusals
+
+    Chunks(int unitCount, int threads)
+        : count(threads > 1 ? std::min(unitCount, threads * chunksPerThread) : 1),
+          units(unitCount),
+          outcome(size_t(count)) {}
+    int first(int j) const { return int(qint64(units) * j / count); }
+    int part(int j) const { return count > 1 ? j + 1 : 0; }
+    static constexpr int chunksPerThread = 4;
+};
+
+// A thread takes chunk after chunk until none is left. It stops at its first failure, or when
+// a unit before the chunk it would take has failed; a failure to prepare a part is charged to
+// the chunk's first unit, so that a failure of a unit before it is told first.
+void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k, Outcome& out) {
     const auto fail = [&](int c) {
         out.failure = std::current_exception();
         out.failedUnit = c;
         a.lowerFirstFailure(c);
     };
-    std::unique_ptr<AccumulationWriters> w;
-    try {
-        if (k > 0) files.createParts(k);
-        w = std::make_unique<AccumulationWriters>(files, k);
-        if (k == 0) addPlaceholder(w->unitPerHa);
-    } catch (...) {
-        fail(first);
-        return;
-    }
     Strings strings;
-    for (int c = first; c < end; ++c) {
-        if (c > a.firstFailure) return;
+    Reading reading;
+    for (int j; (j = chunks.next++) < chunks.count;) {
+        const int first = chunks.first(j), end = chunks.first(j + 1);
+        if (first > a.firstFailure) return;
+        const int part = chunks.part(j);
+        std::unique_ptr<AccumulationWriters> w;
         try {
-            accumulateUnit(a, c, *w, out, strings, k == 0 && bool(a.progress.trees));
+            if (part > 0) files.createParts(part);
+            w = std::make_unique<AccumulationWriters>(files, part);
         } catch (...) {
-            fail(c);
+            fail(first);
             return;
         }
-        ++a.finished;
+        Outcome& chunk = chunks.outcome[size_t(j)];
+        for (int c = first; c < end; ++c) {
+            if (c > a.firstFailure) return;
+            try {
+                accumulateUnit(a, c, *w, chunk, strings, reading, k == 0 && bool(a.progress.trees));
+            } catch (...) {
+                fail(c);
+                return;
+            }
+            ++a.finished;
+        }
+        try {
+            w.reset();
+            if (part > 0) files.closeParts(part);
+        } catch (...) {
+            fail(first);
+            return;
+        }
     }
 }
 
@@ -461,10 +491,17 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // The units are read and accumulated on several threads, each into its own part of the
     // accumulation files.
     const int threads = workerCount(int(units.size()), progress.threads);
-    ResultFiles files(populationFolder, threads - 1);
+    Chunks chunks(int(units.size()), threads);
+    ResultFiles files(populationFolder, chunks.count > 1 ? chunks.count : 0);
     Accumulation a{units, population, rulesOf(files, area), progress};
     a.subUnits = int(summary.constants.m);
     a.classes = fielddata::readDapClasses(variables);
+    {
+        // The placeholder of calc_am.mdb "1" comes before every unit's record.
+        ResultTableWriter unitPerHa(files, ResultFile::CalcAm, "1",
+                                    fieldsOf({{keyField}, accumulatorFieldNames()}));
+        addPlaceholder(unitPerHa);
+    }
 
     std::vector<Outcome> outcomes(threads);
     int reported = 0;
@@ -479,25 +516,33 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             if (p != treesShown) progress.trees(int(treesShown = p));
         }
     };
+    // The owner of the new files appends the parts as they are closed, while the threads go on.
+    const auto poll = [&] {
+        report();
+        if (a.firstFailure == INT_MAX) files.appendClosedParts();
+    };
     runWorkers(
-        threads, [&](int k) { accumulateUnits(a, files, k, threads, outcomes[k]); }, report);
+        threads, [&](int k) { accumulateUnits(a, files, chunks, k, outcomes[k]); }, poll);
+    for (Outcome& out : outcomes)
+        if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
+    report();
+    // What the chunks gathered, joined in the order of their units.
     std::vector<CalcTotal> calc;
     StructureTally structure;
     QStringList refusals;
     qint64 refused = 0;
-    for (Outcome& out : outcomes) {
-        if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
+    for (Outcome& out : chunks.outcome) {
         refused += out.refused;
         for (const QString& line : out.refusals)
             if (refusals.size() < refusalsNamed) refusals << line;
         summary.leftOut.add(out.leftOut);
         mergeTally(structure, out.structure);
         out.structure = {};
-        summary.trees += out.trees;
-        summary.accumulated += out.accumulated;
         calc.insert(calc.end(), std::make_move_iterator(out.calc.begin()),
                     std::make_move_iterator(out.calc.end()));
         out.calc = {};
+        summary.trees += out.trees;
+        summary.accumulated += out.accumulated;
     }
     if (progress.trees && treesShown != 100) progress.trees(100);
     if (refused > 0) throw store::Error(refusalMessage(refusals, refused));

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -155,6 +156,8 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
                     added_[i].push_back({info.name, f.name, f.declaration});
                 }
     }
+    closed_ = std::make_unique<std::atomic<bool>[]>(size_t(parts));
+    for (int k = 0; k < parts; ++k) closed_[k] = false;
     try {
         // The files are created side by side: they share nothing.
         std::array<std::future<void>, resultFileCount> created;
@@ -283,6 +286,47 @@ void ResultFiles::createPart(int i, int part) {
     });
 }
 
+void ResultFiles::closeParts(int part) {
+    for (int i = 0; i < resultFileCount; ++i) {
+        if (!hasParts(ResultFile(i))) continue;
+        store::engineStep(paths_[i], [&] {
+            parts_[i][part - 1]->exec("COMMIT");
+            parts_[i][part - 1].reset();
+        });
+    }
+    closed_[part - 1].store(true, std::memory_order_release);
+}
+
+void ResultFiles::appendClosedParts() {
+    for (int i = 0; i < resultFileCount; ++i)
+        if (hasParts(ResultFile(i))) appendParts(i, false);
+}
+
+void ResultFiles::appendParts(int i, bool all) {
+    SQLite::Database& db = *new_[i];
+    const int parts = int(parts_[i].size());
+    store::engineStep(paths_[i], [&] {
+        for (int& k = appended_[i]; k < parts; ++k) {
+            if (!all && !closed_[k].load(std::memory_order_acquire)) return;
+            // A part is attached outside a transaction; the new file has no journal and is not
+            // yet synced, so each commit only hands its pages to the file.
+            if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
+            SQLite::Statement attach(db, "ATTACH DATABASE ? AS parte");
+            attach.bind(1, partPath(i, k + 1).toStdString());
+            attach.exec();
+            db.exec("BEGIN");
+            // The engine copies the part's records as they are, with the row numbers that
+            // follow.
+            for (const store::TableInfo& t : tables_[i])
+                db.exec("INSERT INTO main." + store::quoted(t.name) + " SELECT * FROM parte." +
+                        store::quoted(t.name));
+            db.exec("COMMIT");
+            db.exec("DETACH DATABASE parte");
+            QFile::remove(partPath(i, k + 1));
+        }
+    });
+}
+
 void ResultFiles::discard() {
     for (int i = 0; i < resultFileCount; ++i) {
         new_[i].reset();
@@ -298,37 +342,18 @@ void ResultFiles::discard() {
 void ResultFiles::finish(ResultFile file) {
     const int i = int(file);
     if (finished_[i]) return;
+    appendParts(i, true);
+    parts_[i].clear();
     SQLite::Database& db = *new_[i];
-    const auto partName = [](size_t k) {
-        return store::quoted(QStringLiteral("parte%1").arg(k + 1));
-    };
     store::engineStep(paths_[i], [&] {
-        // The records written on the file itself, not yet on disk (the file has no journal to
-        // keep: a failure from here on discards it), and the parts, closed and attached.
-        db.exec("COMMIT");
-        for (size_t k = 0; k < parts_[i].size(); ++k) {
-            parts_[i][k]->exec("COMMIT");
-            parts_[i][k].reset();
-            SQLite::Statement attach(db, "ATTACH DATABASE ? AS " + partName(k));
-            attach.bind(1, partPath(i, int(k) + 1).toStdString());
-            attach.exec();
-        }
+        // The records not yet on disk (the file has no journal to keep: a failure from here on
+        // discards it) are written with the indexes in one synced commit.
+        if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
         db.exec("PRAGMA threads=2");              // the indexes sorted by helper threads
         db.exec("BEGIN");
-        // The parts in their order after the records written on the file itself: the engine
-        // copies their records as they are, with the row numbers that follow.
-        for (size_t k = 0; k < parts_[i].size(); ++k)
-            for (const store::TableInfo& t : tables_[i])
-                db.exec("INSERT INTO main." + store::quoted(t.name) + " SELECT * FROM " +
-                        partName(k) + "." + store::quoted(t.name));
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");
-        for (size_t k = 0; k < parts_[i].size(); ++k) {
-            db.exec("DETACH DATABASE " + partName(k));
-            QFile::remove(partPath(i, int(k) + 1));
-        }
-        parts_[i].clear();
     });
     finished_[i] = true;
 }

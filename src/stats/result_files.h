@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +47,9 @@ public:
     // the schema the program holds.
     //
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
-    // part files ("calc.mdb.parte1", …) that other threads fill at the same time: finishing the
-    // file appends the records of part 1, 2, … in this order after those written on the file
-    // itself.
+    // part files ("calc.mdb.parte1", …) that threads fill at the same time, each part by one
+    // thread: the records of part 1, 2, … are appended in this order after those written on the
+    // file itself, each part as soon as it and the parts before it are closed.
     explicit ResultFiles(const QString& populationFolder, int parts = 0);
     // Without commit(), the new files are removed.
     ~ResultFiles();
@@ -66,6 +67,13 @@ public:
     // Creates part `part` (1 … parts) of each file that has parts; different parts can be
     // created on different threads.
     void createParts(int part);
+    // The part's records are complete: its files are written and closed by the thread that
+    // filled them, and nothing may write to them afterwards.
+    void closeParts(int part);
+    // Appends to the new files, in their order, the parts closed so far that follow the ones
+    // already appended. Only the thread that owns the new files calls it, while the others
+    // fill their parts.
+    void appendClosedParts();
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
     // files can be finished side by side, each on one thread; nothing may write to the file
@@ -89,6 +97,8 @@ private:
     };
     // The fields an older file lacks, added to its new file.
     std::array<std::vector<AddedColumn>, resultFileCount> added_;
+    std::unique_ptr<std::atomic<bool>[]> closed_;  // per part, set by the thread that closes it
+    std::array<int, resultFileCount> appended_{};  // the parts already appended to each file
     bool committed_ = false;
 
     void create(int file);
@@ -97,6 +107,9 @@ private:
     void createPart(int file, int part);
     QString partPath(int file, int part) const;
     void discard();
+    // Appends the closed parts that follow those already appended; with `all`, every part,
+    // which must all be closed.
+    void appendParts(int file, bool all);
 };
 
 // Adds records to one result table with a fixed list of fields. Each number is stored by the

@@ -1,0 +1,61 @@
+#pragma once
+
+// The lean read of one table from many files of the same schema, as the bulk passes read the
+// sample units: the statement's text is formed once for every file, each file is opened without
+// the schema read and the settings a Database makes (a read needs neither), and the values are
+// handed over as the engine holds them, numbers as numbers and texts as their bytes.
+//
+// Whatever the lean path cannot take (a missing file, an older Jet file, a field spelt in
+// another letter case, a missing field) is handed to Database and the table scan, so that the
+// messages are the ones every other operation gives.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace store {
+
+// One value of a field as the engine holds it.
+struct FieldValue {
+    enum class Kind : unsigned char { Null, Whole, Real, Text };
+    Kind kind = Kind::Null;
+    long long whole = 0;
+    double real = 0;
+    std::string_view text;  // UTF-8 bytes, valid until the next record
+};
+
+// The value as the record sets give it (a whole number, a real, a text or null).
+QVariant variantOf(const FieldValue& value);
+
+class TableReader {
+public:
+    using Row = std::function<void(long long rowid, const FieldValue* values)>;
+
+    TableReader(const QString& table, const QStringList& fields);
+    ~TableReader();
+    TableReader(const TableReader&) = delete;
+    TableReader& operator=(const TableReader&) = delete;
+
+    // Opens the file; `countFirst`, when given, receives the table's record count before the
+    // first record is read (for a progress bar).
+    void read(const QString& path, const Row& row,
+              const std::function<void(long long)>& countFirst = {});
+
+private:
+    QString table_;
+    QStringList fields_;
+    std::string select_;  // with the names as the last file spelt them
+    std::string count_;
+
+    void readFile(sqlite3* db, const QString& path, const Row& row,
+                  const std::function<void(long long)>& countFirst);
+    std::string spelledSelect(const QString& path);
+};
+
+}  // namespace store
