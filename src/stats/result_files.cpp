@@ -351,6 +351,7 @@ void ResultFiles::finish(ResultFile file) {
         if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
         db.exec("PRAGMA threads=2");              // the indexes sorted by helper threads
+        db.exec("PRAGMA temp_store=MEMORY");      // and in memory, without temporary files
         db.exec("BEGIN");
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");
