@@ -303,7 +303,11 @@ TEST_F(Recalculation, FailingUnitStaysAsItWasAndTheOnesBeforeAreDone) {
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("0002")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("CAP")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("O campo CAP do registro 2 da tabela de árvores de %1 não é um "
+                           "número: \"abc\".")
+                .arg(store::unitFile(pop, "0002"))))
+            << e.message().toStdString();
     }
     EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
     for (const auto& t : storedTrees(pop, "0002")) EXPECT_TRUE(t.name.isNull());
