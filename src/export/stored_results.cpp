@@ -77,29 +77,6 @@ void scanAccumulators(const QString& file, const QString& table,
                      });
 }
 
-// The tree counts of calc.mdb "0" by primary and secondary unit. Its key is the code, "_", the
-// sample number as listed and "_", the US.
-std::vector<stats::SubUnitCount> subUnitCounts(const ExportSource& s) {
-    QHash<QString, int> numbers;
-    for (int i = 0; i < s.numbers.size(); ++i) numbers.insert(s.numbers[i], i);
-    std::vector<stats::SubUnitCount> counts;
-    scanAccumulators(
-        path(s, "calc.mdb"), QStringLiteral("0"),
-        [&](const QString& key, const stats::ClassValues& c) {
-            const qsizetype usAt = key.lastIndexOf(u'_');
-            if (usAt <= 0) return;
-            const QString codeAndNumber = key.left(usAt);
-            for (qsizetype at = codeAndNumber.indexOf(u'_'); at >= 0;
-                 at = codeAndNumber.indexOf(u'_', at + 1)) {
-                const auto it = numbers.find(codeAndNumber.mid(at + 1));
-                if (it == numbers.end()) continue;
-                counts.push_back({*it, key.mid(usAt + 1).toInt(), stats::overClasses(c.trees)});
-                return;
-            }
-        });
-    return counts;
-}
-
 }  // namespace
 
 Estimate estimateOf(const stats::MeasureStatistics& m) {
@@ -134,7 +111,8 @@ PopulationResults populationResults(const ExportSource& s) {
     if (s.constants) {
         stats::RunConstants c = *s.constants;
         c.t = r.t;
-        r.trees = estimateOf(stats::treeCountStatistics(subUnitCounts(s), c));
+        r.trees = estimateOf(
+            stats::treeCountStatistics(stats::storedSubUnitCounts(s.folder, s.numbers), c));
         r.treesKnown = true;
     }
     return r;

@@ -572,6 +572,22 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
             root.set("arvores_ha", utf8(brazilianNumber(summary.treesPerHectare, 1)));
         if (summary.species >= 0) root.set("especies", utf8(QString::number(summary.species)));
     }
+    // The statistics of the number of trees per hectare, under the names of the stored fields
+    // with "Arv" for the measure (x_Arv_ha, sx_Arv_ha, li_Arv_ha, …).
+    const QStringList treeFields = stats::statisticsFieldNames(treeCountMeasure);
+    if (std::any_of(used.begin(), used.end(),
+                    [&](const QString& name) { return treeFields.contains(splitName(name).base); }))
+        if (const auto trees = loadTreeCountStatistics(c.populationFolder, f)) {
+            const auto values = stats::statisticsValues(*trees);
+            for (const QString& name : used) {
+                const Name n = splitName(name);
+                const qsizetype at = treeFields.indexOf(n.base);
+                if (at >= 0)
+                    root.set(utf8(name), utf8(n.decimals < 0 ? brazilianNumber(values[size_t(at)])
+                                                             : brazilianNumber(values[size_t(at)],
+                                                                               n.decimals)));
+            }
+        }
     root.set("classes_ativas",
              utf8(QString::number(std::count_if(f.classes.begin(), f.classes.end(),
                                                 [](const auto& k) { return k.enabled; }))));

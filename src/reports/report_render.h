@@ -18,6 +18,8 @@
 //                          in use; a record's empty field is absent ({{#campo}} is false)
 //   {{area_populacao}} {{area_us}}  the areas of the population and of a secondary unit (ha);
 //   {{arvores}} {{arvores_ha}} {{especies}}  trees counted, trees per hectare, species
+//   {{x_Arv_ha}} {{sx_Arv_ha}} … {{T_ls_Arv_ha}}  the statistics of the number of trees (every
+//                          stored statistics field name with "Arv"), from the tree counts
 //   {{chave_especie}} {{chave_up}} {{chave_us}} {{chave_populacao}}  the parts of the key
 //                          sp_amo_fisio of the result tables
 //

@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "fielddata/processing_variables.h"
 #include "stats/cluster_statistics.h"
+#include "stats/processing_screen.h"
+#include "stats/tree_count_statistics.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "store/record_set.h"
@@ -216,6 +219,20 @@ PopulationSummary loadPopulationSummary(const QString& populationFolder, int pri
         }
     }
     return summary;
+}
+
+std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const QString& populationFolder,
+                                                                const PopulationFacts& facts) {
+    if (facts.studentDegrees < 0) return std::nullopt;
+    try {
+        const QStringList numbers = stats::sampleUnitNumbers(populationFolder);
+        stats::RunConstants c =
+            stats::runConstants(numbers.size(), fielddata::storedVariables(populationFolder));
+        c.t = facts.studentT;
+        return stats::treeCountStatistics(stats::storedSubUnitCounts(populationFolder, numbers), c);
+    } catch (const store::Error&) {
+        return std::nullopt;
+    }
 }
 
 QString headingLine(const QString& populationFolder) {

@@ -10,8 +10,10 @@
 #include <QVariant>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "stats/cluster_statistics.h"
 #include "store/database.h"
 
 namespace store {
@@ -83,6 +85,15 @@ struct PopulationSummary {
     int species = -1;
 };
 PopulationSummary loadPopulationSummary(const QString& populationFolder, int primaryUnits);
+
+// The statistics of the number of trees per hectare, which stat.mdb does not store: computed from
+// the tree counts of calc.mdb "0" with the constants of the variables and the t the run stored.
+// Empty when the population was not processed or its files or variables do not allow them.
+std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const QString& populationFolder,
+                                                                const PopulationFacts& facts);
+
+// The name of the number of trees in the names of the statistics fields ("x_Arv_ha", …).
+inline const QString treeCountMeasure = QStringLiteral("Arv");
 
 // The field `a` of the title table (titulo.mdb, table Tit), empty when it has no record.
 QString headingLine(const QString& populationFolder);

@@ -1,9 +1,42 @@
 #include "stats/tree_count_statistics.h"
 
+#include <QHash>
 #include <map>
 #include <utility>
 
+#include "measures/accumulation.h"
+#include "store/population_db.h"
+#include "store/table_scan.h"
+
 namespace stats {
+
+std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
+                                              const QStringList& numbers) {
+    QHash<QString, int> positions;
+    for (int i = 0; i < numbers.size(); ++i) positions.insert(numbers[i], i);
+    QStringList fields{QStringLiteral("sp_amo_fisio")};
+    for (int cell = 0; cell < measures::cellCount; ++cell)
+        fields << measures::accumulatorField(measures::Measure::Frequency, cell);
+    std::vector<SubUnitCount> counts;
+    store::Database db(store::fileIn(populationFolder, QStringLiteral("calc.mdb")));
+    store::scanTable(db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
+        const QString key = v[0].toString();
+        if (measures::goesWithPlaceholders(key)) return;
+        const qsizetype usAt = key.lastIndexOf(u'_');
+        if (usAt <= 0) return;
+        const QString codeAndNumber = key.left(usAt);
+        for (qsizetype at = codeAndNumber.indexOf(u'_'); at >= 0;
+             at = codeAndNumber.indexOf(u'_', at + 1)) {
+            const auto it = positions.find(codeAndNumber.mid(at + 1));
+            if (it == positions.end()) continue;
+            double trees = 0;
+            for (size_t i = 1; i < v.size(); ++i) trees += v[i].toDouble();
+            counts.push_back({*it, key.mid(usAt + 1).toInt(), trees});
+            return;
+        }
+    });
+    return counts;
+}
 
 MeasureStatistics treeCountStatistics(const std::vector<SubUnitCount>& counts,
                                       const RunConstants& constants) {

@@ -4,6 +4,8 @@
 // processing run does not store: the same formulas as for volume and basal area, from the tree
 // counts of the records of calc.mdb "0" (the records the stored statistics are computed from).
 
+#include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "stats/cluster_statistics.h"
@@ -16,6 +18,13 @@ struct SubUnitCount {
     int us = 0;    // secondary unit
     double trees = 0;
 };
+
+// The tree counts of the records of calc.mdb "0" in the population folder (placeholders left
+// out), each by the position of its sample number in `numbers` (the Número of the headers, as
+// stored); a record whose key names no listed unit is left out. Its key is the code, "_", the
+// sample number as listed and "_", the secondary unit.
+std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
+                                              const QStringList& numbers);
 
 // The totals (T, T_2 over the secondary units, TT_2 over the primary units) and the statistics
 // of the counts with the constants of the run; secondary and primary units without a record

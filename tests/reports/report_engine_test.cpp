@@ -1,6 +1,7 @@
 #include "reports/report_engine.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QUrl>
@@ -11,6 +12,9 @@
 #include "reports/number_format.h"
 #include "reports/report_document.h"
 #include "reports/report_template.h"
+#include "stats/processing_fixture.h"
+#include "stats/processing_run.h"
+#include "stats/tree_count_statistics.h"
 #include "store/error.h"
 #include "support/population_fixture.h"
 
@@ -300,6 +304,64 @@ TEST_F(ReportRender, MeansOverTheUnitsKeyPartsAndEmptyFields) {
                   "<!-- tabela: calc.mdb/0 -->"
                   "{{#registros}}{{chave_especie}}/{{chave_up}}/{{chave_us}}{{/registros}}");
     EXPECT_EQ(renderText(pop, "k.rpt"), "MMB/0043/2");
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of the row of a rendered table whose first cell reads `label`, tags left out.
+QStringList rowCells(const QString& html, const QString& label) {
+    const qsizetype labelAt = html.indexOf(u'>' + label + QStringLiteral("</td>"));
+    if (labelAt < 0) return {};
+    const qsizetype at = html.lastIndexOf(QStringLiteral("<tr"), labelAt);
+    const QString row = html.mid(at, html.indexOf(QStringLiteral("</tr>"), at) - at);
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"));
+    QStringList cells;
+    for (auto it = cell.globalMatch(row); it.hasNext();)
+        cells << it.next().captured(1).remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return cells;
+}
+
+// The summary page prints for the trees per hectare what it prints for volume and basal area,
+// from the statistics of the tree counts: two primary units of two secondary units of 0,5 ha,
+// 2 and 1 trees in the secondary units of 0001, 1 and none in those of 0002.
+TEST(SummaryReport, TreeRowsCarryTheStatisticsOfTheTreeCounts) {
+    reporttest::gui();
+    testsupport::TempFolder dir;
+    const QString pop = processingtest::makePopulation(dir.path(), {"0001", "0002"}, 2, 0.5, 100);
+    testsupport::addSpecies(pop, "MMB", "Maçaranduba", "Manilkara huberi");
+    testsupport::addSpecies(pop, "CUM", "Cumaru", "Dipteryx odorata");
+    processingtest::addMeasuredTrees(pop, "0001",
+                                     {{1, 1, "MMB", 1, 2, 1.0, 0.5, "Maçaranduba"},
+                                      {2, 2, "MMB", 1, 2, 3.0, 0.25, "Maçaranduba"},
+                                      {3, 1, "CUM", 2, 3, 0.5, 0.125, "Cumaru"}});
+    processingtest::addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
+    stats::processPopulation(pop, {"0001", "0002"}, processingtest::variables(pop));
+
+    stats::RunConstants c = stats::runConstants(2, processingtest::variables(pop));
+    c.t = processingtest::recordsByKey(store::fileIn(pop, "stat.mdb"), "1")
+              .at("Pop_01")
+              .at("t_Student")
+              .toDouble();
+    const stats::MeasureStatistics trees =
+        stats::treeCountStatistics({{0, 1, 2}, {0, 2, 1}, {1, 1, 1}}, c);
+    ASSERT_DOUBLE_EQ(trees.x_ha, 2.0);  // 4 trees on 2 ha
+    ASSERT_GT(trees.sx_ha, 0);
+
+    const QString html = renderText(pop, "resumo.rpt");
+    using reports::brazilianNumber;
+    EXPECT_EQ(rowCells(html, QStringLiteral("Árvores por hectare")),
+              (QStringList{"Árvores por hectare", "2,0", brazilianNumber(trees.sx_ha, 1),
+                           brazilianNumber(c.t, 4), brazilianNumber(trees.li_ha, 1),
+                           brazilianNumber(trees.ls_ha, 1),
+                           brazilianNumber(trees.le, 2) + QStringLiteral(" %")}))
+        << html.toStdString();
+    EXPECT_EQ(rowCells(html, QStringLiteral("Número de árvores")),
+              (QStringList{"Número de árvores", brazilianNumber(trees.T_m_ha, 0),
+                           brazilianNumber(trees.T_li_ha, 0), brazilianNumber(trees.T_ls_ha, 0)}))
+        << html.toStdString();
+    EXPECT_DOUBLE_EQ(trees.T_m_ha, 200.0);  // 2 trees/ha over 100 ha
 }
 
 }  // namespace
