@@ -67,8 +67,9 @@ QString generate(const QString& parent, int trees, int clusters, int speciesCoun
     {
         store::Database main(store::fileIn(folder, "arboreal.mdb"));
         store::Transaction t(main);
-        SQLite::Statement& header =
+        const auto headerLease =
             main.statement(R"(INSERT INTO "Cab_Amostra" ("Número") VALUES (?))");
+        SQLite::Statement& header = *headerLease;
         for (int u = 1; u <= clusters; ++u) {
             header.bind(1, QString::asprintf("%04d", u).toStdString());
             header.exec();
@@ -82,10 +83,11 @@ QString generate(const QString& parent, int trees, int clusters, int speciesCoun
         store::Database db(path);
         db.sqlite().exec("PRAGMA synchronous=OFF");  // generation only
         store::Transaction t(db);
-        SQLite::Statement& tree = db.statement(
+        const auto treeLease = db.statement(
             R"(INSERT INTO "0" ("Nº", "US", "Piq", "Código", "CAP", "H_Com", "QL", "Volume",
                                 "Area_Basal", "C_CAP", "Nome_Vulgar")
                VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+        SQLite::Statement& tree = *treeLease;
         const int treesHere =
             int(qint64(trees) * u / clusters - qint64(trees) * (u - 1) / clusters);
         for (int i = 0; i < treesHere; ++i) {
@@ -416,6 +418,7 @@ BENCHMARK(BM_ProcessingProcessTime)
 }  // namespace
 
 int main(int argc, char** argv) {
+    store::startEngine();
     if (argc >= 4 && argc <= 6 && std::string(argv[1]) == "--generate") {
         const int trees = std::atoi(argv[3]);
         const int species = argc >= 5 ? std::atoi(argv[4]) : 60;

@@ -38,16 +38,18 @@ struct Population {
         {
             store::Database main(store::fileIn(folder, "arboreal.mdb"));
             store::Transaction t(main);
-            SQLite::Statement& species = main.statement(
+            const auto speciesLease = main.statement(
                 R"(INSERT INTO "Cad_Espécies" ("Código", "Nome_Vulgar") VALUES (?, ?))");
+            SQLite::Statement& species = *speciesLease;
             for (int s = 0; s < speciesCount; ++s) {
                 species.bind(1, codeOf(s).toStdString());
                 species.bind(2, QStringLiteral("Espécie %1").arg(s).toStdString());
                 species.exec();
                 species.reset();
             }
-            SQLite::Statement& header =
+            const auto headerLease =
                 main.statement(R"(INSERT INTO "Cab_Amostra" ("Número") VALUES (?))");
+            SQLite::Statement& header = *headerLease;
             for (int u = 1; u <= unitCount; ++u) {
                 header.bind(1, QString::asprintf("%04d", u).toStdString());
                 header.exec();
@@ -61,9 +63,10 @@ struct Population {
             unitPaths << path;
             store::Database db(path);
             store::Transaction t(db);
-            SQLite::Statement& tree = db.statement(
+            const auto treeLease = db.statement(
                 R"(INSERT INTO "0" ("Nº", "US", "Piq", "Código", "CAP", "H_Com", "QL")
                    VALUES (?, ?, ?, ?, ?, ?, ?))");
+            SQLite::Statement& tree = *treeLease;
             for (int i = 0; i < treesPerUnit; ++i) {
                 tree.bind(1, i + 1);
                 tree.bind(2, i % 4 + 1);

@@ -7,8 +7,10 @@
 #include "app/qt_translations.h"
 #include "app/system_launcher.h"
 #include "app/termination_signals.h"
+#include "store/database.h"
 
 int main(int argc, char* argv[]) {
+    store::startEngine();
     QApplication application(argc, argv);
     app::loadQtTranslations(application);
     app::MessageBoxPrompter prompter;

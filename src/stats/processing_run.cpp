@@ -258,9 +258,9 @@ QVariant treeNumber(store::Database& db, qint64 rowid) {
     const int column = trees.findColumn(QStringLiteral("Nº"));
     if (column < 0) return {};
     return store::engineStep(db.path(), [&] {
-        SQLite::Statement& st =
-            db.statement("SELECT " + store::quoted(trees.columns[column].name) + " FROM " +
-                         store::quoted(trees.name) + " WHERE rowid = ?");
+        const auto lease = db.statement("SELECT " + store::quoted(trees.columns[column].name) +
+                                        " FROM " + store::quoted(trees.name) + " WHERE rowid = ?");
+        SQLite::Statement& st = *lease;
         st.bind(1, static_cast<int64_t>(rowid));
         const QVariant v = st.executeStep() ? store::columnValue(st, 0) : QVariant();
         st.reset();

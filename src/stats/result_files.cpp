@@ -394,6 +394,7 @@ ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const 
     bound_.resize(columns_.size());
     texts_.resize(columns_.size());
     textBound_.assign(columns_.size(), false);
+    given_.assign(columns_.size(), false);
     store::engineStep(path_, [&] {
         insert_ = std::make_unique<SQLite::Statement>(
             files.database(file, part), "INSERT INTO main." + store::quoted(info.name) + " (" +
@@ -423,6 +424,7 @@ void utf8Into(const QString& text, std::string& out) {
 
 void ResultTableWriter::setText(int field, const QString& text) {
     if (field == 0) key_ = text;
+    given_[field] = true;
     bound_[field].set = false;
     // The parameter points at the writer's own copy of the bytes; a text equal to the one
     // bound (the name of most records) is not bound again.
@@ -435,6 +437,7 @@ void ResultTableWriter::setText(int field, const QString& text) {
 }
 
 void ResultTableWriter::setNumber(int field, double value) {
+    given_[field] = true;
     const store::Column& column = columns_[field];
     // The storage rules of the engine layer on the double itself; a value that does not fit is
     // handed to the layer, which names the field and the reason.
@@ -477,18 +480,31 @@ void ResultTableWriter::setNumber(int field, double value) {
 void ResultTableWriter::setNumbers(int first, const double* values, int count) {
     for (int i = 0; i < count; ++i) {
         const Bound& last = bound_[first + i];
+        given_[first + i] = true;
         if (last.set && std::memcmp(&last.given, &values[i], sizeof(double)) == 0) continue;
         setNumber(first + i, values[i]);
     }
 }
 
 void ResultTableWriter::setNull(int field) {
+    given_[field] = true;
     bound_[field].set = false;
     textBound_[field] = false;
     insert_->bind(field + 1);
 }
 
 void ResultTableWriter::add() {
+    // A parameter keeps its value from one record to the next (most accumulators stay 0, and
+    // are bound again only when they change): a field this record did not set is reset here.
+    for (size_t i = 0; i < given_.size(); ++i) {
+        if (given_[i]) continue;
+        const store::FieldType type = columns_[i].type;
+        if (type == store::FieldType::Text || type == store::FieldType::Memo)
+            setNull(int(i));
+        else
+            setNumber(int(i), 0);
+    }
+    given_.assign(given_.size(), false);
     store::engineStep(path_, [&] {
         insert_->exec();
         insert_->reset();

@@ -123,8 +123,9 @@ public:
                       const QStringList& fields, int part = 0);
     ~ResultTableWriter();
 
-    // The values of the next record, by position in `fields`: every field of the list is set
-    // before the first add(); a field not set again keeps the value of the record before.
+    // The values of the next record, by position in `fields`. A field not set for a record is
+    // stored as 0 when it holds numbers, null otherwise: nothing is carried over from the
+    // record before.
     void setText(int field, const QString& text);
     void setNumber(int field, double value);
     void setNumbers(int first, const double* values, int count);  // fields first, first + 1, …
@@ -145,6 +146,7 @@ private:
     std::vector<Bound> bound_;        // the numbers bound to the statement now
     std::vector<std::string> texts_;  // the bytes of the texts bound now (bound without copy)
     std::vector<bool> textBound_;     // whether texts_[field] is what the field has bound
+    std::vector<bool> given_;         // whether the field was set for the record being written
     std::string scratch_;
 };
 

@@ -164,12 +164,12 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
     return qint64(held.value);
 }
 
+void startEngine() {
+    // Possible only before the engine's first use; a second call changes nothing.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 Database::Database(const QString& path) : path_(path) {
-    // The engine's count of its own memory takes a lock shared by every connection on each
-    // allocation, which the threads of a processing run would queue for; nothing here reads it.
-    // It can be turned off only before the engine's first use.
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    (void)configured;
     // The engine would write the file, and its journal beside it, through a link.
     refuseSymbolicLink(path);
     refuseSymbolicLink(path + QStringLiteral("-journal"));
@@ -246,48 +246,61 @@ QStringList Database::tableNames() {
     return names;
 }
 
-SQLite::Statement& Database::statement(const std::string& sql) {
-    auto it = statements_.find(sql);
-    if (it == statements_.end())
-        it = statements_
-                 .emplace(sql, engineStep(
-                                   path_,
-                                   [&] { return std::make_unique<SQLite::Statement>(*db_, sql); }))
-                 .first;
-    it->second->reset();
-    it->second->clearBindings();
-    return *it->second;
+StatementLease Database::statement(const std::string& sql) {
+    std::unique_ptr<SQLite::Statement> st;
+    if (auto it = statements_.find(sql); it != statements_.end()) {
+        st = std::move(it->second);
+        statements_.erase(it);
+    } else {
+        st = engineStep(path_, [&] { return std::make_unique<SQLite::Statement>(*db_, sql); });
+    }
+    return StatementLease(*this, sql, std::move(st));
+}
+
+StatementLease::StatementLease(Database& db, std::string sql,
+                               std::unique_ptr<SQLite::Statement> statement)
+    : db_(db), sql_(std::move(sql)), statement_(std::move(statement)) {}
+
+StatementLease::~StatementLease() {
+    statement_->tryReset();
+    try {
+        statement_->clearBindings();
+        db_.statements_.try_emplace(std::move(sql_), std::move(statement_));
+    } catch (...) {
+        // Not kept: the next use prepares it again.
+    }
 }
 
 Transaction::Transaction(Database& db) : db_(db) {
-    if (db_.transactionDepth_ == 0)
-        engineStep(db_.path(), [&] { db_.sqlite().exec("BEGIN IMMEDIATE"); });
-    ++db_.transactionDepth_;
+    if (db_.inTransaction_)
+        throw Error(QStringLiteral("Erro interno: uma transação já está aberta no arquivo %1; "
+                                   "nada foi gravado.")
+                        .arg(db_.path()));
+    engineStep(db_.path(), [&] { db_.sqlite().exec("BEGIN IMMEDIATE"); });
+    db_.inTransaction_ = true;
 }
 
 Transaction::~Transaction() {
     if (done_) return;
-    if (--db_.transactionDepth_ == 0) {
-        try {
-            db_.sqlite().exec("ROLLBACK");
-        } catch (...) {
-        }
+    db_.inTransaction_ = false;
+    try {
+        db_.sqlite().exec("ROLLBACK");
+    } catch (...) {
     }
 }
 
 void Transaction::commit() {
     if (done_) return;
     done_ = true;
-    if (--db_.transactionDepth_ == 0) {
+    db_.inTransaction_ = false;
+    try {
+        db_.sqlite().exec("COMMIT");
+    } catch (const SQLite::Exception& e) {
         try {
-            db_.sqlite().exec("COMMIT");
-        } catch (const SQLite::Exception& e) {
-            try {
-                db_.sqlite().exec("ROLLBACK");
-            } catch (...) {
-            }
-            throw engineError(db_.path(), e);
+            db_.sqlite().exec("ROLLBACK");
+        } catch (...) {
         }
+        throw engineError(db_.path(), e);
     }
 }
 

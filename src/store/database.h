@@ -47,6 +47,14 @@ bool sameName(const QString& a, const QString& b);
 // Throws an Error naming `table` and the field when the value does not fit.
 QVariant toStored(const QVariant& value, const Column& column, const QString& table);
 
+// Sets the engine up for this program; called once at start-up, before any database is
+// opened (the window's and the batch tool's main). The engine's count of its own memory is
+// turned off: it takes a lock shared by every connection on each allocation, which the threads
+// of a processing run would queue for, and nothing here reads it.
+void startEngine();
+
+class StatementLease;
+
 // An open database file: shared, writable, journal DELETE, synchronous FULL.
 // Opening a file that is not a SQLite database (an older Jet file, say) throws an Error naming it.
 class Database {
@@ -63,23 +71,45 @@ public:
     QStringList tableNames();
 
     SQLite::Database& sqlite() { return *db_; }
-    // A prepared statement kept for the life of the handle, reset before it is handed out.
-    SQLite::Statement& statement(const std::string& sql);
-    bool inTransaction() const { return transactionDepth_ > 0; }
+    // A prepared statement of the handle's cache, reset, owned by the caller until the lease
+    // goes; a second use of the same text meanwhile (a scan inside a scan of the same table)
+    // gets a statement of its own.
+    StatementLease statement(const std::string& sql);
+    bool inTransaction() const { return inTransaction_; }
 
 private:
     friend class Transaction;
+    friend class StatementLease;
     QString path_;
     std::unique_ptr<SQLite::Database> db_;
     std::map<QString, TableInfo> tables_;  // keyed by the lower-case name
     std::map<std::string, std::unique_ptr<SQLite::Statement>> statements_;
-    int transactionDepth_ = 0;
+    bool inTransaction_ = false;
     bool tablesLoaded_ = false;
     void loadTables();
 };
 
+// A statement lent by Database::statement(); it goes back to the handle's cache when the
+// lease goes.
+class StatementLease {
+public:
+    StatementLease(Database& db, std::string sql, std::unique_ptr<SQLite::Statement> statement);
+    ~StatementLease();
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+    SQLite::Statement& operator*() const { return *statement_; }
+    SQLite::Statement* operator->() const { return statement_.get(); }
+
+private:
+    Database& db_;
+    std::string sql_;
+    std::unique_ptr<SQLite::Statement> statement_;
+};
+
 // A bulk rewrite of one file: everything written through the database between construction
-// and commit() is stored together; without commit() the destructor rolls it all back.
+// and commit() is stored together; without commit() the destructor rolls it all back. One at a
+// time per handle: a transaction begun inside another is refused (it could not roll back on
+// its own).
 class Transaction {
 public:
     explicit Transaction(Database& db);

@@ -27,7 +27,8 @@ void RecordSet::loadOrder() {
     engineStep(db_.path(), [&] {
         const std::string sql =
             "SELECT rowid FROM " + quoted(info_->name) + " ORDER BY " + keyOrder(*info_, index_);
-        SQLite::Statement& st = db_.statement(sql);
+        const auto lease = db_.statement(sql);
+        SQLite::Statement& st = *lease;
         order_.clear();
         while (st.executeStep()) order_.push_back(st.getColumn(0).getInt64());
         st.reset();
@@ -64,7 +65,8 @@ bool RecordSet::seek(const QVariantList& keyValues) {
         }
         const std::string sql = "SELECT rowid FROM " + quoted(info_->name) + " WHERE " + where +
                                 " ORDER BY " + keyOrder(*info_, index_) + " LIMIT 1";
-        SQLite::Statement& st = db_.statement(sql);
+        const auto lease = db_.statement(sql);
+        SQLite::Statement& st = *lease;
         for (int i = 0; i < keyValues.size() && i < int(index_->columns.size()); ++i)
             bindValue(st, i + 1, keyValues[i]);
         qint64 rowid = 0;
@@ -172,7 +174,8 @@ void RecordSet::loadRow() const {
                 sql = "SELECT rowid, * FROM " + quoted(info_->name) + " WHERE rowid IN (" + marks +
                       ")";
             }
-            SQLite::Statement& st = db_.statement(sql);
+            const auto lease = db_.statement(sql);
+            SQLite::Statement& st = *lease;
             const int marks = count == 1 ? 1 : chunkSize;
             for (int i = 0; i < marks; ++i)
                 st.bind(i + 1,
@@ -259,7 +262,8 @@ void RecordSet::update() {
                 sql =
                     "INSERT INTO " + quoted(info_->name) + " (" + cols + ") VALUES (" + marks + ")";
             }
-            SQLite::Statement& st = db_.statement(sql);
+            const auto lease = db_.statement(sql);
+            SQLite::Statement& st = *lease;
             for (size_t i = 0; i < which.size(); ++i) bindValue(st, int(i) + 1, pending_[which[i]]);
             st.exec();
             st.reset();
@@ -267,8 +271,9 @@ void RecordSet::update() {
             std::string sets;
             for (int c : which)
                 sets += (sets.empty() ? "" : ", ") + quoted(info_->columns[c].name) + " = ?";
-            SQLite::Statement& st = db_.statement("UPDATE " + quoted(info_->name) + " SET " + sets +
-                                                  " WHERE rowid = ?");
+            const auto lease = db_.statement("UPDATE " + quoted(info_->name) + " SET " + sets +
+                                             " WHERE rowid = ?");
+            SQLite::Statement& st = *lease;
             for (size_t i = 0; i < which.size(); ++i) bindValue(st, int(i) + 1, pending_[which[i]]);
             st.bind(int(which.size()) + 1, static_cast<int64_t>(order_[pos_]));
             st.exec();
@@ -300,8 +305,8 @@ void RecordSet::remove() {
     requireCurrent();
     if (editing()) cancelUpdate();
     engineStep(db_.path(), [&] {
-        SQLite::Statement& st =
-            db_.statement("DELETE FROM " + quoted(info_->name) + " WHERE rowid = ?");
+        const auto lease = db_.statement("DELETE FROM " + quoted(info_->name) + " WHERE rowid = ?");
+        SQLite::Statement& st = *lease;
         st.bind(1, static_cast<int64_t>(order_[pos_]));
         st.exec();
         st.reset();

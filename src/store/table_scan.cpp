@@ -11,8 +11,9 @@ void scanTable(Database& db, const QString& table, const QStringList& fields,
     std::string cols = "rowid";
     for (const QString& f : fields) cols += ", " + quoted(info.columns[info.column(f)].name);
     engineStep(db.path(), [&] {
-        SQLite::Statement& st =
+        const auto lease =
             db.statement("SELECT " + cols + " FROM " + quoted(info.name) + " ORDER BY rowid");
+        SQLite::Statement& st = *lease;
         std::vector<QVariant> values(fields.size());
         while (st.executeStep()) {
             for (int i = 0; i < int(values.size()); ++i) values[i] = columnValue(st, i + 1);
@@ -40,7 +41,8 @@ void RowWriter::write(qint64 rowid, const std::vector<QVariant>& values) {
     for (size_t i = 0; i < values.size() && i < columns_.size(); ++i)
         stored[i] = toStored(values[i], columns_[i], table_);
     engineStep(db_.path(), [&] {
-        SQLite::Statement& st = db_.statement(sql_);
+        const auto lease = db_.statement(sql_);
+        SQLite::Statement& st = *lease;
         for (size_t i = 0; i < stored.size(); ++i) bindValue(st, int(i) + 1, stored[i]);
         st.bind(int(columns_.size()) + 1, static_cast<int64_t>(rowid));
         st.exec();

@@ -440,8 +440,9 @@ TEST_F(Recalculation, NoLimitOfUnitsOrTrees) {
     {
         store::Database db(unitPath("1002"));
         store::Transaction t(db);
-        SQLite::Statement& st = db.statement(
+        const auto stLease = db.statement(
             "INSERT INTO \"0\" (\"CAP\", \"H_Com\", \"Código\") VALUES (100, 10, 'A01')");
+        SQLite::Statement& st = *stLease;
         for (int i = 0; i < 33000; ++i) {
             st.exec();
             st.reset();

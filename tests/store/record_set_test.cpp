@@ -217,6 +217,31 @@ TEST_F(StoreTest, TransactionRollsBackUnlessCommitted) {
     EXPECT_EQ(RecordSet(db, "0").recordCount(), 4);
 }
 
+TEST_F(StoreTest, TransactionInsideAnotherIsRefusedAndTheOuterStillRollsBack) {
+    makeKeyed();
+    Database db(path);
+    {
+        store::Transaction outer(db);
+        RecordSet(db, "0").remove();
+        EXPECT_THROW(store::Transaction inner(db), store::Error);
+        EXPECT_TRUE(db.inTransaction());
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(RecordSet(db, "0").recordCount(), 5);
+}
+
+TEST_F(StoreTest, ScanInsideAScanOfTheSameTableLeavesTheOuterWhereItWas) {
+    makeKeyed();
+    Database db(path);
+    QStringList pairs;
+    store::scanTable(db, "0", {"n"}, [&](qint64, const std::vector<QVariant>& outer) {
+        int inner = 0;
+        store::scanTable(db, "0", {"n"}, [&](qint64, const std::vector<QVariant>&) { ++inner; });
+        pairs << QString("%1:%2").arg(outer[0].toInt()).arg(inner);
+    });
+    EXPECT_EQ(pairs, QStringList({"1:5", "2:5", "3:5", "4:5", "5:5"}));
+}
+
 TEST_F(StoreTest, FileThatIsNotADatabaseIsNamedInTheMessage) {
     SKIP_WITHOUT_FIXTURES();
     const QString jet = testsupport::fixturesFolder() + "/legacy/jet4-datetest.mdb";

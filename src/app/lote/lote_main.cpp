@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "command.h"
+#include "store/database.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    store::startEngine();
     // Reports and pictures lay out text, which needs the fonts of a GUI application; the batch
     // tool shows no window, so the offscreen platform serves unless another is asked for.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,106 @@
+// The result writer of a processing run on a real calc.mdb: each record holds exactly what was
+// set for it (a field not set is reset: 0 for a number, null for a text), the storage rule of
+// each field, and the numbers it refuses naming the field and the record.
+
+#include "stats/result_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "store/error.h"
+#include "store/population_db.h"
+#include "support/population_fixture.h"
+
+namespace {
+
+using stats::ResultFile;
+
+const QStringList fields{"sp_amo_fisio", "vc1q1", "fc1q1", "Nome_Vulgar", "tv"};
+
+std::vector<std::vector<QVariant>> calcRecords(const QString& pop) {
+    store::Database db(store::fileIn(pop, "calc.mdb"));
+    std::vector<std::vector<QVariant>> rows;
+    store::scanTable(db, "0", fields,
+                     [&](qint64, const std::vector<QVariant>& v) { rows.push_back(v); });
+    return rows;
+}
+
+class ResultWriter : public ::testing::Test {
+protected:
+    testsupport::TempFolder temp;
+    QString pop = testsupport::createPopulation(temp.path());
+};
+
+TEST_F(ResultWriter, EachRecordHoldsWhatWasSetForItAndNothingOfTheOneBefore) {
+    {
+        stats::ResultFiles files(pop);
+        stats::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
+        w.setText(0, "MMB_0001_1");
+        w.setNumber(1, 0.1);
+        w.setNumber(2, 2.5);  // whole, halves to even
+        w.setText(3, "Maçaranduba");
+        w.setNumber(4, 7);
+        w.add();
+        w.setText(0, "MMB_0001_2");  // nothing else set: reset
+        w.add();
+        w.setText(0, "ANG_0001_1");
+        w.setNumber(3, 5);  // a number into a text field is its text
+        w.setNumber(4, 7);
+        w.add();
+        files.commit();
+    }
+    const auto rows = calcRecords(pop);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][1].toDouble(), double(0.1f));
+    EXPECT_EQ(rows[0][2].toLongLong(), 2);
+    EXPECT_EQ(rows[0][3].toString(), "Maçaranduba");
+    EXPECT_EQ(rows[0][4].toDouble(), 7);
+    EXPECT_EQ(rows[1][0].toString(), "MMB_0001_2");
+    EXPECT_EQ(rows[1][1].toDouble(), 0);
+    EXPECT_EQ(rows[1][2].toLongLong(), 0);
+    EXPECT_TRUE(rows[1][3].isNull());
+    EXPECT_EQ(rows[1][4].toDouble(), 0);
+    EXPECT_EQ(rows[2][3].toString(), "5");
+    EXPECT_EQ(rows[2][4].toDouble(), 7);
+}
+
+struct Refusal {
+    const char* name;
+    int field;
+    double value;
+    const char* says;
+};
+
+class WriterRefusal : public ResultWriter, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(WriterRefusal, NamesTheFieldAndTheRecordAndWritesNothing) {
+    const Refusal& r = GetParam();
+    {
+        stats::ResultFiles files(pop);
+        stats::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
+        w.setText(0, "MMB_0043_2");
+        try {
+            w.setNumber(r.field, r.value);
+            FAIL() << "accepted";
+        } catch (const store::Error& e) {
+            const QString m = e.message();
+            EXPECT_TRUE(m.contains(fields[r.field])) << m.toStdString();
+            EXPECT_TRUE(m.contains("MMB_0043_2")) << m.toStdString();
+            EXPECT_TRUE(m.contains(QString::fromUtf8(r.says))) << m.toStdString();
+        }
+    }  // not committed: the old files stay
+    EXPECT_TRUE(calcRecords(pop).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterRefusal,
+    ::testing::Values(
+        Refusal{"NotANumber", 1, std::numeric_limits<double>::quiet_NaN(), "não é um número"},
+        Refusal{"Infinite", 4, std::numeric_limits<double>::infinity(), "não é um número"},
+        Refusal{"BeyondSinglePrecision", 1, 1e39, "precisão simples"},
+        Refusal{"BeyondThirtyTwoBits", 2, 3e9, "fora da faixa de -2147483648 a 2147483647"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
