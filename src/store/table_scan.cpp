@@ -67,7 +67,8 @@ RowReader::RowReader(Database& db, const QString& table, const QStringList& fiel
 void RowReader::read(qint64 rowid, std::vector<QVariant>& values) {
     values.resize(fields_);
     engineStep(db_.path(), [&] {
-        SQLite::Statement& st = db_.statement(sql_);
+        const auto lease = db_.statement(sql_);
+        SQLite::Statement& st = *lease;
         st.bind(1, static_cast<int64_t>(rowid));
         const bool found = st.executeStep();
         if (found)
