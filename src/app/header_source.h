@@ -10,9 +10,9 @@
 namespace app {
 
 inline void refreshHeaderSource(ui::AppState& state) {
-    state.data1.point(store::fileIn(state.population, QStringLiteral("arboreal.mdb")),
-                      QStringLiteral("Cab_Amostra"));
-    state.data1.refresh();
+    state.headers.point(store::fileIn(state.population, QStringLiteral("arboreal.mdb")),
+                        QStringLiteral("Cab_Amostra"));
+    state.headers.refresh();
 }
 
 }  // namespace app

@@ -19,21 +19,21 @@ struct SourceTarget {
 // The bound panels and the processing reports rely on this order.
 std::vector<SourceTarget> populationSources(ui::AppState& s) {
     return {
-        {&s.data1, "arboreal.mdb", "Cab_Amostra"},
-        {&s.data3, "titulo.mdb", "Tit"},
-        {&s.data4, "arboreal.mdb", "Cad_Espécies"},
-        {&s.data7, "var.mdb", "0"},
-        {&s.data8[1], "calc.mdb", "0"},
-        {&s.data8[2], "calc.mdb", "0"},
-        {&s.data8[3], "calc.mdb", "0"},
-        {&s.data8[7], "calc_fis.mdb", "0"},
-        {&s.data8[8], "calc_fis.mdb", "0"},
-        {&s.data8[9], "calc_fis.mdb", "0"},
-        {&s.data8[10], "stat.mdb", "0"},
-        {&s.data8[11], "stat.mdb", "0"},
-        {&s.data8[13], "stat.mdb", "1"},
-        {&s.data8[14], "stat.mdb", "1"},
-        {&s.data9, "titulo.mdb", "Tit"},
+        {&s.headers, "arboreal.mdb", "Cab_Amostra"},
+        {&s.headingLine, "titulo.mdb", "Tit"},
+        {&s.speciesRegister, "arboreal.mdb", "Cad_Espécies"},
+        {&s.variables, "var.mdb", "0"},
+        {&s.results[1], "calc.mdb", "0"},
+        {&s.results[2], "calc.mdb", "0"},
+        {&s.results[3], "calc.mdb", "0"},
+        {&s.results[7], "calc_fis.mdb", "0"},
+        {&s.results[8], "calc_fis.mdb", "0"},
+        {&s.results[9], "calc_fis.mdb", "0"},
+        {&s.results[10], "stat.mdb", "0"},
+        {&s.results[11], "stat.mdb", "0"},
+        {&s.results[13], "stat.mdb", "1"},
+        {&s.results[14], "stat.mdb", "1"},
+        {&s.reportHeading, "titulo.mdb", "Tit"},
     };
 }
 
@@ -64,7 +64,7 @@ void pointPopulationSources(ui::AppState& state, const QString& folder) {
 
 QStringList closeWindowSources(ui::AppState& state) {
     QStringList problems;
-    std::vector<store::DataSource*> sources{&state.data2};
+    std::vector<store::DataSource*> sources{&state.trees};
     for (const SourceTarget& t : populationSources(state)) sources.push_back(t.source);
     for (store::DataSource* source : sources) {
         try {

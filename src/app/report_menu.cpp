@@ -73,19 +73,19 @@ void installProcessingReports(MainWindow& window, ui::ProcessingPanel& screen,
 void printVariables(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
-    reports::printVariablesReport(window.state().population, window.state().data7, sink);
+    reports::printVariablesReport(window.state().population, window.state().variables, sink);
 }
 
 void printHeaders(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
-    reports::printHeadersReport(window.state().population, window.state().data1, sink);
+    reports::printHeadersReport(window.state().population, window.state().headers, sink);
 }
 
 void printSpecies(MainWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
-    reports::printSpeciesReport(window.state().population, window.state().data4, sink);
+    reports::printSpeciesReport(window.state().population, window.state().speciesRegister, sink);
 }
 
 void printStructure(MainWindow& window, const QString& templateName, reports::ReportSink& sink) {
@@ -106,8 +106,8 @@ void printProcessingReports(MainWindow& window, const std::vector<int>& ticked,
                             reports::ReportSink& sink) {
     ui::AppState& state = window.state();
     reports::ProcessingReportHooks hooks;
-    hooks.refreshTitle = [&state] { state.data9.refresh(); };
-    hooks.refreshSource = [&state](int n) { state.data8[n].refresh(); };
+    hooks.refreshTitle = [&state] { state.reportHeading.refresh(); };
+    hooks.refreshSource = [&state](int n) { state.results[n].refresh(); };
     hooks.beep = [] { QApplication::beep(); };
     hooks.problem = [&window](const QString& message) { window.showError(message); };
     reports::printProcessingReports(state.population, ticked, sink, hooks);

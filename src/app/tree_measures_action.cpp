@@ -43,7 +43,7 @@ void setBar(QProgressBar* bar, int percent) {
 
 void calculateOpenUnit(ui::AppState& state, ui::TreeTabPanel& trees,
                        const fielddata::VariablesText& variables) {
-    if (!state.data2.isOpen())
+    if (!state.trees.isOpen())
         throw store::Error(QStringLiteral(
             "Nenhuma unidade amostral está aberta: abra a aba \"Unidade Amostral\" primeiro."));
     QWidget* grid = trees.findChild<QWidget*>(QStringLiteral("Dad_Amostra"));
@@ -60,7 +60,7 @@ void calculateOpenUnit(ui::AppState& state, ui::TreeTabPanel& trees,
         if (bar) bar->hide();
     });
     const measures::MeasureSettings settings = measures::measureSettings(variables, state.pi);
-    measures::calculateUnit(state.data2, settings, [bar](int p) { setBar(bar, p); });
+    measures::calculateUnit(state.trees, settings, [bar](int p) { setBar(bar, p); });
 }
 
 void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabPanel* trees) {
@@ -72,10 +72,10 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
 
     // The unit open in Data2 is rewritten through the run's own opening of its file: the
     // source lets it go (its pending edits stored first) and is pointed again afterwards.
-    const QString data2Path = state.data2.databasePath();
-    const QString data2Table = state.data2.tableName();
-    const bool data2Open = state.data2.isOpen();
-    state.data2.close();
+    const QString data2Path = state.trees.databasePath();
+    const QString data2Table = state.trees.tableName();
+    const bool data2Open = state.trees.isOpen();
+    state.trees.close();
 
     QListWidget* list2 = panel.list2();
     QProgressBar* recalc = panel.recalcProgress();
@@ -104,21 +104,21 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
         result = measures::recalculatePopulation(state.population, variables, state.pi, progress);
     } catch (...) {
         if (data2Open) {
-            state.data2.point(data2Path, data2Table);
-            state.data2.refresh();
+            state.trees.point(data2Path, data2Table);
+            state.trees.refresh();
         }
         throw;
     }
     if (result.lastUnitPath.isEmpty()) {
         if (data2Open) {
-            state.data2.point(data2Path, data2Table);
-            state.data2.refresh();
+            state.trees.point(data2Path, data2Table);
+            state.trees.refresh();
         }
     } else if (trees) {
         trees->showUnitFile(result.lastUnitPath);
     } else {
-        state.data2.point(result.lastUnitPath, measures::treeTable);
-        state.data2.refresh();
+        state.trees.point(result.lastUnitPath, measures::treeTable);
+        state.trees.refresh();
     }
 }
 

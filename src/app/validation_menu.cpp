@@ -54,9 +54,9 @@ void listUnits(MainWindow& window, const QString& label,
         ui::WaitCursor wait;
         refreshHeaderSource(state);
         // No sample unit's file stays open in the tree tab while its trees are read.
-        state.data2.point(store::fileIn(state.population, QStringLiteral("temp.mdb")),
+        state.trees.point(store::fileIn(state.population, QStringLiteral("temp.mdb")),
                           QStringLiteral("0"));
-        state.data2.refresh();
+        state.trees.refresh();
         QProgressDialog progress(label, QString(), 0, 100, &window);
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(500);

@@ -27,18 +27,18 @@ void installVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
 void drawVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
     ui::AppState& state = window.state();
     if (!window.requirePopulation()) return;
-    if (!state.data2.isOpen())
+    if (!state.trees.isOpen())
         throw store::Error(QStringLiteral(
             "Nenhuma unidade amostral está aberta: abra a aba \"Unidade Amostral\" primeiro."));
     ui::WaitCursor wait;
     // The trees are read first, so that a unit that cannot be read leaves the panels as they
     // were. The unit drawn is the one whose trees Data2 holds; the title names its file.
-    const auto bars = reports::accumulateBars(reports::readStakeTrees(state.data2));
+    const auto bars = reports::accumulateBars(reports::readStakeTrees(state.trees));
     window.hidePanels({"Pn_Graf_Vol"});
     refreshHeaderSource(state);
     window.hidePanels({"SSPanel2", "Variáveis", "Fichario", "Fisionomias"});
     panel.clear();
-    panel.draw(bars, state.data2.databasePath());
+    panel.draw(bars, state.trees.databasePath());
     window.showPanel(QStringLiteral("Pn_Graf_Vol"));
 }
 

@@ -29,23 +29,24 @@ QString mainDatabase(const QString& folder) {
 
 }  // namespace
 
-void printVariablesReport(const QString& folder, store::DataSource& data7, ReportSink& sink) {
-    data7.refresh();
-    run(folder, "var.rpt", data7, {}, sink);
+void printVariablesReport(const QString& folder, store::DataSource& variables, ReportSink& sink) {
+    variables.refresh();
+    run(folder, "var.rpt", variables, {}, sink);
 }
 
-void printHeadersReport(const QString& folder, store::DataSource& data1, ReportSink& sink) {
-    data1.setDatabase(mainDatabase(folder));
-    data1.setTable(QStringLiteral("Cab_Amostra"));
-    data1.refresh();
-    run(folder, "cabeca.rpt", data1, mainDatabase(folder), sink);
+void printHeadersReport(const QString& folder, store::DataSource& headers, ReportSink& sink) {
+    headers.setDatabase(mainDatabase(folder));
+    headers.setTable(QStringLiteral("Cab_Amostra"));
+    headers.refresh();
+    run(folder, "cabeca.rpt", headers, mainDatabase(folder), sink);
 }
 
-void printSpeciesReport(const QString& folder, store::DataSource& data4, ReportSink& sink) {
-    data4.setDatabase(mainDatabase(folder));
-    data4.setTable(QStringLiteral("Cad_Espécies"));
-    data4.refresh();
-    run(folder, "espécies.rpt", data4, mainDatabase(folder), sink);
+void printSpeciesReport(const QString& folder, store::DataSource& speciesRegister,
+                        ReportSink& sink) {
+    speciesRegister.setDatabase(mainDatabase(folder));
+    speciesRegister.setTable(QStringLiteral("Cad_Espécies"));
+    speciesRegister.refresh();
+    run(folder, "espécies.rpt", speciesRegister, mainDatabase(folder), sink);
 }
 
 void printStructureReport(const QString& folder, const QString& templateName, ReportSink& sink) {
@@ -55,14 +56,14 @@ void printStructureReport(const QString& folder, const QString& templateName, Re
     runReport(request, sink);
 }
 
-QStringList sampleChoices(const QString& folder, store::DataSource& data1) {
-    data1.point(mainDatabase(folder), QStringLiteral("Cab_Amostra"));
-    data1.refresh();
+QStringList sampleChoices(const QString& folder, store::DataSource& headers) {
+    headers.point(mainDatabase(folder), QStringLiteral("Cab_Amostra"));
+    headers.refresh();
     return store::trimmedNumbers(store::populationUnits(folder));
 }
 
-bool printSampleReport(const QString& folder, const QString& chosen, store::DataSource& data3,
-                       store::DataSource& data2, ReportSink& sink) {
+bool printSampleReport(const QString& folder, const QString& chosen, store::DataSource& headingLine,
+                       store::DataSource& trees, ReportSink& sink) {
     if (chosen == samplePrompt) return false;
     const QString number = chosen.trimmed();
     if (const QString problem = store::sampleNumberProblem(number); !problem.isEmpty())
@@ -73,37 +74,37 @@ bool printSampleReport(const QString& folder, const QString& chosen, store::Data
             QStringLiteral("A amostra de campo %1 não tem banco de dados: %2 não existe.")
                 .arg(number, unit));
 
-    data3.refresh();
-    store::RecordSet& title = data3.records();
+    headingLine.refresh();
+    store::RecordSet& title = headingLine.records();
     title.moveFirst();
     if (title.eof())
         throw store::Error(
             QStringLiteral("A tabela Tit de %1 não tem registro para a linha de título.")
-                .arg(data3.databasePath()));
+                .arg(headingLine.databasePath()));
     const QVariant heading = title.value(QStringLiteral("a"));
     title.edit();
     title.setValue(QStringLiteral("a"), chosen);
     title.update();
-    data3.notifyChanged();
+    headingLine.notifyChanged();
     // The heading line of the other reports comes back once the field data are printed (also
     // when they could not be): it is not left at the sample number.
     const auto restore = [&] {
-        data3.refresh();
-        store::RecordSet& back = data3.records();
+        headingLine.refresh();
+        store::RecordSet& back = headingLine.records();
         back.moveFirst();
         if (back.eof()) return;
         back.edit();
         back.setValue(QStringLiteral("a"), heading);
         back.update();
-        data3.notifyChanged();
+        headingLine.notifyChanged();
     };
     try {
-        if (!data2.pointsAt(unit) || !data2.isOpen()) {
-            data2.point(unit, QStringLiteral("0"));
-            data2.refresh();
+        if (!trees.pointsAt(unit) || !trees.isOpen()) {
+            trees.point(unit, QStringLiteral("0"));
+            trees.refresh();
         }
-        data2.moveFirst();
-        run(folder, "amostra.rpt", data3, unit, sink);
+        trees.moveFirst();
+        run(folder, "amostra.rpt", headingLine, unit, sink);
     } catch (...) {
         restore();
         throw;
@@ -115,19 +116,20 @@ bool printSampleReport(const QString& folder, const QString& chosen, store::Data
 void printTemplate(const QString& population, const QString& templateName, const QString& sample,
                    ReportSink& sink) {
     if (templateName.compare(QStringLiteral("amostra.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data3(QStringLiteral("Data3")), data2(QStringLiteral("Data2"));
-        data3.point(store::fileIn(population, QStringLiteral("titulo.mdb")), QStringLiteral("Tit"));
-        printSampleReport(population, sample, data3, data2, sink);
+        store::DataSource headingLine(QStringLiteral("Data3")), trees(QStringLiteral("Data2"));
+        headingLine.point(store::fileIn(population, QStringLiteral("titulo.mdb")),
+                          QStringLiteral("Tit"));
+        printSampleReport(population, sample, headingLine, trees, sink);
     } else if (templateName.compare(QStringLiteral("var.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data7(QStringLiteral("Data7"));
-        data7.point(store::fileIn(population, QStringLiteral("var.mdb")), QStringLiteral("0"));
-        printVariablesReport(population, data7, sink);
+        store::DataSource variables(QStringLiteral("Data7"));
+        variables.point(store::fileIn(population, QStringLiteral("var.mdb")), QStringLiteral("0"));
+        printVariablesReport(population, variables, sink);
     } else if (templateName.compare(QStringLiteral("cabeca.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data1(QStringLiteral("Data1"));
-        printHeadersReport(population, data1, sink);
+        store::DataSource headers(QStringLiteral("Data1"));
+        printHeadersReport(population, headers, sink);
     } else if (templateName.compare(QStringLiteral("espécies.rpt"), Qt::CaseInsensitive) == 0) {
-        store::DataSource data4(QStringLiteral("Data4"));
-        printSpeciesReport(population, data4, sink);
+        store::DataSource speciesRegister(QStringLiteral("Data4"));
+        printSpeciesReport(population, speciesRegister, sink);
     } else {
         ReportRequest request;
         request.populationFolder = population;

@@ -17,17 +17,17 @@ namespace reports {
 inline const QString samplePrompt = QStringLiteral("Amostras");
 
 // "&Variáveis" (Rel_Var_Click): Data7 (var.mdb, table "0") refreshed, "var.rpt".
-void printVariablesReport(const QString& populationFolder, store::DataSource& data7,
+void printVariablesReport(const QString& populationFolder, store::DataSource& variables,
                           ReportSink& sink);
 
 // "Cabeçalhos das &Amostras" (Cad_Amo_Click): Data1 on Cab_Amostra of arboreal.mdb,
 // "cabeca.rpt", data file 0 the population's arboreal.mdb.
-void printHeadersReport(const QString& populationFolder, store::DataSource& data1,
+void printHeadersReport(const QString& populationFolder, store::DataSource& headers,
                         ReportSink& sink);
 
 // "&Espécies Florestais" (Cad_Esp_Click): Data4 on Cad_Espécies of arboreal.mdb,
 // "espécies.rpt", data file 0 the population's arboreal.mdb.
-void printSpeciesReport(const QString& populationFolder, store::DataSource& data4,
+void printSpeciesReport(const QString& populationFolder, store::DataSource& speciesRegister,
                         ReportSink& sink);
 
 // The reports of the forest structure (fitossociologia.rpt, distribuicao.rpt, suficiencia.rpt):
@@ -38,7 +38,7 @@ void printStructureReport(const QString& populationFolder, const QString& templa
 // "&Dados de Campo" (Dad_Amo_Click), its first step: Data1 on Cab_Amostra refreshed, and the
 // sample numbers of the headers in table order, without surrounding spaces (the selector
 // sorts them).
-QStringList sampleChoices(const QString& populationFolder, store::DataSource& data1);
+QStringList sampleChoices(const QString& populationFolder, store::DataSource& headers);
 
 // The button "Relatório" (Rel_Campo_Click): with the selector still at "Amostras" nothing is
 // printed or changed and false is returned. Otherwise the title record's `a` becomes the
@@ -47,7 +47,7 @@ QStringList sampleChoices(const QString& populationFolder, store::DataSource& da
 // reports do not carry the sample number. A number that names no sample-unit database gives a
 // store::Error before anything is changed.
 bool printSampleReport(const QString& populationFolder, const QString& chosen,
-                       store::DataSource& data3, store::DataSource& data2, ReportSink& sink);
+                       store::DataSource& headingLine, store::DataSource& trees, ReportSink& sink);
 
 // Any template of the population made as the window makes it: the four registers above with
 // their data sources (amostra.rpt on the sample unit `sample`), the processing reports on their

@@ -493,9 +493,12 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const int threads = workerCount(int(units.size()), progress.threads);
     Chunks chunks(int(units.size()), threads);
     ResultFiles files(populationFolder, chunks.count > 1 ? chunks.count : 0);
-    Accumulation a{units, population, rulesOf(files, area), progress};
-    a.subUnits = int(summary.constants.m);
-    a.classes = fielddata::readDapClasses(variables);
+    Accumulation a{units,
+                   population,
+                   rulesOf(files, area),
+                   progress,
+                   int(summary.constants.m),
+                   fielddata::readDapClasses(variables)};
     {
         // The placeholder of calc_am.mdb "1" comes before every unit's record.
         ResultTableWriter unitPerHa(files, ResultFile::CalcAm, "1",

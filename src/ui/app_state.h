@@ -25,10 +25,16 @@ struct AppState {
     QStringList numUp;                      // Num_UP: captured by the processing screen
     int nroUp() const { return int(numUp.size()); }
 
-    store::DataSource data1{"Data1"}, data2{"Data2"}, data3{"Data3"}, data4{"Data4"},
-        data7{"Data7"}, data9{"Data9"};
-    // Data8(n), n = 1, 2, 3, 7, 8, 9, 10, 11, 13, 14 (the others are never used).
-    std::array<store::DataSource, 15> data8;
+    // The bound sources of the window, named by what they hold (the form's names in quotes).
+    store::DataSource headers{"Data1"};      // Cab_Amostra of arboreal.mdb
+    store::DataSource trees{"Data2"};        // the tree table of the open sample unit
+    store::DataSource headingLine{"Data3"};  // Tit of titulo.mdb, written by the processing screen
+    store::DataSource speciesRegister{"Data4"};  // Cad_Espécies of arboreal.mdb
+    store::DataSource variables{"Data7"};        // table "0" of var.mdb
+    store::DataSource reportHeading{"Data9"};    // Tit of titulo.mdb, refreshed before a report
+    // The result tables the processing reports read, Data8(n) for n = 1, 2, 3, 7, 8, 9, 10, 11,
+    // 13, 14 (the others are never used).
+    std::array<store::DataSource, 15> results;
 
     bool populationChosen() const {
         return population != populationPrompt && !population.isEmpty();

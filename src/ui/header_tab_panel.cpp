@@ -48,12 +48,12 @@ HeaderTabPanel::HeaderTabPanel(AppState& state, host::Prompter& prompter, QWidge
     buildSiteRows();
     buildDateAndOptions();
     // After the boxes' own listeners: the reposition reads the Número box they fill.
-    listener_ = state_.data1.addListener([this] { reposition(); });
+    listener_ = state_.headers.addListener([this] { reposition(); });
     showWhetherEditable();
 }
 
 HeaderTabPanel::~HeaderTabPanel() {
-    state_.data1.removeListener(listener_);
+    state_.headers.removeListener(listener_);
 }
 
 QLineEdit* HeaderTabPanel::headerBox(QWidget* parent, const char* field, double left, double top,
@@ -61,7 +61,7 @@ QLineEdit* HeaderTabPanel::headerBox(QWidget* parent, const char* field, double 
     const QString name = QString::fromUtf8(field);
     QLineEdit* box =
         boxAt(parent, name, headerBoxColour, Qt::AlignLeft, {left, top, width, boxHeight});
-    bindLineEdit(box, state_.data1, name);
+    bindLineEdit(box, state_.headers, name);
     entries_.push_back(box);
     return box;
 }
@@ -74,7 +74,7 @@ void HeaderTabPanel::buildIdentification() {
 void HeaderTabPanel::buildNavigation() {
     QGroupBox* frame = frameAt(this, QStringLiteral("Navegação"), {4680, 0, 4380, 735});
     frame->setObjectName(QStringLiteral("Navegação"));
-    auto* bar = new NavigationBar(state_.data1, QStringLiteral("Cab_Amostra"), prompter_, frame);
+    auto* bar = new NavigationBar(state_.headers, QStringLiteral("Cab_Amostra"), prompter_, frame);
     bar->takeKeysIn(this);
     placeInTwips(bar, {120, 300, 3120, 345});
 
@@ -149,7 +149,7 @@ void HeaderTabPanel::buildSiteRows() {
     history->setTabChangesFocus(true);
     setBoxColour(history, headerBoxColour);
     placeInTwips(history, {4680, top + labelToBox, 4380, 660 + boxHeight});
-    bindTextEdit(history, state_.data1, QStringLiteral("Histórico"));
+    bindTextEdit(history, state_.headers, QStringLiteral("Histórico"));
     entries_.push_back(history);
     history_ = history;
 }
@@ -213,10 +213,10 @@ void HeaderTabPanel::attachTo(QTabWidget* fichario) {
 }
 
 void HeaderTabPanel::openHeaders() {
-    store::DataSource& data1 = state_.data1;
-    data1.point(store::fileIn(state_.population, QStringLiteral("arboreal.mdb")),
-                QStringLiteral("Cab_Amostra"));
-    data1.refresh();
+    store::DataSource& headers = state_.headers;
+    headers.point(store::fileIn(state_.population, QStringLiteral("arboreal.mdb")),
+                  QStringLiteral("Cab_Amostra"));
+    headers.refresh();
     padNumber();
 }
 
@@ -225,15 +225,15 @@ QString HeaderTabPanel::numberBoxText() const {
 }
 
 void HeaderTabPanel::reposition() {
-    store::DataSource& data1 = state_.data1;
-    if (data1.isOpen() && data1.records().recordCount() > 0) {
+    store::DataSource& headers = state_.headers;
+    if (headers.isOpen() && headers.records().recordCount() > 0) {
         // Each move tells the listeners again, this one included, on a real header.
-        if (data1.eof()) return data1.movePrevious();
-        if (data1.bof()) return data1.moveNext();
+        if (headers.eof()) return headers.movePrevious();
+        if (headers.bof()) return headers.moveNext();
     }
     showWhetherEditable();
     for (const OptionGroup& group : groups_) {
-        const QVariant stored = data1.value(group.field);
+        const QVariant stored = headers.value(group.field);
         bool isNumber = false;
         const int value = stored.toInt(&isNumber);
         // A field holding none of the group's values leaves the selection as it was.
@@ -247,10 +247,10 @@ void HeaderTabPanel::reposition() {
 void HeaderTabPanel::showWhetherEditable() {
     // Without a header a typed text would belong to no sample unit: the boxes are greyed and
     // take none, and the history box says how the first header is made.
-    const bool current = state_.data1.hasCurrent();
+    const bool current = state_.headers.hasCurrent();
     for (QWidget* entry : entries_) entry->setEnabled(current);
     history_->setPlaceholderText(
-        current || !state_.data1.isOpen()
+        current || !state_.headers.isOpen()
             ? QString()
             : QStringLiteral("Nenhuma unidade amostral cadastrada. Pressione \"Nova Unidade "
                              "Amostral\" (Navegação) para acrescentar a primeira."));
@@ -258,9 +258,9 @@ void HeaderTabPanel::showWhetherEditable() {
 
 void HeaderTabPanel::storeOption(const QString& field, int value) {
     runGuarded(prompter_, [&] {
-        store::DataSource& data1 = state_.data1;
-        if (!data1.hasCurrent()) return;
-        store::RecordSet& header = data1.records();
+        store::DataSource& headers = state_.headers;
+        if (!headers.hasCurrent()) return;
+        store::RecordSet& header = headers.records();
         header.edit();
         header.setValue(field, value);
         header.update();
@@ -269,16 +269,16 @@ void HeaderTabPanel::storeOption(const QString& field, int value) {
 
 void HeaderTabPanel::newSampleUnit() {
     runGuarded(prompter_, [&] {
-        if (!state_.data1.isOpen()) return;
-        fielddata::addSampleUnit(state_.data1);
+        if (!state_.headers.isOpen()) return;
+        fielddata::addSampleUnit(state_.headers);
     });
 }
 
 void HeaderTabPanel::deleteSampleUnit() {
-    if (!state_.data1.hasCurrent()) return;
+    if (!state_.headers.hasCurrent()) return;
     if (!confirmDeletion(prompter_)) return;
     // The unit's tree database stays in the population folder.
-    runGuarded(prompter_, [&] { fielddata::removeCurrentAndMoveOn(state_.data1); });
+    runGuarded(prompter_, [&] { fielddata::removeCurrentAndMoveOn(state_.headers); });
 }
 
 void HeaderTabPanel::padNumber() {

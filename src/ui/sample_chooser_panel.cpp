@@ -31,7 +31,7 @@ SampleChooserPanel::SampleChooserPanel(AppState& state,
 }
 
 void SampleChooserPanel::fill() {
-    QStringList numbers = reports::sampleChoices(state_.population, state_.data1);
+    QStringList numbers = reports::sampleChoices(state_.population, state_.headers);
     numbers.sort();
     selector_->clear();
     selector_->addItems(numbers);
@@ -43,8 +43,8 @@ void SampleChooserPanel::printChosen() {
     WaitCursor wait;
     try {
         const std::unique_ptr<reports::ReportSink> sink = sinks_(window());
-        reports::printSampleReport(state_.population, selector_->currentText(), state_.data3,
-                                   state_.data2, *sink);
+        reports::printSampleReport(state_.population, selector_->currentText(), state_.headingLine,
+                                   state_.trees, *sink);
     } catch (const store::Error& e) {
         wait.restore();
         showError_(e.message());

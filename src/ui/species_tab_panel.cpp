@@ -33,7 +33,7 @@ SpeciesTabPanel::SpeciesTabPanel(AppState& state, host::Prompter& prompter,
 
 void SpeciesTabPanel::build() {
     grid_ = new RecordGrid(
-        state_.data4,
+        state_.speciesRegister,
         {QStringLiteral("ID"), QStringLiteral("Nome_Científico"), QStringLiteral("Código"),
          QStringLiteral("Nome_Vulgar"), QStringLiteral("Comercial")},
         prompter_, registerColour, this);
@@ -43,7 +43,7 @@ void SpeciesTabPanel::build() {
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     placeInTwips(grid_, {120, 120, 9000, 2820});
     auto* navigation =
-        new NavigationBar(state_.data4, QStringLiteral("Cad_Espécies"), prompter_, this);
+        new NavigationBar(state_.speciesRegister, QStringLiteral("Cad_Espécies"), prompter_, this);
     navigation->takeKeysIn(this);
     placeInTwips(navigation, {120, 2980, 3000, 360});
 
@@ -80,9 +80,9 @@ void SpeciesTabPanel::attachTo(QTabWidget* fichario) {
 void SpeciesTabPanel::showRegister() {
     runGuarded(prompter_, [this] {
         // Data4 points at the population's arboreal.mdb from the choice of the population.
-        if (state_.data4.databasePath().isEmpty()) return;
-        state_.data4.setTable(QStringLiteral("Cad_Espécies"));
-        state_.data4.refresh();
+        if (state_.speciesRegister.databasePath().isEmpty()) return;
+        state_.speciesRegister.setTable(QStringLiteral("Cad_Espécies"));
+        state_.speciesRegister.refresh();
     });
 }
 
@@ -95,7 +95,7 @@ void SpeciesTabPanel::substitute() {
         }
         WaitCursor wait;
         // A line typed on the tree tab is stored before its unit is rewritten underneath.
-        state_.data2.writePending();
+        state_.trees.writePending();
         list3_->clear();
         const auto shown = [this](const QString& number) {
             list3_->addItem(number);
@@ -108,14 +108,14 @@ void SpeciesTabPanel::substitute() {
                                                shown);
         } catch (...) {
             // The units before the failure are changed: the open one is read again.
-            if (state_.data2.isOpen()) state_.data2.refresh();
+            if (state_.trees.isOpen()) state_.trees.refresh();
             throw;
         }
         // The tree tab shows the last unit processed, with the codes as they are now.
         if (!result.lastPath.isEmpty() && showUnit_)
             showUnit_(result.lastPath);
-        else if (state_.data2.isOpen())
-            state_.data2.refresh();
+        else if (state_.trees.isOpen())
+            state_.trees.refresh();
         wait.restore();
         if (const QString missing = fielddata::missingUnitsMessage(result); !missing.isEmpty())
             prompter_.message(QStringLiteral("ATENÇÃO"), missing, host::Prompter::Icon::Warning);

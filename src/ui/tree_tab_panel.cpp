@@ -82,12 +82,12 @@ TreeTabPanel::TreeTabPanel(AppState& state, host::Prompter& prompter,
       variables_(std::move(variables)) {
     setObjectName(QStringLiteral("Unidade_Amostral"));
     build();
-    listener_ = state_.data2.addListener([this] { showState(); });
+    listener_ = state_.trees.addListener([this] { showState(); });
     showState();
 }
 
 TreeTabPanel::~TreeTabPanel() {
-    state_.data2.removeListener(listener_);
+    state_.trees.removeListener(listener_);
 }
 
 void TreeTabPanel::build() {
@@ -98,7 +98,7 @@ void TreeTabPanel::build() {
     caption_->setFrameShadow(QFrame::Raised);
     placeInTwips(caption_, {120, 90, 9000, 285});
 
-    grid_ = new RecordGrid(state_.data2, gridFields(), prompter_, lineEntryBoxColour, this);
+    grid_ = new RecordGrid(state_.trees, gridFields(), prompter_, lineEntryBoxColour, this);
     grid_->setObjectName(QStringLiteral("Dad_Amostra"));
     placeInTwips(grid_, {120, 375, 9000, 3045});
 
@@ -111,14 +111,14 @@ void TreeTabPanel::build() {
         label->setObjectName(QStringLiteral("Lbl_dig_%1").arg(e.index));
         QLineEdit* box = boxAt(frame, QStringLiteral("Txt_dig_%1").arg(e.index), lineEntryBoxColour,
                                Qt::AlignLeft, {left, 480, e.width, 315});
-        bindLineEdit(box, state_.data2, QString::fromUtf8(e.field));
+        bindLineEdit(box, state_.trees, QString::fromUtf8(e.field));
         const int index = e.index;
         connect(box, &QLineEdit::returnPressed, this, [this, index] { moveOn(index); });
         boxes_[size_t(e.index)] = box;
         left += e.width + 45;
     }
 
-    navigation_ = new NavigationBar(state_.data2, QStringLiteral("Amostra"), prompter_, frame);
+    navigation_ = new NavigationBar(state_.trees, QStringLiteral("Amostra"), prompter_, frame);
     navigation_->takeKeysIn(this);
     placeInTwips(navigation_, {120, 930, 2280, 420});
     forward_ =
@@ -157,9 +157,9 @@ void TreeTabPanel::attachTo(QTabWidget* fichario) {
     connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == tabIndex) {
             openUnit();
-        } else if (state_.data2.hasPending()) {
+        } else if (state_.trees.hasPending()) {
             // A line typed and left with the tab is stored like one left by a move.
-            runGuarded(prompter_, [this] { state_.data2.writePending(); });
+            runGuarded(prompter_, [this] { state_.trees.writePending(); });
         }
     });
 }
@@ -179,8 +179,8 @@ void TreeTabPanel::openUnit() {
         state_.sampleDatabasePath = store::unitFile(state_.population, number);
         const QString path = state_.sampleDatabasePath;
         // No sample unit's file stays open while the next one is looked for.
-        state_.data2.point(store::fileIn(state_.population, QStringLiteral("temp.mdb")), treeTable);
-        state_.data2.refresh();
+        state_.trees.point(store::fileIn(state_.population, QStringLiteral("temp.mdb")), treeTable);
+        state_.trees.refresh();
         if (!QFileInfo::exists(path)) {
             const QString model = store::fileIn(state_.population, QStringLiteral("Amostra.mdb"));
             if (!QFileInfo(model).isFile()) {
@@ -205,13 +205,13 @@ void TreeTabPanel::openUnit() {
 }
 
 void TreeTabPanel::showUnitFile(const QString& path) {
-    state_.data2.point(path, treeTable);
-    state_.data2.refresh();
+    state_.trees.point(path, treeTable);
+    state_.trees.refresh();
     setCaption(path);
 }
 
 void TreeTabPanel::closeUnit() {
-    state_.data2.close();
+    state_.trees.close();
     state_.sampleDatabasePath.clear();
     setCaption({});
 }
@@ -227,9 +227,9 @@ QString TreeTabPanel::caption() const {
 void TreeTabPanel::showState() {
     // Without a current record a typed text would belong to no tree: the boxes are greyed
     // and take none (nor an Enter that would check a value never typed) until "Acrescentar".
-    const bool current = state_.data2.hasCurrent();
+    const bool current = state_.trees.hasCurrent();
     for (QLineEdit* box : boxes_) box->setEnabled(current);
-    const bool open = state_.data2.isOpen();
+    const bool open = state_.trees.isOpen();
     for (QPushButton* b : {add_, delete_, forward_, back_}) b->setEnabled(open);
 }
 
@@ -287,12 +287,12 @@ void TreeTabPanel::rangeWarning(float value, float min, float max, const QString
 
 void TreeTabPanel::addLine() {
     runGuarded(prompter_, [this] {
-        if (!state_.data2.isOpen()) return;
+        if (!state_.trees.isOpen()) return;
         const double number = wholeNumber(boxes_[0]->text());
         const double stake = wholeNumber(boxes_[1]->text());
         const double subplot = wholeNumber(boxes_[7]->text());
         // The line being left is written first; the new one is stored at once, empty.
-        state_.data2.addAndStore();
+        state_.trees.addAndStore();
         setBoundText(boxes_[0], decimalText(number + 1));
         setBoundText(boxes_[1], decimalText(stake));
         setBoundText(boxes_[7], decimalText(subplot));
@@ -303,14 +303,14 @@ void TreeTabPanel::addLine() {
 void TreeTabPanel::deleteTree() {
     if (confirmDeletion(prompter_))
         runGuarded(prompter_, [this] {
-            if (state_.data2.isOpen()) fielddata::removeCurrentAndMoveOn(state_.data2);
+            if (state_.trees.isOpen()) fielddata::removeCurrentAndMoveOn(state_.trees);
         });
     focusBox(0);
 }
 
 void TreeTabPanel::moveTen(bool forward) {
     runGuarded(prompter_, [&] {
-        store::DataSource& source = state_.data2;
+        store::DataSource& source = state_.trees;
         if (!source.isOpen()) return;
         source.writePending();
         store::RecordSet& records = source.records();

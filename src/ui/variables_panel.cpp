@@ -157,33 +157,33 @@ void VariablesPanel::buildRecalcControls() {
 }
 
 void VariablesPanel::bindToData7() {
-    store::DataSource& data7 = state_.data7;
-    bindLineEdit(text11_, data7, QStringLiteral("Area_Nome"));
-    bindLineEdit(text10_, data7, QStringLiteral("Area_Pop"));
-    bindLineEdit(text8_, data7, QStringLiteral("Area_UP"));
-    bindLineEdit(text6_, data7, QStringLiteral("Area_US"));
-    bindLineEdit(text7_, data7, QStringLiteral("Nro_US"));
-    bindLineEdit(capMin_, data7, QStringLiteral("CAP_min"));
-    bindLineEdit(capMax_, data7, QStringLiteral("CAP_max"));
-    bindLineEdit(hcomMin_, data7, QStringLiteral("ALT_min"));
-    bindLineEdit(hcomMax_, data7, QStringLiteral("ALT_max"));
+    store::DataSource& source = state_.variables;
+    bindLineEdit(text11_, source, QStringLiteral("Area_Nome"));
+    bindLineEdit(text10_, source, QStringLiteral("Area_Pop"));
+    bindLineEdit(text8_, source, QStringLiteral("Area_UP"));
+    bindLineEdit(text6_, source, QStringLiteral("Area_US"));
+    bindLineEdit(text7_, source, QStringLiteral("Nro_US"));
+    bindLineEdit(capMin_, source, QStringLiteral("CAP_min"));
+    bindLineEdit(capMax_, source, QStringLiteral("CAP_max"));
+    bindLineEdit(hcomMin_, source, QStringLiteral("ALT_min"));
+    bindLineEdit(hcomMax_, source, QStringLiteral("ALT_max"));
     for (int i = 0; i < 4; ++i) {
-        bindLineEdit(b1_[i], data7, QString::fromUtf8(b1Fields[i]));
-        bindLineEdit(b2_[i], data7, QString::fromUtf8(b2Fields[i]));
+        bindLineEdit(b1_[i], source, QString::fromUtf8(b1Fields[i]));
+        bindLineEdit(b2_[i], source, QString::fromUtf8(b2Fields[i]));
     }
     for (int k = 1; k <= 12; ++k) {
-        bindLineEdit(text3_[2 * k - 2], data7, fielddata::boundField(k, false));
-        bindLineEdit(text3_[2 * k - 1], data7, fielddata::boundField(k, true));
-        bindCheckBox(ssCheck1_[k - 1], data7, fielddata::flagField(k));
+        bindLineEdit(text3_[2 * k - 2], source, fielddata::boundField(k, false));
+        bindLineEdit(text3_[2 * k - 1], source, fielddata::boundField(k, true));
+        bindCheckBox(ssCheck1_[k - 1], source, fielddata::flagField(k));
     }
     // Registered after the boxes' own listeners, so it has the last word.
-    const int id = data7.addListener([this] { showDesignValuesWhenUnbound(); });
-    connect(this, &QObject::destroyed, [&data7, id] { data7.removeListener(id); });
+    const int id = source.addListener([this] { showDesignValuesWhenUnbound(); });
+    connect(this, &QObject::destroyed, [&source, id] { source.removeListener(id); });
     showDesignValuesWhenUnbound();
 }
 
 void VariablesPanel::showDesignValuesWhenUnbound() {
-    if (state_.data7.hasCurrent()) return;
+    if (state_.variables.hasCurrent()) return;
     // Shown, not typed: nothing becomes pending on the source.
     const fielddata::VariablesText v = fielddata::designVariables();
     text11_->setText(v.areaNome);
@@ -206,7 +206,7 @@ void VariablesPanel::showDesignValuesWhenUnbound() {
 void VariablesPanel::storeTyped() {
     // The values typed into the boxes are written into the population's record now.
     try {
-        state_.data7.writePending();
+        state_.variables.writePending();
     } catch (const store::Error& e) {
         if (showError_) showError_(e.message());
     }

@@ -90,7 +90,7 @@ private slots:
         QVERIFY(qobject_cast<ui::HeaderTabPanel*>(h.tab()));
         QCOMPARE(h.number()->text(), QStringLiteral("0007"));
         QCOMPARE(h.w->state().sampleNumber, QStringLiteral("0007"));
-        QCOMPARE(h.w->state().data1.tableName(), QStringLiteral("Cab_Amostra"));
+        QCOMPARE(h.w->state().headers.tableName(), QStringLiteral("Cab_Amostra"));
     }
 
     void emptyTableOpensOnAnEmptyHeader() {
@@ -306,7 +306,7 @@ private slots:
         paneltest::pressMenuKeys(&w, QStringLiteral("C"));
         QCOMPARE(f.prompter.lastMessage(), QStringLiteral("Selecione uma População!!!"));
         QVERIFY(!w.panel("Fichario")->isVisible());
-        QVERIFY(!w.state().data1.isOpen());
+        QVERIFY(!w.state().headers.isOpen());
     }
 
     void boxesAreLightYellowAndInsideTheTab() {

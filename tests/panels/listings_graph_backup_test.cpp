@@ -76,11 +76,11 @@ private slots:
     void fieldDataListingLeavesTheTreeSourceOnTemp() {
         ListingWindow t;
         t.turnTo(1);  // the tree tab opens unit 0001 in Data2
-        QVERIFY(t.w->state().data2.pointsAt(t.unit("0001")));
+        QVERIFY(t.w->state().trees.pointsAt(t.unit("0001")));
         t.trigger("rel_Debug_Am");
         const QString path = t.population + "/deb_am.txt";
         QCOMPARE(t.f.launcher.opened, QStringList{path});
-        QVERIFY(t.w->state().data2.pointsAt(store::fileIn(t.population, "temp.mdb")));
+        QVERIFY(t.w->state().trees.pointsAt(store::fileIn(t.population, "temp.mdb")));
         const QByteArray listing = readFile(path);
         QVERIFY(listing.contains("\xC1rvore  2  Sem Piquete\r\n"));
         QVERIFY(
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(!t.w->fichario()->isVisible());
         auto* title = panel->findChild<QLabel*>("lbl_Pn_Graf_Vol");
         QCOMPARE(title->text(), "Amostra: " + t.unit("0001"));
-        QVERIFY(t.w->state().data2.eof());  // the walk leaves the tree source past its end
+        QVERIFY(t.w->state().trees.eof());  // the walk leaves the tree source past its end
         QVERIFY(t.f.prompter.messages.empty());
 
         QTest::mouseClick(panel->findChild<QPushButton*>("Command3"), Qt::LeftButton);

@@ -99,7 +99,7 @@ private slots:
         paneltest::pressMenuKeys(&w, "C");
         QCOMPARE(f.prompter.lastMessage(), QString("Selecione uma População!!!"));
         QVERIFY(!w.panel("Fichario")->isVisible());
-        QVERIFY(w.state().data1.isOpen());
+        QVERIFY(w.state().headers.isOpen());
     }
 
     void variaveisNeedsNoPopulation() {

@@ -27,30 +27,35 @@ struct Expected {
 
 // Where the choice points every source, in the order it points them.
 const std::vector<Expected> expectedSources{
-    {"Data1", [](ui::AppState& s) -> store::DataSource& { return s.data1; }, "arboreal.mdb",
+    {"Data1", [](ui::AppState& s) -> store::DataSource& { return s.headers; }, "arboreal.mdb",
      "Cab_Amostra"},
-    {"Data3", [](ui::AppState& s) -> store::DataSource& { return s.data3; }, "titulo.mdb", "Tit"},
-    {"Data4", [](ui::AppState& s) -> store::DataSource& { return s.data4; }, "arboreal.mdb",
-     "Cad_Espécies"},
-    {"Data7", [](ui::AppState& s) -> store::DataSource& { return s.data7; }, "var.mdb", "0"},
-    {"Data8(1)", [](ui::AppState& s) -> store::DataSource& { return s.data8[1]; }, "calc.mdb", "0"},
-    {"Data8(2)", [](ui::AppState& s) -> store::DataSource& { return s.data8[2]; }, "calc.mdb", "0"},
-    {"Data8(3)", [](ui::AppState& s) -> store::DataSource& { return s.data8[3]; }, "calc.mdb", "0"},
-    {"Data8(7)", [](ui::AppState& s) -> store::DataSource& { return s.data8[7]; }, "calc_fis.mdb",
+    {"Data3", [](ui::AppState& s) -> store::DataSource& { return s.headingLine; }, "titulo.mdb",
+     "Tit"},
+    {"Data4", [](ui::AppState& s) -> store::DataSource& { return s.speciesRegister; },
+     "arboreal.mdb", "Cad_Espécies"},
+    {"Data7", [](ui::AppState& s) -> store::DataSource& { return s.variables; }, "var.mdb", "0"},
+    {"Data8(1)", [](ui::AppState& s) -> store::DataSource& { return s.results[1]; }, "calc.mdb",
      "0"},
-    {"Data8(8)", [](ui::AppState& s) -> store::DataSource& { return s.data8[8]; }, "calc_fis.mdb",
+    {"Data8(2)", [](ui::AppState& s) -> store::DataSource& { return s.results[2]; }, "calc.mdb",
      "0"},
-    {"Data8(9)", [](ui::AppState& s) -> store::DataSource& { return s.data8[9]; }, "calc_fis.mdb",
+    {"Data8(3)", [](ui::AppState& s) -> store::DataSource& { return s.results[3]; }, "calc.mdb",
      "0"},
-    {"Data8(10)", [](ui::AppState& s) -> store::DataSource& { return s.data8[10]; }, "stat.mdb",
+    {"Data8(7)", [](ui::AppState& s) -> store::DataSource& { return s.results[7]; }, "calc_fis.mdb",
      "0"},
-    {"Data8(11)", [](ui::AppState& s) -> store::DataSource& { return s.data8[11]; }, "stat.mdb",
+    {"Data8(8)", [](ui::AppState& s) -> store::DataSource& { return s.results[8]; }, "calc_fis.mdb",
      "0"},
-    {"Data8(13)", [](ui::AppState& s) -> store::DataSource& { return s.data8[13]; }, "stat.mdb",
+    {"Data8(9)", [](ui::AppState& s) -> store::DataSource& { return s.results[9]; }, "calc_fis.mdb",
+     "0"},
+    {"Data8(10)", [](ui::AppState& s) -> store::DataSource& { return s.results[10]; }, "stat.mdb",
+     "0"},
+    {"Data8(11)", [](ui::AppState& s) -> store::DataSource& { return s.results[11]; }, "stat.mdb",
+     "0"},
+    {"Data8(13)", [](ui::AppState& s) -> store::DataSource& { return s.results[13]; }, "stat.mdb",
      "1"},
-    {"Data8(14)", [](ui::AppState& s) -> store::DataSource& { return s.data8[14]; }, "stat.mdb",
+    {"Data8(14)", [](ui::AppState& s) -> store::DataSource& { return s.results[14]; }, "stat.mdb",
      "1"},
-    {"Data9", [](ui::AppState& s) -> store::DataSource& { return s.data9; }, "titulo.mdb", "Tit"},
+    {"Data9", [](ui::AppState& s) -> store::DataSource& { return s.reportHeading; }, "titulo.mdb",
+     "Tit"},
 };
 
 void verifySourcesPointAt(ui::AppState& state, const QString& folder) {
@@ -97,9 +102,9 @@ private slots:
         for (const Expected& e : expectedSources) order << e.label;
         refreshed.removeDuplicates();
         QCOMPARE(refreshed, order);
-        QCOMPARE(w.state().data1.value("Número").toString(), QString("0043"));
+        QCOMPARE(w.state().headers.value("Número").toString(), QString("0043"));
         QCOMPARE(chosen, QStringList{pop1});
-        QVERIFY(!w.state().data2.isOpen());
+        QVERIFY(!w.state().trees.isOpen());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
@@ -113,8 +118,8 @@ private slots:
         app::MainWindow& w = f.open();
         paneltest::choosePopulation(w, 0);
         const QString unit = store::unitDatabasePath(pop1, "0043");
-        w.state().data2.point(unit, "0");
-        w.state().data2.refresh();
+        w.state().trees.point(unit, "0");
+        w.state().trees.refresh();
 
         paneltest::pressMenuKeys(&w, "APS");
         QCOMPARE(w.state().population, QString("Selecione uma População"));
@@ -127,7 +132,7 @@ private slots:
         QCOMPARE(w.state().population, pop2);
         QCOMPARE(w.windowTitle(), "Inventário Florestal - Conglomerados - " + pop2);
         verifySourcesPointAt(w.state(), pop2);
-        QVERIFY(w.state().data2.pointsAt(unit));
+        QVERIFY(w.state().trees.pointsAt(unit));
     }
 
     // A replacement of the result files cut off by a crash (stat.mdb renamed, calc.mdb not yet)

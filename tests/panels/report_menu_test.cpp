@@ -174,7 +174,7 @@ private slots:
         QVERIFY(chooser.isVisible());  // the selection frame stays shown
         QVERIFY(r.printed->html[0].contains("Dados de Campo da Amostra 0043"));
         QVERIFY(r.printed->html[0].contains("150,5"));
-        QVERIFY(r.w->state().data2.pointsAt(store::unitDatabasePath(r.population, "0043")));
+        QVERIFY(r.w->state().trees.pointsAt(store::unitDatabasePath(r.population, "0043")));
 
         // A typed number without a database is named in a message; nothing is printed.
         list->lineEdit()->setText("0002");

@@ -85,7 +85,7 @@ private slots:
     void turningToTheTabShowsTheRegister() {
         SpeciesWindow s;
         s.turnTo(2);
-        QCOMPARE(s.w->state().data4.tableName(), QStringLiteral("Cad_Espécies"));
+        QCOMPARE(s.w->state().speciesRegister.tableName(), QStringLiteral("Cad_Espécies"));
         QCOMPARE(s.grid()->recordModel()->storedRows(), 2);
         QCOMPARE(s.grid()->model()->index(0, 2).data().toString(), QStringLiteral("MMB"));
         QCOMPARE(s.grid()->model()->index(1, 3).data().toString(), QStringLiteral("Angico"));
@@ -119,7 +119,7 @@ private slots:
             QCOMPARE(s.codes(n), (QStringList{"XYZ", "mmb", "MMB ", "", "ABC"}));
         QVERIFY(s.f.prompter.messages.empty());
         // The tree source shows the last unit processed, with its codes as they are now.
-        store::DataSource& data2 = s.w->state().data2;
+        store::DataSource& data2 = s.w->state().trees;
         QVERIFY(data2.pointsAt(s.unit("0003")));
         QCOMPARE(data2.value("Código").toString(), QStringLiteral("XYZ"));
         QCOMPARE(s.control<QLabel>(1, "Dad_Amostra_Caption")->text(),
@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(s.codes("0003").first(), QStringLiteral("XYZ"));
         QCOMPARE(s.f.prompter.messages.size(), size_t(1));
         QVERIFY(s.f.prompter.lastMessage().contains("0002"));
-        QVERIFY(s.w->state().data2.pointsAt(s.unit("0003")));
+        QVERIFY(s.w->state().trees.pointsAt(s.unit("0003")));
     }
 };
 

@@ -58,8 +58,8 @@ struct Panels {
         state.appFolder = testsupport::appFolder();
         state.population = pop;
         variables = std::make_unique<ui::VariablesPanel>(state);
-        state.data7.point(store::fileIn(pop, "var.mdb"), "0");
-        state.data7.refresh();
+        state.variables.point(store::fileIn(pop, "var.mdb"), "0");
+        state.variables.refresh();
         trees = std::make_unique<ui::TreeTabPanel>(
             state, prompter, [] { return QStringLiteral("0001"); },
             [this] { return variables->currentTexts(); });
@@ -95,10 +95,10 @@ private slots:
         QCOMPARE(list2->item(1)->text(), QStringLiteral("0002"));
         QCOMPARE(p.variables->unitsProgress()->value(), 100);
         QCOMPARE(p.variables->recalcProgress()->value(), 100);
-        QVERIFY(p.state.data2.pointsAt(p.unit("0002")));
-        QVERIFY(p.state.data2.isOpen());
+        QVERIFY(p.state.trees.pointsAt(p.unit("0002")));
+        QVERIFY(p.state.trees.isOpen());
         QVERIFY(p.trees->caption().contains(p.unit("0002")));
-        QCOMPARE(p.state.data1.records().info().name, QStringLiteral("Cab_Amostra"));
+        QCOMPARE(p.state.headers.records().info().name, QStringLiteral("Cab_Amostra"));
         QVERIFY(QFileInfo::exists(store::fileIn(p.pop, "cod.txt")));
     }
 
@@ -106,7 +106,7 @@ private slots:
     // rewritten by the run's own opening of the file.
     void recalculationKeepsTheEditPendingInTheTreeSource() {
         Panels p;
-        p.state.data2.setPending("CAP", 150.0);
+        p.state.trees.setPending("CAP", 150.0);
         app::recalculateAll(p.state, *p.variables, p.trees.get());
         QVERIFY(storedVolume(p.unit("0001"), 0) == 2.27972674f);
     }
@@ -122,7 +122,7 @@ private slots:
         }
         QVERIFY(storedVolume(p.unit("0001"), 0) == 0.0f);
         QVERIFY(!QFileInfo::exists(store::fileIn(p.pop, "cod.txt")));
-        QVERIFY(p.state.data2.pointsAt(p.unit("0001")));
+        QVERIFY(p.state.trees.pointsAt(p.unit("0001")));
         QCOMPARE(p.variables->list2()->count(), 0);
     }
 
@@ -136,25 +136,25 @@ private slots:
         } catch (const store::Error& e) {
             QVERIFY2(e.message().contains("0003.mdb"), qPrintable(e.message()));
         }
-        QVERIFY(p.state.data2.isOpen());
-        QVERIFY(p.state.data2.pointsAt(p.unit("0001")));
+        QVERIFY(p.state.trees.isOpen());
+        QVERIFY(p.state.trees.pointsAt(p.unit("0001")));
         QVERIFY(storedVolume(p.unit("0002"), 0) == 0.0f);
     }
 
     void calculationComputesTheOpenUnitAndShowsTheScreenAgain() {
         Panels p;
         typeInto(p.box("B1_3"), "0,35");
-        p.state.data2.moveNext();
-        p.state.data2.setPending("Código", QStringLiteral("B02"));  // a code typed on the line
+        p.state.trees.moveNext();
+        p.state.trees.setPending("Código", QStringLiteral("B02"));  // a code typed on the line
         QWidget* grid = p.treeControl("Dad_Amostra");
         QWidget* entry = p.treeControl("Frm_Dig");
         auto* bar = p.treeControl<QProgressBar>("Panel3D1");
         QVERIFY(grid && entry && bar);
         bool hiddenDuring = false;
-        const int id = p.state.data2.addListener(
+        const int id = p.state.trees.addListener(
             [&] { hiddenDuring = grid->isHidden() && entry->isHidden() && bar->isVisible(); });
         app::calculateOpenUnit(p.state, *p.trees, p.variables->currentTexts());
-        p.state.data2.removeListener(id);
+        p.state.trees.removeListener(id);
         QVERIFY(hiddenDuring);
         QVERIFY(grid->isVisible());
         QVERIFY(entry->isVisible());
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(storedVolume(p.unit("0001"), 0) == 0.354624152f);
         QVERIFY(storedVolume(p.unit("0001"), 1) == 2.27972674f);
         QVERIFY(storedVolume(p.unit("0002"), 0) == 0.0f);  // only the open unit
-        QVERIFY(p.state.data2.value("Volume").toFloat() == 2.27972674f);
+        QVERIFY(p.state.trees.value("Volume").toFloat() == 2.27972674f);
     }
 
     void calculationErrorShowsTheScreenAgain() {

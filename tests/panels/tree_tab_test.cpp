@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(t.caption(), "Dados da Unidade Amostral: ... " + t.unit("43"));
         QCOMPARE(t.w->state().sampleNumber, QStringLiteral("43"));
         QCOMPARE(t.w->state().sampleDatabasePath, t.unit("43"));
-        QVERIFY(t.w->state().data2.pointsAt(t.unit("43")));
+        QVERIFY(t.w->state().trees.pointsAt(t.unit("43")));
         QCOMPARE(t.grid()->recordModel()->storedRows(), 0);
         QVERIFY(t.f.prompter.messages.empty());
     }
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(QDir(QFileInfo(t.population).absolutePath()).entryList(), before);
         QCOMPARE(QDir(t.population).entryList(), inside);
         // No unit is open: the line entry takes nothing.
-        QVERIFY(!t.w->state().data2.isOpen());
+        QVERIFY(!t.w->state().trees.isOpen());
         QVERIFY(!t.box(0)->isEnabled());
         QVERIFY(!t.control<QPushButton>(1, "Acrescentar")->isEnabled());
         QCOMPARE(t.grid()->model()->rowCount(), 0);
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(t.f.prompter.messages.size(), size_t(1));
         QVERIFY(t.f.prompter.lastMessage().contains("amostra.mdb", Qt::CaseInsensitive));
         QVERIFY(!QFileInfo::exists(t.unit("0001")));
-        QVERIFY(!t.w->state().data2.isOpen());
+        QVERIFY(!t.w->state().trees.isOpen());
     }
 
     void enterMovesInTheOrderOfTheTable() {
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(t.box(0)->text(), QString::number(start));
         t.press(forward ? "Ir" : "Voltar");
         QCOMPARE(t.box(0)->text(), shown);
-        store::DataSource& data2 = t.w->state().data2;
+        store::DataSource& data2 = t.w->state().trees;
         if (shown.isEmpty()) {
             QVERIFY(forward ? data2.eof() : data2.bof());
             QVERIFY(!t.box(0)->isEnabled());  // no tree to type into past either end
@@ -418,7 +418,7 @@ private slots:
         const int volume = 8;
         const int before = grid->columnWidth(volume);
         // The measures of a run are written into the records under the open grid.
-        store::DataSource& data2 = t.w->state().data2;
+        store::DataSource& data2 = t.w->state().trees;
         store::RecordSet& trees = data2.records();
         trees.edit();
         trees.setValue(QStringLiteral("Volume"), 0.123456789);

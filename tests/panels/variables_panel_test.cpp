@@ -89,8 +89,8 @@ private slots:
         // Typing changes what the boxes give, and stores nothing anywhere.
         typeInto(panel->findChild<QLineEdit*>("CAP_MIN"), QStringLiteral("60"));
         QCOMPARE(panel->currentTexts().capMin, QStringLiteral("60"));
-        QVERIFY(!w.state().data7.isOpen());
-        QVERIFY(!w.state().data7.hasPending());
+        QVERIFY(!w.state().variables.isOpen());
+        QVERIFY(!w.state().variables.hasPending());
         QCOMPARE(storedVariable(population, "CAP_min").toDouble(), 47.0);
 
         // Choosing the population shows its record, not the typed value.
