@@ -65,10 +65,10 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     setObjectName(QStringLiteral("Stat_Bacia"));
     placeInTwips(this, {0, 0, 9495, 5175});
     labelAt(this, QStringLiteral("População"), {240, 270, 1200, 255});
-    text9_ = new QLineEdit(this);
-    text9_->setObjectName(QStringLiteral("Text9"));
-    text9_->setReadOnly(true);
-    placeInTwips(text9_, {1440, 240, 7815, 315});
+    populationBox_ = new QLineEdit(this);
+    populationBox_->setObjectName(QStringLiteral("Text9"));
+    populationBox_->setReadOnly(true);
+    placeInTwips(populationBox_, {1440, 240, 7815, 315});
     buildUnitsFrame();
     buildProgressFrame();
     buildReportsFrame();
@@ -88,19 +88,19 @@ ProcessingPanel::ProcessingPanel(AppState& state,
 void ProcessingPanel::buildUnitsFrame() {
     QGroupBox* frame =
         frameAt(this, QStringLiteral(" Acumulações por sp, UP e US "), {240, 720, 3000, 4200});
-    label4_ = labelAt(frame, QStringLiteral(" UP "), {120, 300, 2760, 255});
-    label4_->setObjectName(QStringLiteral("Label4_2"));
-    list1_ = new QListWidget(frame);
-    list1_->setObjectName(QStringLiteral("List1"));
-    list1_->setSortingEnabled(true);
-    placeInTwips(list1_, {120, 600, 2760, 3480});
+    unitCount_ = labelAt(frame, QStringLiteral(" UP "), {120, 300, 2760, 255});
+    unitCount_->setObjectName(QStringLiteral("Label4_2"));
+    unitList_ = new QListWidget(frame);
+    unitList_->setObjectName(QStringLiteral("List1"));
+    unitList_->setSortingEnabled(true);
+    placeInTwips(unitList_, {120, 600, 2760, 3480});
 }
 
 void ProcessingPanel::buildProgressFrame() {
     QGroupBox* frame = frameAt(this, QStringLiteral(" Processamento "), {3360, 720, 5895, 1560});
-    ssPanel3_ = barAt(frame, QStringLiteral("SSPanel3"), {120, 300, 5655, 315});
-    ssPanel1_ = barAt(frame, QStringLiteral("SSPanel1"), {120, 720, 5655, 315});
-    progressBar1_ = barAt(frame, QStringLiteral("ProgressBar1"), {120, 1140, 5655, 315});
+    unitsBar_ = barAt(frame, QStringLiteral("SSPanel3"), {120, 300, 5655, 315});
+    treesBar_ = barAt(frame, QStringLiteral("SSPanel1"), {120, 720, 5655, 315});
+    phasesBar_ = barAt(frame, QStringLiteral("ProgressBar1"), {120, 1140, 5655, 315});
 }
 
 void ProcessingPanel::buildReportsFrame() {
@@ -136,14 +136,14 @@ void ProcessingPanel::buildReportsFrame() {
 
 void ProcessingPanel::open() {
     cmdStat_->setEnabled(true);
-    list1_->clear();
+    unitList_->clear();
     const QString folder = state_.population;
-    text9_->setText(folder);
+    populationBox_->setText(folder);
     const fielddata::VariablesText variables = variables_();
     state_.numUp = stats::sampleUnitNumbers(folder);
     for (const QString& number : std::as_const(state_.numUp))
-        list1_->addItem(stats::unitListEntry(folder, number));
-    label4_->setText(stats::unitCountCaption(state_.nroUp()));
+        unitList_->addItem(stats::unitListEntry(folder, number));
+    unitCount_->setText(stats::unitCountCaption(state_.nroUp()));
     stats::writeProcessingTitle(folder, variables.areaNome);
     cmdStat_->show();
     setTitle(stats::processingCaptionOpened);
@@ -155,20 +155,20 @@ void ProcessingPanel::process() {
         WaitCursor wait;
         stats::ProcessingProgress progress;
         Pace units, trees;
-        progress.unitStarted = [this](int position) { list1_->setCurrentRow(position); };
+        progress.unitStarted = [this](int position) { unitList_->setCurrentRow(position); };
         progress.units = [this, &units](int percent) {
-            ssPanel3_->setValue(percent);
+            unitsBar_->setValue(percent);
             if (!units.due()) return;
-            list1_->repaint();
-            ssPanel3_->repaint();
+            unitList_->repaint();
+            unitsBar_->repaint();
         };
         progress.trees = [this, &trees](int percent) {
-            ssPanel1_->setValue(percent);
-            if (trees.due()) ssPanel1_->repaint();
+            treesBar_->setValue(percent);
+            if (trees.due()) treesBar_->repaint();
         };
         progress.phases = [this](double percent) {  // one eighth of the bar at a time
-            progressBar1_->setValue(int(percent));
-            progressBar1_->repaint();
+            phasesBar_->setValue(int(percent));
+            phasesBar_->repaint();
         };
         summary_->clear();
         const stats::ProcessingSummary summary =

@@ -47,13 +47,13 @@ public:
     // it a run ends with the beep alone.
     void setPrintReports(std::function<void(const QList<int>&)> printReports);
 
-    QLineEdit* text9() const { return text9_; }
-    QListWidget* list1() const { return list1_; }
-    QLabel* unitCount() const { return label4_; }  // Label4(2)
+    QLineEdit* populationBox() const { return populationBox_; }  // Text9
+    QListWidget* unitList() const { return unitList_; }          // List1
+    QLabel* unitCount() const { return unitCount_; }             // Label4(2)
     QPushButton* processButton() const { return cmdStat_; }
-    QProgressBar* unitsBar() const { return ssPanel3_; }  // SSPanel3
-    QProgressBar* treesBar() const { return ssPanel1_; }  // SSPanel1
-    QProgressBar* phasesBar() const { return progressBar1_; }
+    QProgressBar* unitsBar() const { return unitsBar_; }    // SSPanel3
+    QProgressBar* treesBar() const { return treesBar_; }    // SSPanel1
+    QProgressBar* phasesBar() const { return phasesBar_; }  // ProgressBar1
     QCheckBox* reportBox(int n) const;  // Rel_Debug(n); null for an index without a box
     // The trees the last run read, accumulated and left out (and why), and the note on the
     // area of the primary unit.
@@ -64,13 +64,13 @@ private:
     std::function<fielddata::VariablesText()> variables_;
     std::function<void(const QString&)> showError_;
     std::function<void(const QList<int>&)> printReports_;
-    QLineEdit* text9_ = nullptr;
-    QListWidget* list1_ = nullptr;
-    QLabel* label4_ = nullptr;
+    QLineEdit* populationBox_ = nullptr;
+    QListWidget* unitList_ = nullptr;
+    QLabel* unitCount_ = nullptr;
     QPushButton* cmdStat_ = nullptr;
-    QProgressBar* ssPanel3_ = nullptr;
-    QProgressBar* ssPanel1_ = nullptr;
-    QProgressBar* progressBar1_ = nullptr;
+    QProgressBar* unitsBar_ = nullptr;
+    QProgressBar* treesBar_ = nullptr;
+    QProgressBar* phasesBar_ = nullptr;
     QLabel* summary_ = nullptr;
     std::map<int, QCheckBox*> relDebug_;
 

@@ -90,9 +90,9 @@ private slots:
         ui::ProcessingPanel* p = pw.panel();
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->title(), stats::processingCaptionOpened);
-        QCOMPARE(p->text9()->text(), pw.population);
-        QCOMPARE(p->list1()->count(), 2);
-        QCOMPARE(p->list1()->item(0)->text(), pw.population + "/0001");  // the list is sorted
+        QCOMPARE(p->populationBox()->text(), pw.population);
+        QCOMPARE(p->unitList()->count(), 2);
+        QCOMPARE(p->unitList()->item(0)->text(), pw.population + "/0001");  // the list is sorted
         QCOMPARE(p->unitCount()->text(), QStringLiteral(" 2 UP"));
         QCOMPARE(pw.w->state().numUp, QStringList({"0002", "0001"}));  // Cab_Amostra order
         QVERIFY(p->processButton()->isVisible() && p->processButton()->isEnabled());
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(p->phasesBar()->value(), 100);
         QCOMPARE(p->unitsBar()->value(), 100);
         QCOMPARE(p->treesBar()->value(), 100);
-        QCOMPARE(p->list1()->currentRow(), 1);
+        QCOMPARE(p->unitList()->currentRow(), 1);
         const auto population = readTable(pw.file("stat.mdb"), "1");
         QCOMPARE(population.size(), size_t(1));
         QCOMPARE(population[0].at("x_Vol_ha").toDouble(), 3.0);
