@@ -268,20 +268,6 @@ QVariant treeNumber(store::Database& db, qint64 rowid) {
     });
 }
 
-// Equal texts held once: the calc records of a large population repeat few codes and names.
-class Strings {
-public:
-    QString operator()(const QString& s) {
-        auto it = set_.constFind(s);
-        if (it != set_.constEnd()) return *it;
-        set_.insert(s);
-        return s;
-    }
-
-private:
-    QSet<QString> set_;
-};
-
 // What a thread reads the units with: the statement's text, and the codes and names it has
 // decoded.
 struct Reading {
@@ -326,8 +312,8 @@ struct Outcome {
 
 // Accumulates unit c and writes its records: calc.mdb "0" with the class and quality totals (a
 // record without volume is dropped), calc_am.mdb "0" and "1", calc_fis.mdb "0".
-void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out, Strings& strings,
-                    Reading& reading, bool live) {
+void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out, Reading& reading,
+                    bool live) {
     const Unit& u = a.units[c];
     qint64 read = 0;
     measures::UnitAccumulation acc;
@@ -375,7 +361,8 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
         w.calc.setNumber(2 + measureCount * cellCount, totals.tv);
         w.calc.setNumber(3 + measureCount * cellCount, totals.tg);
         w.calc.add();
-        out.calc.push_back({strings(r.code), c, r.us, strings(r.name), totals.tv, totals.tg});
+        // The code and name share the text the thread decoded once (Reading::texts).
+        out.calc.push_back({r.code, c, r.us, r.name, totals.tv, totals.tg});
     }
     if (!acc.hasTrees) return;
     const QString key = measures::unitKey(a.population, u.trimmed);
@@ -427,7 +414,6 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         out.failedUnit = c;
         a.lowerFirstFailure(c);
     };
-    Strings strings;
     Reading reading;
     for (int j; (j = chunks.next++) < chunks.count;) {
         const int first = chunks.first(j), end = chunks.first(j + 1);
@@ -445,7 +431,7 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         for (int c = first; c < end; ++c) {
             if (c > a.firstFailure) return;
             try {
-                accumulateUnit(a, c, *w, chunk, strings, reading, k == 0 && bool(a.progress.trees));
+                accumulateUnit(a, c, *w, chunk, reading, k == 0 && bool(a.progress.trees));
             } catch (...) {
                 fail(c);
                 return;

@@ -4,6 +4,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -156,6 +157,7 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
                     added_[i].push_back({info.name, f.name, f.declaration});
                 }
     }
+    removeStaleParts();
     closed_ = std::make_unique<std::atomic<bool>[]>(size_t(parts));
     for (int k = 0; k < parts; ++k) closed_[k] = false;
     try {
@@ -176,6 +178,19 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
 
 ResultFiles::~ResultFiles() {
     if (!committed_) discard();
+}
+
+// The part files a killed run left behind ("calc.mdb.parte7"): a run removes only the parts it
+// creates, and a run with fewer parts would leave the others for good.
+void ResultFiles::removeStaleParts() {
+    for (int i = 0; i < resultFileCount; ++i) {
+        if (!hasParts(ResultFile(i))) continue;
+        const QFileInfo file(paths_[i]);
+        const QString prefix = file.fileName() + QStringLiteral(".parte");
+        const QDir folder = file.absoluteDir();
+        for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::System))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 QString ResultFiles::partPath(int file, int part) const {

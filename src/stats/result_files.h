@@ -107,6 +107,7 @@ private:
     void createPart(int file, int part);
     QString partPath(int file, int part) const;
     void discard();
+    void removeStaleParts();
     // Appends the closed parts that follow those already appended; with `all`, every part,
     // which must all be closed.
     void appendParts(int file, bool all);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <cmath>
 #include <limits>
 
@@ -92,6 +94,26 @@ TEST_P(WriterRefusal, NamesTheFieldAndTheRecordAndWritesNothing) {
         }
     }  // not committed: the old files stay
     EXPECT_TRUE(calcRecords(pop).empty());
+}
+
+// Parts a killed run left behind are removed by the next run, whatever their number; a
+// finished run leaves no part at all.
+TEST_F(ResultWriter, PartsOfAKilledRunAreRemoved) {
+    for (const char* stale : {"calc.mdb.parte1", "calc.mdb.parte17", "calc_fis.mdb.parte9"}) {
+        QFile f(QDir(pop).filePath(stale));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("left by a killed run");
+    }
+    {
+        stats::ResultFiles files(pop, 2);
+        files.createParts(1);
+        files.createParts(2);
+        files.closeParts(1);
+        files.closeParts(2);
+        files.commit();
+    }
+    EXPECT_TRUE(QDir(pop).entryList({"*.parte*"}, QDir::Files).isEmpty())
+        << QDir(pop).entryList({"*.parte*"}, QDir::Files).join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
