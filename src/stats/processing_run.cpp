@@ -440,7 +440,10 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         }
         try {
             w.reset();
-            if (part > 0) files.closeParts(part);
+            if (part > 0) {
+                files.closeParts(part);
+                if (a.firstFailure == INT_MAX) files.appendClosedParts();
+            }
         } catch (...) {
             fail(first);
             return;
@@ -505,11 +508,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             if (p != treesShown) progress.trees(int(treesShown = p));
         }
     };
-    // The owner of the new files appends the parts as they are closed, while the threads go on.
-    const auto poll = [&] {
-        report();
-        if (a.firstFailure == INT_MAX) files.appendClosedParts();
-    };
+    // The threads append the parts to the new files themselves as they close them.
+    const auto poll = [&] { report(); };
     runWorkers(
         threads, [&](int k) { accumulateUnits(a, files, chunks, k, outcomes[k]); }, poll);
     for (Outcome& out : outcomes)

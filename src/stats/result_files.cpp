@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <utility>
 
 #include "stats/cluster_statistics.h"
 #include "store/error.h"
@@ -166,7 +167,10 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
         for (int i = 0; i < resultFileCount; ++i)
             created[i] = std::async(std::launch::async, [this, i, parts] {
                 create(i);
-                if (hasParts(ResultFile(i))) parts_[i].resize(parts);
+                if (hasParts(ResultFile(i))) {
+                    parts_[i].resize(parts);
+                    images_[i].resize(parts);
+                }
                 store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
             });
         for (std::future<void>& f : created) f.get();  // the others end before `created` does
@@ -180,8 +184,8 @@ ResultFiles::~ResultFiles() {
     if (!committed_) discard();
 }
 
-// The part files a killed run left behind ("calc.mdb.parte7"): a run removes only the parts it
-// creates, and a run with fewer parts would leave the others for good.
+// The part files that a run of an earlier version killed while it filled them left behind
+// ("calc.mdb.parte7"): the parts are now kept in memory, and nothing else would remove these.
 void ResultFiles::removeStaleParts() {
     for (int i = 0; i < resultFileCount; ++i) {
         if (!hasParts(ResultFile(i))) continue;
@@ -191,10 +195,6 @@ void ResultFiles::removeStaleParts() {
         for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::System))
             QFile::remove(folder.filePath(name));
     }
-}
-
-QString ResultFiles::partPath(int file, int part) const {
-    return paths_[file] + QStringLiteral(".parte%1").arg(part);
 }
 
 void ResultFiles::create(int file) {
@@ -285,16 +285,13 @@ void ResultFiles::createParts(int part) {
 }
 
 void ResultFiles::createPart(int i, int part) {
-    const QString target = partPath(i, part);
-    QFile::remove(target);
+    // A part lives only while the run does, and in memory: its pages never go through the
+    // file system, and the append reads them from its image.
     store::engineStep(paths_[i], [&] {
         auto db = std::make_unique<SQLite::Database>(
-            target.toStdString(),
-            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+            ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         db->exec("PRAGMA page_size=" + pageSize_[i]);
         db->exec("PRAGMA journal_mode=OFF");
-        db->exec("PRAGMA synchronous=OFF");  // a part lives only while the run does
-        db->exec("PRAGMA cache_size=-512");  // the pages go to the file as they fill
         for (const std::string& sql : tableSql_[i]) db->exec(sql);
         db->exec("BEGIN");
         parts_[i][part - 1] = std::move(db);
@@ -305,7 +302,15 @@ void ResultFiles::closeParts(int part) {
     for (int i = 0; i < resultFileCount; ++i) {
         if (!hasParts(ResultFile(i))) continue;
         store::engineStep(paths_[i], [&] {
-            parts_[i][part - 1]->exec("COMMIT");
+            SQLite::Database& db = *parts_[i][part - 1];
+            db.exec("COMMIT");
+            sqlite3_int64 size = 0;
+            unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
+            if (!bytes)
+                throw store::Error(QStringLiteral("Memória insuficiente para processar a "
+                                                  "população (%1).")
+                                       .arg(resultFileName(ResultFile(i))));
+            images_[i][part - 1] = {bytes, size};
             parts_[i][part - 1].reset();
         });
     }
@@ -313,8 +318,11 @@ void ResultFiles::closeParts(int part) {
 }
 
 void ResultFiles::appendClosedParts() {
-    for (int i = 0; i < resultFileCount; ++i)
-        if (hasParts(ResultFile(i))) appendParts(i, false);
+    for (int i = 0; i < resultFileCount; ++i) {
+        if (!hasParts(ResultFile(i))) continue;
+        const std::unique_lock<std::mutex> lock(appending_[i], std::try_to_lock);
+        if (lock.owns_lock()) appendParts(i, false);
+    }
 }
 
 void ResultFiles::appendParts(int i, bool all) {
@@ -326,9 +334,17 @@ void ResultFiles::appendParts(int i, bool all) {
             // A part is attached outside a transaction; the new file has no journal and is not
             // yet synced, so each commit only hands its pages to the file.
             if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
-            SQLite::Statement attach(db, "ATTACH DATABASE ? AS parte");
-            attach.bind(1, partPath(i, k + 1).toStdString());
-            attach.exec();
+            db.exec("ATTACH DATABASE ':memory:' AS parte");
+            // The engine takes the image over: it is freed when the part is detached, or at
+            // once if it cannot be taken.
+            const PartImage image = std::exchange(images_[i][k], PartImage{});
+            const int taken =
+                sqlite3_deserialize(db.getHandle(), "parte", image.bytes, image.size, image.size,
+                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+            if (taken != SQLITE_OK) {
+                db.exec("DETACH DATABASE parte");
+                throw SQLite::Exception(db.getHandle(), taken);
+            }
             db.exec("BEGIN");
             // The engine copies the part's records as they are, with the row numbers that
             // follow.
@@ -337,7 +353,6 @@ void ResultFiles::appendParts(int i, bool all) {
                         store::quoted(t.name));
             db.exec("COMMIT");
             db.exec("DETACH DATABASE parte");
-            QFile::remove(partPath(i, k + 1));
         }
     });
 }
@@ -345,11 +360,8 @@ void ResultFiles::appendParts(int i, bool all) {
 void ResultFiles::discard() {
     for (int i = 0; i < resultFileCount; ++i) {
         new_[i].reset();
-        for (size_t k = 0; k < parts_[i].size(); ++k) {
-            parts_[i][k].reset();
-            QFile::remove(partPath(i, int(k) + 1));
-        }
         parts_[i].clear();
+        for (PartImage& image : images_[i]) sqlite3_free(std::exchange(image.bytes, nullptr));
         if (!paths_[i].isEmpty()) QFile::remove(newResultPath(paths_[i]));
     }
 }
@@ -357,7 +369,10 @@ void ResultFiles::discard() {
 void ResultFiles::finish(ResultFile file) {
     const int i = int(file);
     if (finished_[i]) return;
-    appendParts(i, true);
+    {
+        const std::lock_guard<std::mutex> lock(appending_[i]);
+        appendParts(i, true);
+    }
     parts_[i].clear();
     SQLite::Database& db = *new_[i];
     store::engineStep(paths_[i], [&] {

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ public:
     // the schema the program holds.
     //
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
-    // part files ("calc.mdb.parte1", …) that threads fill at the same time, each part by one
-    // thread: the records of part 1, 2, … are appended in this order after those written on the
-    // file itself, each part as soon as it and the parts before it are closed.
+    // parts, databases in memory that threads fill at the same time, each part by one thread:
+    // the records of part 1, 2, … are appended in this order after those written on the file
+    // itself, each part as soon as it and the parts before it are closed.
     explicit ResultFiles(const QString& populationFolder, int parts = 0);
     // Without commit(), the new files are removed.
     ~ResultFiles();
@@ -67,12 +68,13 @@ public:
     // Creates part `part` (1 … parts) of each file that has parts; different parts can be
     // created on different threads.
     void createParts(int part);
-    // The part's records are complete: its files are written and closed by the thread that
-    // filled them, and nothing may write to them afterwards.
+    // The part's records are complete: its databases are committed and closed, their images
+    // kept for the append, by the thread that filled them; nothing may write to them afterwards.
     void closeParts(int part);
-    // Appends to the new files, in their order, the parts closed so far that follow the ones
-    // already appended. Only the thread that owns the new files calls it, while the others
-    // fill their parts.
+    // Appends to each new file, in their order, the parts closed so far that follow the ones
+    // already appended. Any thread may call it while the others fill their parts; a file that
+    // another thread is appending to is left to that thread (the parts it has not reached are
+    // appended by a later call, or by finish()), so the three files are appended side by side.
     void appendClosedParts();
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
@@ -87,6 +89,13 @@ private:
     std::array<std::vector<store::TableInfo>, resultFileCount> tables_;
     std::array<std::unique_ptr<SQLite::Database>, resultFileCount> new_;
     std::array<std::vector<std::unique_ptr<SQLite::Database>>, resultFileCount> parts_;
+    // The image of each closed part, the bytes of its database, until it is appended.
+    struct PartImage {
+        unsigned char* bytes = nullptr;  // from the engine's allocator
+        long long size = 0;
+    };
+    std::array<std::vector<PartImage>, resultFileCount> images_;
+    std::array<std::mutex, resultFileCount> appending_;  // held while parts go into a file
     std::array<std::vector<std::string>, resultFileCount> tableSql_;  // rewritten tables
     std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
     std::array<std::string, resultFileCount> pageSize_;
@@ -105,7 +114,6 @@ private:
     std::string withAddedFields(SQLite::Database& db, int file, const QString& table,
                                 const std::string& sql);
     void createPart(int file, int part);
-    QString partPath(int file, int part) const;
     void discard();
     void removeStaleParts();
     // Appends the closed parts that follow those already appended; with `all`, every part,

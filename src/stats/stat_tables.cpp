@@ -2,12 +2,18 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 
 namespace stats {
 
 namespace {
+
+std::string bytes(const QString& s) {
+    return s.toStdString();
+}
 
 // Positions 0 … n − 1 ordered by the byte order of their keys.
 std::vector<int> keyOrder(const std::vector<std::string>& keys) {
@@ -17,18 +23,113 @@ std::vector<int> keyOrder(const std::vector<std::string>& keys) {
     return order;
 }
 
-std::string bytes(const QString& s) {
-    return s.toStdString();
+// The rank of each text in the byte order of text + `after` (equal texts share a rank).
+std::vector<int> ranksOf(const std::vector<std::string>& texts, const std::string& after) {
+    std::vector<std::string> keys;
+    keys.reserve(texts.size());
+    for (const std::string& t : texts) keys.push_back(t + after);
+    std::vector<int> rank(texts.size());
+    int r = -1;
+    const std::vector<int> order = keyOrder(keys);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || keys[order[i]] != keys[order[i - 1]]) ++r;
+        rank[order[i]] = r;
+    }
+    return rank;
 }
 
-// A record found by its key parts, or created at the end of `records` (table order).
-template <typename Key, typename Make>
-int findOrAdd(QHash<Key, int>& index, const Key& key, Make&& make) {
-    auto it = index.constFind(key);
-    if (it != index.constEnd()) return *it;
-    const int position = make();
-    index.insert(key, position);
-    return position;
+// The orders the keys of the tables are walked in. A key joins its parts with "_"
+// (code_number_us, code_number, number_us, number). When no code and no sample number holds a
+// "_", the byte order of the joined keys is that of their parts one after the other, each part
+// ranked with the "_" that follows it: the walks are then sorts of small whole numbers. Otherwise
+// the joined keys themselves are sorted.
+class KeyOrders {
+public:
+    // `usValues`: every secondary unit the keys hold.
+    KeyOrders(const std::vector<std::string>& codes, const std::vector<std::string>& numbers,
+              const std::vector<int>& usValues)
+        : codes_(codes), numbers_(numbers) {
+        const auto hasJoiner = [](const std::string& s) { return s.find('_') != s.npos; };
+        byParts_ = std::none_of(codes.begin(), codes.end(), hasJoiner) &&
+                   std::none_of(numbers.begin(), numbers.end(), hasJoiner);
+        if (!byParts_) return;
+        codeRank_ = ranksOf(codes, "_");
+        numberRank_ = ranksOf(numbers, "_");
+        std::vector<std::string> digits;
+        for (int us : usValues) digits.push_back(std::to_string(us));
+        usRank_ = ranksOf(digits, "");
+    }
+
+    // Whether the records of one species and unit follow one another in the keyed walk of
+    // calc.mdb "0", and the pairs of species and unit met in it are in the order of their keys.
+    bool byParts() const { return byParts_; }
+
+    // code_number_us of each record; `usAt` is the position of the US in `usValues`.
+    std::vector<int> ofCalc(const std::vector<int>& species, const std::vector<int>& units,
+                            const std::vector<int>& usAt, const std::vector<int>& usValues) const {
+        if (!byParts_)
+            return joined(species.size(), [&](size_t i) {
+                return codes_[species[i]] + '_' + numbers_[units[i]] + '_' +
+                       std::to_string(usValues[usAt[i]]);
+            });
+        std::vector<uint64_t> keys(species.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = uint64_t(codeRank_[species[i]]) << 42 |
+                      uint64_t(numberRank_[units[i]]) << 21 | uint64_t(usRank_[usAt[i]]);
+        return sorted(keys);
+    }
+
+    // code_number of each (species, unit) pair.
+    std::vector<int> ofSpeciesUnits(const std::vector<int>& species,
+                                    const std::vector<int>& units) const {
+        return joined(species.size(),
+                      [&](size_t i) { return codes_[species[i]] + '_' + numbers_[units[i]]; });
+    }
+
+    // number_us of each (unit, US).
+    std::vector<int> ofSubUnits(const std::vector<int>& units, const std::vector<int>& usAt,
+                                const std::vector<int>& usValues) const {
+        if (!byParts_)
+            return joined(units.size(), [&](size_t i) {
+                return numbers_[units[i]] + '_' + std::to_string(usValues[usAt[i]]);
+            });
+        std::vector<uint64_t> keys(units.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            keys[i] = uint64_t(numberRank_[units[i]]) << 21 | uint64_t(usRank_[usAt[i]]);
+        return sorted(keys);
+    }
+
+    // The number of each unit.
+    std::vector<int> ofUnits(const std::vector<int>& units) const {
+        return joined(units.size(), [&](size_t i) { return numbers_[units[i]]; });
+    }
+
+private:
+    const std::vector<std::string>& codes_;
+    const std::vector<std::string>& numbers_;
+    bool byParts_ = false;
+    std::vector<int> codeRank_, numberRank_, usRank_;
+
+    template <typename Key>
+    static std::vector<int> joined(size_t count, Key&& key) {
+        std::vector<std::string> keys(count);
+        for (size_t i = 0; i < count; ++i) keys[i] = key(i);
+        return keyOrder(keys);
+    }
+
+    // The keys are those of different records: no two are equal.
+    static std::vector<int> sorted(const std::vector<uint64_t>& keys) {
+        std::vector<std::pair<uint64_t, int>> keyed(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) keyed[i] = {keys[i], int(i)};
+        std::sort(keyed.begin(), keyed.end());
+        std::vector<int> order(keys.size());
+        for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+        return order;
+    }
+};
+
+uint64_t pairKey(int a, int b) {
+    return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
 }
 
 }  // namespace
@@ -46,100 +147,137 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     StatTables t;
     const QString prefix = tag + u'_';
 
-    // The species by code, and the key parts as bytes, each encoded once.
+    // The species by code and the US by value, and the key parts as bytes, each encoded once.
+    // The records of one thread share the text of a code, so most are found by its address.
     QHash<QString, int> speciesIndex;
+    std::unordered_map<const QChar*, int> speciesAt;
     std::vector<QString> codes;
-    std::vector<int> speciesOf(calc.size());
-    for (size_t i = 0; i < calc.size(); ++i)
-        speciesOf[i] = findOrAdd(speciesIndex, calc[i].code, [&] {
-            codes.push_back(calc[i].code);
-            return int(codes.size()) - 1;
-        });
+    std::unordered_map<int, int> usIndex;
+    std::vector<int> usValues;
+    std::vector<int> speciesOf(calc.size()), unitOf(calc.size()), usOf(calc.size());
+    for (size_t i = 0; i < calc.size(); ++i) {
+        const CalcTotal& r = calc[i];
+        unitOf[i] = r.unit;
+        const auto [us, added] = usIndex.try_emplace(r.us, int(usValues.size()));
+        if (added) usValues.push_back(r.us);
+        usOf[i] = us->second;
+        const auto seen = speciesAt.find(r.code.constData());
+        if (seen != speciesAt.end() && codes[seen->second] == r.code) {
+            speciesOf[i] = seen->second;
+            continue;
+        }
+        auto it = speciesIndex.constFind(r.code);
+        if (it == speciesIndex.constEnd()) {
+            it = speciesIndex.insert(r.code, int(codes.size()));
+            codes.push_back(r.code);
+        }
+        speciesOf[i] = *it;
+        speciesAt[r.code.constData()] = *it;
+    }
     std::vector<std::string> codeBytes, numberBytes;
     for (const QString& c : codes) codeBytes.push_back(bytes(c));
     for (const QString& n : sampleNumbers) numberBytes.push_back(bytes(n));
+    const KeyOrders orders(codeBytes, numberBytes, usValues);
 
-    // The keyed walk of calc.mdb "0".
-    std::vector<int> calcOrder;
-    {
-        std::vector<std::string> keys(calc.size());
-        for (size_t i = 0; i < calc.size(); ++i)
-            keys[i] = codeBytes[speciesOf[i]] + '_' + numberBytes[calc[i].unit] + '_' +
-                      std::to_string(calc[i].us);
-        calcOrder = keyOrder(keys);
-    }
+    // The keyed walk of calc.mdb "0", with what the phases take of each record laid out in the
+    // walk's order.
+    struct Step {
+        int record, species, unit, us;
+        double tv, tg;
+    };
+    std::vector<Step> walk;
+    walk.reserve(calc.size());
+    for (int i : orders.ofCalc(speciesOf, unitOf, usOf, usValues))
+        walk.push_back({i, speciesOf[i], unitOf[i], usOf[i], calc[i].tv, calc[i].tg});
+    speciesOf = unitOf = usOf = {};
 
-    // A: totals per species × primary unit (table "2").
-    QHash<QPair<int, int>, int> speciesUnitIndex;
-    std::vector<int> speciesUnitSpecies;
-    std::vector<std::string> speciesUnitKeys;
-    for (int i : calcOrder) {
-        const CalcTotal& r = calc[i];
-        const int sp = speciesOf[i];
-        const int at = findOrAdd(speciesUnitIndex, qMakePair(sp, r.unit), [&] {
-            t.speciesUnits.push_back(
-                {prefix + r.code + u'_' + sampleNumbers[r.unit], r.name, 0, 0});
-            speciesUnitSpecies.push_back(sp);
-            speciesUnitKeys.push_back(codeBytes[sp] + '_' + numberBytes[r.unit]);
-            return int(t.speciesUnits.size()) - 1;
-        });
-        t.speciesUnits[at].tVol += double(r.tv);
-        t.speciesUnits[at].tG += double(r.tg);
+    // A: totals per species × primary unit (table "2"), created in the walk.
+    std::unordered_map<uint64_t, int> speciesUnitIndex;
+    std::vector<int> speciesUnitSpecies, speciesUnitUnit;
+    uint64_t lastPair = ~uint64_t(0);
+    int at = -1;
+    for (const Step& r : walk) {
+        const uint64_t pair = pairKey(r.species, r.unit);
+        if (pair != lastPair) {
+            lastPair = pair;
+            // By parts, a pair once left is never met again.
+            bool added = true;
+            if (orders.byParts()) {
+                at = int(t.speciesUnits.size());
+            } else {
+                const auto it = speciesUnitIndex.try_emplace(pair, int(t.speciesUnits.size()));
+                at = it.first->second;
+                added = it.second;
+            }
+            if (added) {
+                const CalcTotal& c = calc[r.record];
+                t.speciesUnits.push_back(
+                    {prefix + c.code + u'_' + sampleNumbers[r.unit], c.name, 0, 0});
+                speciesUnitSpecies.push_back(r.species);
+                speciesUnitUnit.push_back(r.unit);
+            }
+        }
+        t.speciesUnits[at].tVol += r.tv;
+        t.speciesUnits[at].tG += r.tg;
     }
     done(12.5);
 
     // B: totals and secondary-unit sums of squares per species (table "0").
     std::vector<int> recordOfSpecies(codes.size(), -1);
-    for (int i : calcOrder) {
-        const CalcTotal& r = calc[i];
-        int& at = recordOfSpecies[speciesOf[i]];
-        if (at < 0) {
-            t.species.push_back({prefix + r.code, r.name, {}});
-            at = int(t.species.size()) - 1;
+    for (const Step& r : walk) {
+        int& record = recordOfSpecies[r.species];
+        if (record < 0) {
+            const CalcTotal& c = calc[r.record];
+            t.species.push_back({prefix + c.code, c.name, {}});
+            record = int(t.species.size()) - 1;
         }
-        StatisticsRecord& s = t.species[at].stats;
-        const double tv = r.tv, tg = r.tg;
-        s.vol.T += tv;
-        s.g.T += tg;
-        s.vol.T_2 += tv * tv;
-        s.g.T_2 += tg * tg;
+        StatisticsRecord& s = t.species[record].stats;
+        s.vol.T += r.tv;
+        s.g.T += r.tg;
+        s.vol.T_2 += r.tv * r.tv;
+        s.g.T_2 += r.tg * r.tg;
     }
     done(25);
 
-    // C: primary-unit sums of squares per species, in the keyed walk of table "2".
-    for (int i : keyOrder(speciesUnitKeys)) {
+    // C: primary-unit sums of squares per species, in the keyed walk of table "2" (by parts,
+    // the order the pairs were created in).
+    const auto sumSquares = [&](int i) {
         const TotalsRecord& u = t.speciesUnits[i];
         StatisticsRecord& s = t.species[recordOfSpecies[speciesUnitSpecies[i]]].stats;
         s.vol.TT_2 += u.tVol * u.tVol;
         s.g.TT_2 += u.tG * u.tG;
-    }
+    };
+    if (orders.byParts())
+        for (int i = 0; i < int(t.speciesUnits.size()); ++i) sumSquares(i);
+    else
+        for (int i : orders.ofSpeciesUnits(speciesUnitSpecies, speciesUnitUnit)) sumSquares(i);
     done(37.5);
 
     // D: statistics per species.
     for (SpeciesStatistics& s : t.species) computeStatistics(s.stats, constants);
     done(50);
 
-    // E: totals per primary unit × secondary unit (table "3").
-    QHash<QPair<int, int>, int> subUnitIndex;
-    std::vector<int> subUnitUnit;
-    std::vector<std::string> subUnitKeys;
-    for (int i : calcOrder) {
-        const CalcTotal& r = calc[i];
-        const int at = findOrAdd(subUnitIndex, qMakePair(r.unit, r.us), [&] {
+    // E: totals per primary unit × secondary unit (table "3"), created in the walk.
+    std::vector<int> subUnitAt(size_t(sampleNumbers.size()) * usValues.size(), -1);
+    std::vector<int> subUnitUnit, subUnitUs;
+    for (const Step& r : walk) {
+        int& record = subUnitAt[size_t(r.unit) * usValues.size() + size_t(r.us)];
+        if (record < 0) {
+            record = int(t.subUnits.size());
             t.subUnits.push_back(
-                {prefix + sampleNumbers[r.unit] + u'_' + QString::number(r.us), r.name, 0, 0});
+                {prefix + sampleNumbers[r.unit] + u'_' + QString::number(usValues[r.us]),
+                 calc[r.record].name, 0, 0});
             subUnitUnit.push_back(r.unit);
-            subUnitKeys.push_back(numberBytes[r.unit] + '_' + std::to_string(r.us));
-            return int(t.subUnits.size()) - 1;
-        });
-        t.subUnits[at].tVol += double(r.tv);
-        t.subUnits[at].tG += double(r.tg);
+            subUnitUs.push_back(r.us);
+        }
+        t.subUnits[record].tVol += r.tv;
+        t.subUnits[record].tG += r.tg;
     }
     done(62.5);
 
     // F: population totals and secondary-unit sums of squares, in the keyed walk of "3".
     t.populationKey = tag;
-    const std::vector<int> subUnitOrder = keyOrder(subUnitKeys);
+    const std::vector<int> subUnitOrder = orders.ofSubUnits(subUnitUnit, subUnitUs, usValues);
     for (int i : subUnitOrder) {
         const TotalsRecord& u = t.subUnits[i];
         t.population.vol.T += u.tVol;
@@ -150,23 +288,24 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     done(75);
 
     // G: totals per primary unit (table "4"), in the same walk.
-    QHash<int, int> unitIndex;
-    std::vector<std::string> unitKeys;
+    std::vector<int> recordOfUnit(sampleNumbers.size(), -1);
+    std::vector<int> unitOfRecord;
     for (int i : subUnitOrder) {
         const TotalsRecord& u = t.subUnits[i];
         const int unit = subUnitUnit[i];
-        const int at = findOrAdd(unitIndex, unit, [&] {
+        int& record = recordOfUnit[unit];
+        if (record < 0) {
             t.units.push_back({prefix + sampleNumbers[unit], 0, 0});
-            unitKeys.push_back(numberBytes[unit]);
-            return int(t.units.size()) - 1;
-        });
-        t.units[at].stVol += u.tVol;
-        t.units[at].stG += u.tG;
+            unitOfRecord.push_back(unit);
+            record = int(t.units.size()) - 1;
+        }
+        t.units[record].stVol += u.tVol;
+        t.units[record].stG += u.tG;
     }
     done(87.5);
 
     // H: primary-unit sums of squares, in the keyed walk of "4", and the population statistics.
-    for (int i : keyOrder(unitKeys)) {
+    for (int i : orders.ofUnits(unitOfRecord)) {
         t.population.vol.TT_2 += t.units[i].stVol * t.units[i].stVol;
         t.population.g.TT_2 += t.units[i].stG * t.units[i].stG;
     }

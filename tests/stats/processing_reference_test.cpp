@@ -1,8 +1,9 @@
 // Random populations processed, and every stored value of every result table compared with a
 // plain walk written from the description of the tables: records kept in maps by key, updated
-// tree by tree and record by record in key order, single-precision fields held as floats, keys
-// cut by position. The population mean per hectare and its standard error are also compared
-// with the textbook estimator of one-stage cluster sampling (the one a survey package uses).
+// tree by tree and record by record in the byte order of their keys, single-precision fields
+// held as floats, each record carrying the parts of its key. The population mean per hectare and
+// its standard error are also compared with the textbook estimator of one-stage cluster sampling
+// (the one a survey package uses).
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,12 @@ struct CalcRec {  // calc.mdb "0", calc_am "0", calc_am "1", calc_fis "0"
     float v[49]{}, g[49]{};
     double f[49]{};  // counts (LONG) or per-hectare frequencies (SINGLE, held as float below)
     float tv = 0, tg = 0;
+    std::string code, number, us;  // the parts of a calc.mdb "0" key
 };
 
 struct StatRec {
     std::string name;
+    std::string within;               // the key of the record a stat.mdb "2" or "3" record adds to
     std::map<std::string, double> f;  // every numeric field by name
 };
 
@@ -45,14 +48,6 @@ struct Walk {
     std::map<std::string, CalcRec> calc, am0, am1, fis, ha;
     std::map<std::string, StatRec> s0, s1, s2, s3, s4;
 };
-
-// Keys are cut by characters, as the walk reads them, and ordered by their UTF-8 bytes.
-std::string left(const std::string& key, int n) {
-    return QString::fromStdString(key).left(n).toStdString();
-}
-std::string right(const std::string& key, int n) {
-    return QString::fromStdString(key).right(n).toStdString();
-}
 
 int cellOf(int c, int q) {
     return (c - 1) * 4 + q;
@@ -155,6 +150,9 @@ Walk walk(const Population& p) {
                 if (created) {
                     it->second.name = t.name.toStdString();
                     it->second.hasName = true;
+                    it->second.code = code.toStdString();
+                    it->second.number = number;
+                    it->second.us = std::to_string(t.us.toInt());
                 }
                 it->second.v[cell] = it->second.v[cell] + t.volume;
                 it->second.g[cell] = it->second.g[cell] + t.basalArea;
@@ -202,13 +200,14 @@ Walk walk(const Population& p) {
     const std::string tag = p.tag.toStdString();
     for (auto* table : {&w.s0, &w.s1, &w.s2, &w.s3, &w.s4}) (*table)[" "];
     for (const auto& [k, r] : w.calc) {  // A
-        auto [it, created] = w.s2.try_emplace(tag + "_" + left(k, 8));
+        auto [it, created] = w.s2.try_emplace(tag + "_" + r.code + "_" + r.number);
         if (created) it->second.name = r.name;
+        it->second.within = tag + "_" + r.code;
         it->second.f["T_Vol"] += r.tv;
         it->second.f["T_G"] += r.tg;
     }
     for (const auto& [k, r] : w.calc) {  // B
-        auto [it, created] = w.s0.try_emplace(tag + "_" + left(k, 3));
+        auto [it, created] = w.s0.try_emplace(tag + "_" + r.code);
         if (created) it->second.name = r.name;
         it->second.f["T_Vol"] += r.tv;
         it->second.f["T_G"] += r.tg;
@@ -216,15 +215,16 @@ Walk walk(const Population& p) {
         it->second.f["T_G_2"] += squared(double(r.tg));
     }
     for (const auto& [k, r] : w.s2) {  // C
-        StatRec& s = w.s0.at(left(k, 10));
+        StatRec& s = w.s0.at(k == " " ? k : r.within);
         s.f["TT_Vol_2"] += squared(r.f.count("T_Vol") ? r.f.at("T_Vol") : 0.0);
         s.f["TT_G_2"] += squared(r.f.count("T_G") ? r.f.at("T_G") : 0.0);
     }
     w.s0.erase(" ");  // D
     for (auto& [k, r] : w.s0) allStatistics(r, n, m, f, Apop, t);
     for (const auto& [k, r] : w.calc) {  // E
-        auto [it, created] = w.s3.try_emplace(tag + "_" + right(k, 6));
+        auto [it, created] = w.s3.try_emplace(tag + "_" + r.number + "_" + r.us);
         if (created) it->second.name = r.name;
+        it->second.within = tag + "_" + r.number;
         it->second.f["T_Vol"] += r.tv;
         it->second.f["T_G"] += r.tg;
     }
@@ -236,7 +236,7 @@ Walk walk(const Population& p) {
         s.f["T_G_2"] += squared(r.f["T_G"]);
     }
     for (auto& [k, r] : w.s3) {  // G
-        StatRec& s = w.s4[left(k, 11)];
+        StatRec& s = w.s4[k == " " ? k : r.within];
         s.f["ST_Vol"] += r.f["T_Vol"];
         s.f["ST_G"] += r.f["T_G"];
     }
@@ -283,11 +283,20 @@ Population randomPopulation(QRandomGenerator& rng) {
     p.areaUs = areas[rng.bounded(5)];
     p.areaPop = 100 + rng.bounded(50000);
     const int n = 2 + rng.bounded(12);
+    // Half the populations have numbers of different lengths and codes one of which begins
+    // another, and some of their codes and numbers hold the "_" that joins the parts of a key.
+    const bool mixed = rng.bounded(2) == 1;
     while (p.numbers.size() < n) {
-        const QString number = QString::number(1 + rng.bounded(9999)).rightJustified(4, '0');
+        QString number = QString::number(1 + rng.bounded(mixed ? 99 : 9999));
+        if (!mixed)
+            number = number.rightJustified(4, '0');
+        else if (rng.bounded(4) == 0)
+            number += QStringLiteral("_%1").arg(rng.bounded(3));
         if (!p.numbers.contains(number)) p.numbers << number;
     }
-    const char* codes[] = {"MMB", "ANG", "ACA", "CUM", "IPE", "JAT", "Z00", "AB ", " ", "ÇÃO"};
+    const char* plainCodes[] = {"MMB", "ANG", "ACA", "CUM", "IPE", "JAT", "Z00", "AB ", " ", "ÇÃO"};
+    const char* mixedCodes[] = {"MMB", "AB", "AB2", "AB_2", "A_B", "ABC", "Z00", "AB ", " ", "A"};
+    const char* const* codes = mixed ? mixedCodes : plainCodes;
     for (int c = 0; c < n; ++c) {
         std::vector<Tree> trees;
         const int count = rng.bounded(5) == 0 ? 0 : rng.bounded(60);

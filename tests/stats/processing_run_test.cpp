@@ -349,6 +349,29 @@ TEST(ProcessingRun, KeysTakeTheirPartsFromTheRecords) {
     EXPECT_EQ(number(species.at("Pop_01_ABCD"), "T_Vol"), 2.5);
 }
 
+// Numbers of different lengths and a code that begins another: each part of a key is ordered
+// with the "_" that follows it ("12_…" before "1_…", "AB2_…" before "AB_…"), in every table.
+TEST(ProcessingRun, TablesFollowTheByteOrderOfTheJoinedKeys) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"1", "12"}, 2, 0.5, 500);
+    addMeasuredTrees(pop, "1",
+                     {{1, 1, "AB", 1, 1, 1.0, 0.1, "B"}, {2, 2, "AB2", 1, 1, 2.0, 0.2, "C"}});
+    addMeasuredTrees(pop, "12",
+                     {{1, 1, "AB", 1, 1, 4.0, 0.4, "B"}, {2, 1, "AB2", 1, 1, 8.0, 0.8, "C"}});
+    process(pop);
+    EXPECT_EQ(keysOf(file(pop, "calc.mdb"), "0"),
+              QStringList({"AB_1_1", "AB2_1_2", "AB_12_1", "AB2_12_1"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "2"),
+              QStringList({" ", "Pop_01_AB2_12", "Pop_01_AB2_1", "Pop_01_AB_12", "Pop_01_AB_1"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "0"), QStringList({"Pop_01_AB2", "Pop_01_AB"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "3"),
+              QStringList({" ", "Pop_01_12_1", "Pop_01_1_2", "Pop_01_1_1"}));
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "4"), QStringList({" ", "Pop_01_12", "Pop_01_1"}));
+    const auto sub = recordsByKey(file(pop, "stat.mdb"), "3");
+    EXPECT_EQ(number(sub.at("Pop_01_12_1"), "T_Vol"), 12.0);
+    EXPECT_EQ(sub.at("Pop_01_12_1").at("Nome_Vulgar").toString(), "C");
+}
+
 // A record whose volume fields are all zero is dropped by the totals even with a basal area.
 TEST(ProcessingRun, RecordWithoutVolumeIsDroppedByTheTotals) {
     testsupport::TempFolder dir;
