@@ -136,6 +136,10 @@ struct AccumulationWriters {
     ResultTableWriter calc, unit, unitPerHa, speciesPerHa;
 };
 
+QStringList speciesUnitFields() {
+    return {keyField, nameField, "T_Vol", "T_G"};
+}
+
 // The writers of calc_ha.mdb and stat.mdb.
 struct StatisticsWriters {
     explicit StatisticsWriters(ResultFiles& f)
@@ -143,7 +147,7 @@ struct StatisticsWriters {
           species(f, ResultFile::Stat, "0", statisticsFields(true)),
           population(f, ResultFile::Stat, "1",
                      fieldsOf({statisticsFields(false), {studentDegreesField, studentTField}})),
-          speciesUnits(f, ResultFile::Stat, "2", {keyField, nameField, "T_Vol", "T_G"}),
+          speciesUnits(f, ResultFile::Stat, "2", speciesUnitFields()),
           subUnits(f, ResultFile::Stat, "3", {keyField, nameField, "T_Vol", "T_G"}),
           units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}) {}
 
@@ -231,8 +235,10 @@ void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
 }
 
 // stat.mdb "2" or "3": key, name, T_Vol, T_G.
-void writeTotals(ResultTableWriter& w, const std::vector<TotalsRecord>& records) {
-    for (const TotalsRecord& r : records) {
+void writeTotals(ResultTableWriter& w, std::vector<TotalsRecord>::const_iterator from,
+                 std::vector<TotalsRecord>::const_iterator to) {
+    for (; from != to; ++from) {
+        const TotalsRecord& r = *from;
         w.setText(0, r.key);
         w.setText(1, r.name);
         w.setNumber(2, r.tVol);
@@ -481,7 +487,10 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // accumulation files.
     const int threads = workerCount(int(units.size()), progress.threads);
     Chunks chunks(int(units.size()), threads);
-    ResultFiles files(populationFolder, chunks.count > 1 ? chunks.count : 0);
+    // With several threads, the records of stat.mdb "2" (one per species and unit) are also
+    // written side by side.
+    const int statisticsParts = threads > 1 ? threads : 0;
+    ResultFiles files(populationFolder, chunks.count > 1 ? chunks.count : 0, statisticsParts);
     Accumulation a{units,
                    population,
                    rulesOf(files, area),
@@ -517,6 +526,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     report();
     // What the chunks gathered, joined in the order of their units.
     std::vector<CalcTotal> calc;
+    size_t records = 0;
+    for (const Outcome& out : chunks.outcome) records += out.calc.size();
+    calc.reserve(records);
     StructureTally structure;
     QStringList refusals;
     qint64 refused = 0;
@@ -554,16 +566,32 @@ ProcessingSummary processPopulation(const QString& populationFolder,
 
     StatisticsWriters w(files);
     addPlaceholders(w);
-    const StatTables t =
-        computeStatTables(population, sampleNumbers, calc, summary.constants, progress.phases);
-    writeTotals(w.speciesUnits, t.speciesUnits);
+    const StatTables t = computeStatTables(population, sampleNumbers, calc, summary.constants,
+                                           progress.phases, threads);
+    std::vector<std::future<void>> speciesUnits;
+    if (statisticsParts == 0)
+        writeTotals(w.speciesUnits, t.speciesUnits.begin(), t.speciesUnits.end());
+    for (int k = 0; k < statisticsParts; ++k)
+        speciesUnits.push_back(std::async(std::launch::async, [&, k] {
+            const auto from = t.speciesUnits.begin() + ptrdiff_t(t.speciesUnits.size() * size_t(k) /
+                                                                 size_t(statisticsParts));
+            const auto to =
+                t.speciesUnits.begin() +
+                ptrdiff_t(t.speciesUnits.size() * size_t(k + 1) / size_t(statisticsParts));
+            files.createPart(ResultFile::Stat, k + 1);
+            {
+                ResultTableWriter part(files, ResultFile::Stat, "2", speciesUnitFields(), k + 1);
+                writeTotals(part, from, to);
+            }
+            files.closePart(ResultFile::Stat, k + 1);
+        }));
     for (const SpeciesStatistics& r : t.species) {
         w.species.setText(0, r.key);
         w.species.setText(1, r.name);
         setStatistics(w.species, 2, r.stats);
         w.species.add();
     }
-    writeTotals(w.subUnits, t.subUnits);
+    writeTotals(w.subUnits, t.subUnits.begin(), t.subUnits.end());
     w.population.setText(0, t.populationKey);
     setStatistics(w.population, 1, t.population);
     w.population.setNumber(1 + 2 * statisticsFieldCount, double(summary.constants.tDegrees));
@@ -575,6 +603,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         w.units.setNumber(2, r.stG);
         w.units.add();
     }
+    for (std::future<void>& f : speciesUnits) f.get();
     summary.structure = computeForestStructure(structure, design, names);
     writeStructure(files, summary.structure);
     for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure})

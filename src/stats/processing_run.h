@@ -33,7 +33,7 @@ struct ProcessingProgress {
     host::ProgressFn units;  // SSPanel3: through the primary units, c / Nro_UP
     host::ProgressFn trees;  // SSPanel1: through the records of the current unit
     std::function<void(double percent)> phases;  // ProgressBar1: 12.5 after each eighth
-    // The threads that read the units side by side; 0: one per processor, at most 6. Each
+    // The threads that read the units side by side; 0: one per processor, at most 16. Each
     // accumulates a run of consecutive units, and the units are reported as they end.
     int threads = 0;
 };

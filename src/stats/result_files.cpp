@@ -88,8 +88,8 @@ std::string pragmaOf(SQLite::Database& db, const std::string& pragma) {
     return st.executeStep() ? st.getColumn(0).getString() : std::string();
 }
 
-// The files whose records the threads of a run write side by side.
-bool hasParts(ResultFile file) {
+// The files whose records the threads of a run write side by side, unit after unit.
+bool hasUnitParts(ResultFile file) {
     return file == ResultFile::Calc || file == ResultFile::CalcAm || file == ResultFile::CalcFis;
 }
 
@@ -140,7 +140,7 @@ QString newResultPath(const QString& path) {
     return store::newFilePath(path);
 }
 
-ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
+ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statisticsParts) {
     // Each file is first opened on its own: that checks it is a database of this program (an
     // interrupted write of its own is rolled back then) and reads its tables' declared types.
     for (int i = 0; i < resultFileCount; ++i) {
@@ -159,18 +159,21 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts) {
                 }
     }
     removeStaleParts();
-    closed_ = std::make_unique<std::atomic<bool>[]>(size_t(parts));
-    for (int k = 0; k < parts; ++k) closed_[k] = false;
+    for (int i = 0; i < resultFileCount; ++i) {
+        const int count = hasUnitParts(ResultFile(i))         ? parts
+                          : ResultFile(i) == ResultFile::Stat ? statisticsParts
+                                                              : 0;
+        parts_[i].resize(size_t(count));
+        images_[i].resize(size_t(count));
+        closed_[i] = std::make_unique<std::atomic<bool>[]>(size_t(count));
+        for (int k = 0; k < count; ++k) closed_[i][k] = false;
+    }
     try {
         // The files are created side by side: they share nothing.
         std::array<std::future<void>, resultFileCount> created;
         for (int i = 0; i < resultFileCount; ++i)
-            created[i] = std::async(std::launch::async, [this, i, parts] {
+            created[i] = std::async(std::launch::async, [this, i] {
                 create(i);
-                if (hasParts(ResultFile(i))) {
-                    parts_[i].resize(parts);
-                    images_[i].resize(parts);
-                }
                 store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
             });
         for (std::future<void>& f : created) f.get();  // the others end before `created` does
@@ -187,13 +190,15 @@ ResultFiles::~ResultFiles() {
 // The part files that a run of an earlier version killed while it filled them left behind
 // ("calc.mdb.parte7"): the parts are now kept in memory, and nothing else would remove these.
 void ResultFiles::removeStaleParts() {
+    // One listing of the folder, which holds a file per unit.
+    const QDir folder = QFileInfo(paths_[0]).absoluteDir();
+    const QStringList stale =
+        folder.entryList({QStringLiteral("*.parte*")}, QDir::Files | QDir::System);
     for (int i = 0; i < resultFileCount; ++i) {
-        if (!hasParts(ResultFile(i))) continue;
-        const QFileInfo file(paths_[i]);
-        const QString prefix = file.fileName() + QStringLiteral(".parte");
-        const QDir folder = file.absoluteDir();
-        for (const QString& name : folder.entryList({prefix + u'*'}, QDir::Files | QDir::System))
-            QFile::remove(folder.filePath(name));
+        if (!hasUnitParts(ResultFile(i))) continue;
+        const QString prefix = QFileInfo(paths_[i]).fileName() + QStringLiteral(".parte");
+        for (const QString& name : stale)
+            if (name.startsWith(prefix)) QFile::remove(folder.filePath(name));
     }
 }
 
@@ -281,10 +286,11 @@ std::string ResultFiles::withAddedFields(SQLite::Database& db, int file, const Q
 
 void ResultFiles::createParts(int part) {
     for (int i = 0; i < resultFileCount; ++i)
-        if (hasParts(ResultFile(i))) createPart(i, part);
+        if (hasUnitParts(ResultFile(i))) createPart(ResultFile(i), part);
 }
 
-void ResultFiles::createPart(int i, int part) {
+void ResultFiles::createPart(ResultFile file, int part) {
+    const int i = int(file);
     // A part lives only while the run does, and in memory: its pages never go through the
     // file system, and the append reads them from its image.
     store::engineStep(paths_[i], [&] {
@@ -299,27 +305,30 @@ void ResultFiles::createPart(int i, int part) {
 }
 
 void ResultFiles::closeParts(int part) {
-    for (int i = 0; i < resultFileCount; ++i) {
-        if (!hasParts(ResultFile(i))) continue;
-        store::engineStep(paths_[i], [&] {
-            SQLite::Database& db = *parts_[i][part - 1];
-            db.exec("COMMIT");
-            sqlite3_int64 size = 0;
-            unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
-            if (!bytes)
-                throw store::Error(QStringLiteral("Memória insuficiente para processar a "
-                                                  "população (%1).")
-                                       .arg(resultFileName(ResultFile(i))));
-            images_[i][part - 1] = {bytes, size};
-            parts_[i][part - 1].reset();
-        });
-    }
-    closed_[part - 1].store(true, std::memory_order_release);
+    for (int i = 0; i < resultFileCount; ++i)
+        if (hasUnitParts(ResultFile(i))) closePart(ResultFile(i), part);
+}
+
+void ResultFiles::closePart(ResultFile file, int part) {
+    const int i = int(file);
+    store::engineStep(paths_[i], [&] {
+        SQLite::Database& db = *parts_[i][part - 1];
+        db.exec("COMMIT");
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
+        if (!bytes)
+            throw store::Error(QStringLiteral("Memória insuficiente para processar a "
+                                              "população (%1).")
+                                   .arg(resultFileName(file)));
+        images_[i][part - 1] = {bytes, size};
+        parts_[i][part - 1].reset();
+    });
+    closed_[i][part - 1].store(true, std::memory_order_release);
 }
 
 void ResultFiles::appendClosedParts() {
     for (int i = 0; i < resultFileCount; ++i) {
-        if (!hasParts(ResultFile(i))) continue;
+        if (parts_[i].empty()) continue;
         const std::unique_lock<std::mutex> lock(appending_[i], std::try_to_lock);
         if (lock.owns_lock()) appendParts(i, false);
     }
@@ -330,7 +339,7 @@ void ResultFiles::appendParts(int i, bool all) {
     const int parts = int(parts_[i].size());
     store::engineStep(paths_[i], [&] {
         for (int& k = appended_[i]; k < parts; ++k) {
-            if (!all && !closed_[k].load(std::memory_order_acquire)) return;
+            if (!all && !closed_[i][k].load(std::memory_order_acquire)) return;
             // A part is attached outside a transaction; the new file has no journal and is not
             // yet synced, so each commit only hands its pages to the file.
             if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
@@ -380,8 +389,10 @@ void ResultFiles::finish(ResultFile file) {
         // discards it) are written with the indexes in one synced commit.
         if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
-        db.exec("PRAGMA threads=2");              // the indexes sorted by helper threads
-        db.exec("PRAGMA temp_store=MEMORY");      // and in memory, without temporary files
+        // The keys of an index are sorted in runs of the page cache's size by helper threads
+        // and merged through temporary files: the engine's memory store of such runs is much
+        // slower to merge from.
+        db.exec("PRAGMA threads=4");
         db.exec("BEGIN");
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");

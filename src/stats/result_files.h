@@ -50,8 +50,9 @@ public:
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
     // parts, databases in memory that threads fill at the same time, each part by one thread:
     // the records of part 1, 2, … are appended in this order after those written on the file
-    // itself, each part as soon as it and the parts before it are closed.
-    explicit ResultFiles(const QString& populationFolder, int parts = 0);
+    // itself, each part as soon as it and the parts before it are closed. stat.mdb can have
+    // `statisticsParts` parts of its own, filled and appended the same way.
+    explicit ResultFiles(const QString& populationFolder, int parts = 0, int statisticsParts = 0);
     // Without commit(), the new files are removed.
     ~ResultFiles();
     ResultFiles(const ResultFiles&) = delete;
@@ -65,12 +66,15 @@ public:
     const QString& path(ResultFile file) const { return paths_[int(file)]; }
     const store::TableInfo& table(ResultFile file, const QString& name) const;
 
-    // Creates part `part` (1 … parts) of each file that has parts; different parts can be
-    // created on different threads.
+    // Creates part `part` (1 … parts) of calc.mdb, calc_am.mdb and calc_fis.mdb; different
+    // parts can be created on different threads.
     void createParts(int part);
     // The part's records are complete: its databases are committed and closed, their images
     // kept for the append, by the thread that filled them; nothing may write to them afterwards.
     void closeParts(int part);
+    // The same for one part of one file.
+    void createPart(ResultFile file, int part);
+    void closePart(ResultFile file, int part);
     // Appends to each new file, in their order, the parts closed so far that follow the ones
     // already appended. Any thread may call it while the others fill their parts; a file that
     // another thread is appending to is left to that thread (the parts it has not reached are
@@ -106,14 +110,14 @@ private:
     };
     // The fields an older file lacks, added to its new file.
     std::array<std::vector<AddedColumn>, resultFileCount> added_;
-    std::unique_ptr<std::atomic<bool>[]> closed_;  // per part, set by the thread that closes it
+    // Per file and part, set by the thread that closes the part.
+    std::array<std::unique_ptr<std::atomic<bool>[]>, resultFileCount> closed_;
     std::array<int, resultFileCount> appended_{};  // the parts already appended to each file
     bool committed_ = false;
 
     void create(int file);
     std::string withAddedFields(SQLite::Database& db, int file, const QString& table,
                                 const std::string& sql);
-    void createPart(int file, int part);
     void discard();
     void removeStaleParts();
     // Appends the closed parts that follow those already appended; with `all`, every part,

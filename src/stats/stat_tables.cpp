@@ -3,6 +3,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdint>
+#include <future>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <unordered_map>
@@ -72,11 +74,12 @@ public:
                 return codes_[species[i]] + '_' + numbers_[units[i]] + '_' +
                        std::to_string(usValues[usAt[i]]);
             });
-        std::vector<uint64_t> keys(species.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = uint64_t(codeRank_[species[i]]) << 42 |
-                      uint64_t(numberRank_[units[i]]) << 21 | uint64_t(usRank_[usAt[i]]);
-        return sorted(keys);
+        // The last part first: each pass keeps the order of the one before among equal ranks.
+        std::vector<int> order(species.size());
+        std::iota(order.begin(), order.end(), 0);
+        order = byRank(order, usRank_, usAt);
+        order = byRank(order, numberRank_, units);
+        return byRank(order, codeRank_, species);
     }
 
     // code_number of each (species, unit) pair.
@@ -117,6 +120,17 @@ private:
         return keyOrder(keys);
     }
 
+    // `order` ordered by rank[part[i]], equal ranks kept in their order (a counting sort).
+    static std::vector<int> byRank(const std::vector<int>& order, const std::vector<int>& rank,
+                                   const std::vector<int>& part) {
+        std::vector<int> start(rank.size() + 1, 0);
+        for (int i : order) ++start[size_t(rank[part[i]]) + 1];
+        for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+        std::vector<int> sorted(order.size());
+        for (int i : order) sorted[size_t(start[size_t(rank[part[i]])]++)] = i;
+        return sorted;
+    }
+
     // The keys are those of different records: no two are equal.
     static std::vector<int> sorted(const std::vector<uint64_t>& keys) {
         std::vector<std::pair<uint64_t, int>> keyed(keys.size());
@@ -132,6 +146,88 @@ uint64_t pairKey(int a, int b) {
     return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
 }
 
+// What the walk of calc.mdb "0" takes of each record, laid out in the walk's order.
+struct Step {
+    int record, species, unit, us;
+    double tv, tg;
+};
+
+// Phases A to D on the steps [begin, end) of the walk, which hold every record of their
+// species: the records of tables "2" and "0" of those species, in the order they are created.
+struct SpeciesTables {
+    std::vector<TotalsRecord> speciesUnits;
+    std::vector<SpeciesStatistics> species;
+};
+
+SpeciesTables speciesTables(const Step* begin, const Step* end, const std::vector<CalcTotal>& calc,
+                            const QString& prefix, const QStringList& sampleNumbers,
+                            const KeyOrders& orders, int speciesCount,
+                            const RunConstants& constants) {
+    SpeciesTables t;
+    // A: totals per species × primary unit (table "2"), created in the walk.
+    std::unordered_map<uint64_t, int> speciesUnitIndex;
+    std::vector<int> speciesUnitSpecies, speciesUnitUnit;
+    uint64_t lastPair = ~uint64_t(0);
+    int at = -1;
+    for (const Step* r = begin; r != end; ++r) {
+        const uint64_t pair = pairKey(r->species, r->unit);
+        if (pair != lastPair) {
+            lastPair = pair;
+            // By parts, a pair once left is never met again.
+            bool added = true;
+            if (orders.byParts()) {
+                at = int(t.speciesUnits.size());
+            } else {
+                const auto it = speciesUnitIndex.try_emplace(pair, int(t.speciesUnits.size()));
+                at = it.first->second;
+                added = it.second;
+            }
+            if (added) {
+                const CalcTotal& c = calc[r->record];
+                t.speciesUnits.push_back(
+                    {prefix + c.code + u'_' + sampleNumbers[r->unit], c.name, 0, 0});
+                speciesUnitSpecies.push_back(r->species);
+                speciesUnitUnit.push_back(r->unit);
+            }
+        }
+        t.speciesUnits[at].tVol += r->tv;
+        t.speciesUnits[at].tG += r->tg;
+    }
+
+    // B: totals and secondary-unit sums of squares per species (table "0").
+    std::vector<int> recordOfSpecies(size_t(speciesCount), -1);
+    for (const Step* r = begin; r != end; ++r) {
+        int& record = recordOfSpecies[r->species];
+        if (record < 0) {
+            const CalcTotal& c = calc[r->record];
+            t.species.push_back({prefix + c.code, c.name, {}});
+            record = int(t.species.size()) - 1;
+        }
+        StatisticsRecord& s = t.species[record].stats;
+        s.vol.T += r->tv;
+        s.g.T += r->tg;
+        s.vol.T_2 += r->tv * r->tv;
+        s.g.T_2 += r->tg * r->tg;
+    }
+
+    // C: primary-unit sums of squares per species, in the keyed walk of table "2" (by parts,
+    // the order the pairs were created in).
+    const auto sumSquares = [&](int i) {
+        const TotalsRecord& u = t.speciesUnits[i];
+        StatisticsRecord& s = t.species[recordOfSpecies[speciesUnitSpecies[i]]].stats;
+        s.vol.TT_2 += u.tVol * u.tVol;
+        s.g.TT_2 += u.tG * u.tG;
+    };
+    if (orders.byParts())
+        for (int i = 0; i < int(t.speciesUnits.size()); ++i) sumSquares(i);
+    else
+        for (int i : orders.ofSpeciesUnits(speciesUnitSpecies, speciesUnitUnit)) sumSquares(i);
+
+    // D: statistics per species.
+    for (SpeciesStatistics& s : t.species) computeStatistics(s.stats, constants);
+    return t;
+}
+
 }  // namespace
 
 std::string calcKeyBytes(const QString& code, const QString& sampleNumber, int us) {
@@ -140,7 +236,7 @@ std::string calcKeyBytes(const QString& code, const QString& sampleNumber, int u
 
 StatTables computeStatTables(const QString& tag, const QStringList& sampleNumbers,
                              const std::vector<CalcTotal>& calc, const RunConstants& constants,
-                             const std::function<void(double)>& phaseDone) {
+                             const std::function<void(double)>& phaseDone, int threads) {
     const auto done = [&](double percent) {
         if (phaseDone) phaseDone(percent);
     };
@@ -179,83 +275,36 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     for (const QString& n : sampleNumbers) numberBytes.push_back(bytes(n));
     const KeyOrders orders(codeBytes, numberBytes, usValues);
 
-    // The keyed walk of calc.mdb "0", with what the phases take of each record laid out in the
-    // walk's order.
-    struct Step {
-        int record, species, unit, us;
-        double tv, tg;
-    };
+    // The keyed walk of calc.mdb "0".
     std::vector<Step> walk;
     walk.reserve(calc.size());
     for (int i : orders.ofCalc(speciesOf, unitOf, usOf, usValues))
         walk.push_back({i, speciesOf[i], unitOf[i], usOf[i], calc[i].tv, calc[i].tg});
     speciesOf = unitOf = usOf = {};
 
-    // A: totals per species × primary unit (table "2"), created in the walk.
-    std::unordered_map<uint64_t, int> speciesUnitIndex;
-    std::vector<int> speciesUnitSpecies, speciesUnitUnit;
-    uint64_t lastPair = ~uint64_t(0);
-    int at = -1;
-    for (const Step& r : walk) {
-        const uint64_t pair = pairKey(r.species, r.unit);
-        if (pair != lastPair) {
-            lastPair = pair;
-            // By parts, a pair once left is never met again.
-            bool added = true;
-            if (orders.byParts()) {
-                at = int(t.speciesUnits.size());
-            } else {
-                const auto it = speciesUnitIndex.try_emplace(pair, int(t.speciesUnits.size()));
-                at = it.first->second;
-                added = it.second;
-            }
-            if (added) {
-                const CalcTotal& c = calc[r.record];
-                t.speciesUnits.push_back(
-                    {prefix + c.code + u'_' + sampleNumbers[r.unit], c.name, 0, 0});
-                speciesUnitSpecies.push_back(r.species);
-                speciesUnitUnit.push_back(r.unit);
-            }
-        }
-        t.speciesUnits[at].tVol += r.tv;
-        t.speciesUnits[at].tG += r.tg;
+    // A to D. By parts, the records of one species follow one another in the walk, and runs
+    // of whole species are formed side by side; otherwise in one run.
+    std::vector<size_t> bounds{0};
+    if (orders.byParts() && threads > 1) {
+        const size_t share = walk.size() / size_t(threads) + 1;
+        for (size_t i = 1; i < walk.size(); ++i)
+            if (walk[i].species != walk[i - 1].species && i - bounds.back() >= share)
+                bounds.push_back(i);
     }
-    done(12.5);
-
-    // B: totals and secondary-unit sums of squares per species (table "0").
-    std::vector<int> recordOfSpecies(codes.size(), -1);
-    for (const Step& r : walk) {
-        int& record = recordOfSpecies[r.species];
-        if (record < 0) {
-            const CalcTotal& c = calc[r.record];
-            t.species.push_back({prefix + c.code, c.name, {}});
-            record = int(t.species.size()) - 1;
-        }
-        StatisticsRecord& s = t.species[record].stats;
-        s.vol.T += r.tv;
-        s.g.T += r.tg;
-        s.vol.T_2 += r.tv * r.tv;
-        s.g.T_2 += r.tg * r.tg;
+    bounds.push_back(walk.size());
+    std::vector<std::future<SpeciesTables>> runs;
+    for (size_t k = 0; k + 1 < bounds.size(); ++k)
+        runs.push_back(std::async(std::launch::async, [&, k] {
+            return speciesTables(walk.data() + bounds[k], walk.data() + bounds[k + 1], calc, prefix,
+                                 sampleNumbers, orders, int(codes.size()), constants);
+        }));
+    for (std::future<SpeciesTables>& run : runs) {
+        SpeciesTables part = run.get();
+        std::move(part.speciesUnits.begin(), part.speciesUnits.end(),
+                  std::back_inserter(t.speciesUnits));
+        std::move(part.species.begin(), part.species.end(), std::back_inserter(t.species));
     }
-    done(25);
-
-    // C: primary-unit sums of squares per species, in the keyed walk of table "2" (by parts,
-    // the order the pairs were created in).
-    const auto sumSquares = [&](int i) {
-        const TotalsRecord& u = t.speciesUnits[i];
-        StatisticsRecord& s = t.species[recordOfSpecies[speciesUnitSpecies[i]]].stats;
-        s.vol.TT_2 += u.tVol * u.tVol;
-        s.g.TT_2 += u.tG * u.tG;
-    };
-    if (orders.byParts())
-        for (int i = 0; i < int(t.speciesUnits.size()); ++i) sumSquares(i);
-    else
-        for (int i : orders.ofSpeciesUnits(speciesUnitSpecies, speciesUnitUnit)) sumSquares(i);
-    done(37.5);
-
-    // D: statistics per species.
-    for (SpeciesStatistics& s : t.species) computeStatistics(s.stats, constants);
-    done(50);
+    for (const double percent : {12.5, 25.0, 37.5, 50.0}) done(percent);
 
     // E: totals per primary unit × secondary unit (table "3"), created in the walk.
     std::vector<int> subUnitAt(size_t(sampleNumbers.size()) * usValues.size(), -1);

@@ -62,10 +62,12 @@ struct StatTables {
 
 // Phases A to H. `tag` is the population tag (the population folder's name), `sampleNumbers`
 // the sample numbers as listed (CalcTotal::unit indexes them). `phaseDone` is told the share of
-// the work done after each phase: 12.5, 25, … 100.
+// the work done after each phase: 12.5, 25, … 100. Phases A to D can be formed for groups of
+// species side by side, on up to `threads` threads.
 StatTables computeStatTables(const QString& tag, const QStringList& sampleNumbers,
                              const std::vector<CalcTotal>& calc, const RunConstants& constants,
-                             const std::function<void(double percent)>& phaseDone = {});
+                             const std::function<void(double percent)>& phaseDone = {},
+                             int threads = 1);
 
 // The key of calc.mdb "0" (code, "_", sample number, "_", US) as its UTF-8 bytes: the order of
 // the keyed walk.

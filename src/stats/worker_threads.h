@@ -7,9 +7,9 @@
 
 namespace stats {
 
-// At most so many threads: each holds its own page caches and allocator pool, and a million
-// trees on more threads would pass 200 MB.
-inline constexpr int maxWorkers = 6;
+// At most so many threads: each holds its own page caches, allocator pool and the part it
+// fills in memory (a million trees take about 300 MB on 16 threads, 270 MB on 6).
+inline constexpr int maxWorkers = 16;
 
 // The threads for `tasks` independent tasks: `requested` if above 0, otherwise one per
 // processor; at most maxWorkers, at most one per task, at least one.
