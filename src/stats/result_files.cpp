@@ -337,6 +337,7 @@ void ResultFiles::appendClosedParts() {
 void ResultFiles::appendParts(int i, bool all) {
     SQLite::Database& db = *new_[i];
     const int parts = int(parts_[i].size());
+    const int before = appended_[i];
     store::engineStep(paths_[i], [&] {
         for (int& k = appended_[i]; k < parts; ++k) {
             if (!all && !closed_[i][k].load(std::memory_order_acquire)) return;
@@ -364,6 +365,8 @@ void ResultFiles::appendParts(int i, bool all) {
             db.exec("DETACH DATABASE parte");
         }
     });
+    // The records appended go to disk while the run goes on.
+    if (appended_[i] > before) store::startWriteback(newResultPath(paths_[i]));
 }
 
 void ResultFiles::discard() {
@@ -390,9 +393,10 @@ void ResultFiles::finish(ResultFile file) {
         if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
         // The keys of an index are sorted in runs of the page cache's size by helper threads
-        // and merged through temporary files: the engine's memory store of such runs is much
-        // slower to merge from.
-        db.exec("PRAGMA threads=4");
+        // and merged through temporary files: small runs keep the helpers busy, and the
+        // engine's memory store of such runs is much slower to merge from.
+        db.exec("PRAGMA threads=8");
+        db.exec("PRAGMA cache_size=-1024");
         db.exec("BEGIN");
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");

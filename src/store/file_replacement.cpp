@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <future>
+#include <mutex>
 
 #include "store/error.h"
 #include "store/link_guard.h"
@@ -95,6 +97,34 @@ void removePreviousLinks(const QStringList& targets) {
     for (const QString& t : targets) fs::remove(fsPath(previousPath(t)), ignored);
 }
 
+// The old files a replacement leaves under their previous names ("calc.mdb.anterior") once the
+// new ones are in place are removed on a thread of their own: giving back the blocks of large
+// files takes as long as a good part of the run, and nothing needs to wait for it. The next
+// replacement, a pending one being finished, and the end of the program wait for it first, so
+// that an old file is never removed while a replacement may still need it.
+class OldFileRemoval {
+public:
+    ~OldFileRemoval() { wait(); }
+    void wait() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_.valid()) pending_.get();
+    }
+    void start(const QStringList& targets) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_.valid()) pending_.get();
+        pending_ = std::async(std::launch::async, [targets] { removePreviousLinks(targets); });
+    }
+
+private:
+    std::mutex mutex_;
+    std::future<void> pending_;
+};
+
+OldFileRemoval& oldFileRemoval() {
+    static OldFileRemoval removal;
+    return removal;
+}
+
 // A name of the manifest: a plain file name of the folder, nothing that leads elsewhere.
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
@@ -109,6 +139,7 @@ QString newFilePath(const QString& path) {
 
 void replaceTogether(const QStringList& targets) {
     if (targets.isEmpty()) return;
+    oldFileRemoval().wait();
     const QString folder = QFileInfo(targets[0]).absolutePath();
     QStringList names;
     for (const QString& t : targets) {
@@ -154,10 +185,26 @@ void replaceTogether(const QStringList& targets) {
     }
     syncPath(folder, true);
     removeManifest(folder);
-    removePreviousLinks(targets);
+    oldFileRemoval().start(targets);
+}
+
+void startWriteback(const QString& path) {
+#ifdef __linux__
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+#else
+    (void)path;
+#endif
+}
+
+void waitForOldFileRemoval() {
+    oldFileRemoval().wait();
 }
 
 void completePendingReplacement(const QString& folder) {
+    oldFileRemoval().wait();
     // A manifest still under its temporary name was cut off before any rename.
     const QString temporary = temporaryManifestPath(folder);
     if (QFileInfo(temporary).isFile() && !QFileInfo(temporary).isSymLink())

@@ -25,6 +25,15 @@ QString newFilePath(const QString& path);
 // an Error naming the file; the new files then stay for the caller to remove.
 void replaceTogether(const QStringList& targets);
 
+// Starts writing to disk what the file holds that is not there yet, without waiting for it:
+// the sync that later makes the file durable then has little left to wait for.
+void startWriteback(const QString& path);
+
+// Waits until the old files of the replacements made so far are removed: replaceTogether()
+// returns once the new files are in place and on disk, and removes the old ones meanwhile. A
+// process that forks and goes on without exec must call it first.
+void waitForOldFileRemoval();
+
 // Finishes a replacement left pending in the folder, if any, and removes what it left behind.
 // Throws an Error when it cannot (the folder read-only, say): the population must not be used
 // with mismatched files.

@@ -12,6 +12,7 @@
 #include "processing_fixture.h"
 #include "stats/processing_screen.h"
 #include "store/error.h"
+#include "store/file_replacement.h"
 #include "store/population_db.h"
 
 using namespace processingtest;
@@ -36,8 +37,10 @@ double number(const Record& r, const char* field) {
     return r.at(field).toDouble();
 }
 
-// Files a run builds beside the result files, which must not outlive it.
+// Files a run builds beside the result files, which must not outlive it (the old result
+// files go once their removal, which the run leaves running, has ended).
 QStringList strayFiles(const QString& pop) {
+    store::waitForOldFileRemoval();
     QStringList stray;
     for (const QString& name : QDir(pop).entryList(QDir::Files))
         if (name.contains(".mdb.")) stray << name;

@@ -57,6 +57,9 @@ TEST_P(CutReplacement, NextOpeningFinishesIt) {
     moreTrees(pop);
 
     const int cutAfter = GetParam();
+    // The child is a copy of this process without its other threads: the removal of the old
+    // files that the run above left running must have ended.
+    store::waitForOldFileRemoval();
     EXPECT_EXIT(
         {
             store::setReplacementFaultSeam([cutAfter](int renamed) {
@@ -79,6 +82,23 @@ TEST_P(CutReplacement, NextOpeningFinishesIt) {
 
 INSTANTIATE_TEST_SUITE_P(AfterRename, CutReplacement,
                          testing::Range(1, stats::resultFileCount + 1));
+
+// The run returns once the new files are in place; the old ones are removed meanwhile, and a
+// run right after waits for that before it replaces them in turn.
+TEST(ResultReplacement, OldFilesGoWhileTheNextRunWaitsForThem) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+    const QString first = resultState(pop);
+    moreTrees(pop);
+    process(pop);
+    const QString second = resultState(pop);
+    ASSERT_NE(first, second);
+    process(pop);
+    EXPECT_EQ(resultState(pop), second);
+    store::waitForOldFileRemoval();
+    EXPECT_EQ(leftovers(pop), QStringList());
+}
 
 TEST(ResultReplacement, FailedRenamePutsBackTheOldFiles) {
     testsupport::TempFolder dir;
