@@ -1,6 +1,7 @@
 #include "stats/stat_tables.h"
 
 #include <QHash>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cstdint>
 #include <future>
@@ -185,7 +186,7 @@ SpeciesTables speciesTables(const Step* begin, const Step* end, const std::vecto
             if (added) {
                 const CalcTotal& c = calc[r->record];
                 t.speciesUnits.push_back(
-                    {prefix + c.code + u'_' + sampleNumbers[r->unit], c.name, 0, 0});
+                    {QString(prefix % c.code % u'_' % sampleNumbers[r->unit]), c.name, 0, 0});
                 speciesUnitSpecies.push_back(r->species);
                 speciesUnitUnit.push_back(r->unit);
             }
@@ -314,7 +315,7 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
         if (record < 0) {
             record = int(t.subUnits.size());
             t.subUnits.push_back(
-                {prefix + sampleNumbers[r.unit] + u'_' + QString::number(usValues[r.us]),
+                {QString(prefix % sampleNumbers[r.unit] % u'_' % QString::number(usValues[r.us])),
                  calc[r.record].name, 0, 0});
             subUnitUnit.push_back(r.unit);
             subUnitUs.push_back(r.us);
