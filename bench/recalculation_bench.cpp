@@ -1,15 +1,20 @@
 // The recalculation of a population of 100 000 trees (1000 sample units of 100 trees) against
-// its floor: a plain loop that opens each unit once, reads the same three fields of every tree
-// and writes three fields back, in one transaction per unit. The recalculation should stay
-// within twice the floor.
+// its floor written with the plain engine API: each unit opened once, the three fields the
+// measures come from read for every tree and four fields written back, in one transaction per
+// unit. On a disk the synced commits of the units are most of both; on a memory file system
+// (TMPDIR=/dev/shm) the rest shows.
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "fielddata/processing_variables.h"
 #include "measures/recalculation.h"
@@ -106,31 +111,61 @@ void BM_Recalculation(benchmark::State& state) {
 }
 BENCHMARK(BM_Recalculation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FloorReadThreeWriteThree(benchmark::State& state) {
+// The floor, as a user's script would do it with the plain engine API: each unit opened once,
+// CAP, H_Com and Código of every tree read as the engine holds them, and Volume, Area_Basal,
+// C_CAP and Nome_Vulgar written back by one prepared UPDATE, in one transaction per unit.
+void BM_Floor(benchmark::State& state) {
     Population& p = population();
-    const QStringList read = {"CAP", "H_Com", "Código"};
-    const QStringList written = {"Volume", "Area_Basal", "C_CAP"};
-    struct Row {
-        qint64 rowid;
-        QVariant cap, height, code;
+    const auto check = [](sqlite3* db, int rc, int expected) {
+        if (rc != expected) throw std::runtime_error(sqlite3_errmsg(db));
     };
     for (auto _ : state) {
         for (const QString& path : p.unitPaths) {
-            store::Database db(path);
-            store::Transaction t(db);
+            sqlite3* db = nullptr;
+            check(db,
+                  sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                  SQLITE_OK);
+            check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            struct Row {
+                sqlite3_int64 rowid;
+                double cap, height;
+                std::string code;
+            };
             std::vector<Row> rows;
-            store::scanTable(db, "0", read, [&](qint64 rowid, const std::vector<QVariant>& v) {
-                rows.push_back({rowid, v[0], v[1], v[2]});
-            });
-            store::RowWriter writer(db, "0", written);
-            for (const Row& r : rows)
-                writer.write(r.rowid, {r.cap.toDouble(), r.height.toDouble(), 1});
-            t.commit();
+            const auto prepare = [&](const char* sql) {
+                sqlite3_stmt* st = nullptr;
+                check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK);
+                return st;
+            };
+            sqlite3_stmt* read =
+                prepare("SELECT rowid, \"CAP\", \"H_Com\", \"Código\" FROM \"0\" ORDER BY rowid");
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(read, 3));
+                rows.push_back({sqlite3_column_int64(read, 0), sqlite3_column_double(read, 1),
+                                sqlite3_column_double(read, 2), code ? code : ""});
+            }
+            sqlite3_finalize(read);
+            sqlite3_stmt* write = prepare(
+                "UPDATE \"0\" SET \"Volume\" = ?, \"Area_Basal\" = ?, \"C_CAP\" = ?, "
+                "\"Nome_Vulgar\" = ? WHERE rowid = ?");
+            for (const Row& r : rows) {
+                sqlite3_bind_double(write, 1, double(float(r.cap * r.height)));
+                sqlite3_bind_double(write, 2, double(float(r.cap)));
+                sqlite3_bind_int(write, 3, 1);
+                sqlite3_bind_text(write, 4, r.code.data(), int(r.code.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(write, 5, r.rowid);
+                check(db, sqlite3_step(write), SQLITE_DONE);
+                sqlite3_reset(write);
+            }
+            sqlite3_finalize(write);
+            check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
         }
     }
     state.SetItemsProcessed(state.iterations() * unitCount * treesPerUnit);
 }
-BENCHMARK(BM_FloorReadThreeWriteThree)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -97,6 +97,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     for (const QString& line : codeListingTitle()) codes.line(line);
 
     const qint64 n = qint64(units.size());
+    UnitRewriter rewriter(settings);
     for (qint64 i = 0; i < n; ++i) {
         const Unit& unit = units[size_t(i)];
         if (progress.unitStarted) progress.unitStarted(unit.number);
@@ -116,8 +117,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
             codes.text(unit.listingPath).nextZone().text(code).endLine();
         };
         try {
-            store::Database db(unit.path);
-            result.trees += rewriteUnitTrees(db, settings, pass, progress.trees);
+            result.trees += rewriter.rewrite(unit.path, pass, progress.trees);
         } catch (const store::Error& e) {
             throw store::Error(QStringLiteral("O recálculo parou na unidade amostral %1: %2 %3")
                                    .arg(unit.number, e.message(), partialRunLine(i, n)));

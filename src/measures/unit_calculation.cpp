@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "measures/tree_measures.h"
+#include "store/database.h"
 #include "store/engine_error.h"
+#include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/storage_rules.h"
 
@@ -147,18 +149,16 @@ struct Finalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
-store::Error engineFailure(store::Database& db) {
-    sqlite3* handle = db.sqlite().getHandle();
-    return store::engineError(db.path(), sqlite3_extended_errcode(handle),
-                              QString::fromUtf8(sqlite3_errmsg(handle)));
+store::Error engineFailure(sqlite3* db, const QString& path) {
+    return store::engineError(path, sqlite3_extended_errcode(db),
+                              QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-Statement prepared(store::Database& db, const std::string& sql) {
+Statement prepared(sqlite3* db, const QString& path, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db.sqlite().getHandle(), sql.c_str(), int(sql.size()), &st, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
-        throw engineFailure(db);
+        throw engineFailure(db, path);
     }
     return Statement(st);
 }
@@ -179,6 +179,139 @@ void bindNumber(sqlite3_stmt* st, int index, double value, const store::Column& 
         sqlite3_bind_int64(st, index, sqlite3_int64(held.value));
 }
 
+// The statements and field types of a pass on a tree table.
+struct PassSchema {
+    std::string tableSql;  // the table's declaration, as the file's schema holds it
+    QStringList extraFields;
+    QString table;  // as the schema spells it
+    std::string select, update;
+    std::vector<store::Column> written;
+};
+
+PassSchema passSchema(const store::TableInfo& info, const QStringList& extraFields) {
+    PassSchema s;
+    s.extraFields = extraFields;
+    s.table = info.name;
+    const auto columnOf = [&](const QString& field) { return info.columns[info.column(field)]; };
+    s.select = "SELECT rowid";
+    for (const QString& f : readFields) s.select += ", " + store::quoted(columnOf(f).name);
+    s.select += " FROM " + store::quoted(info.name) + " ORDER BY rowid";
+    std::string sets;
+    for (const QString& f : measureFields + extraFields) {
+        s.written.push_back(columnOf(f));
+        sets += (sets.empty() ? "" : ", ") + store::quoted(s.written.back().name) + " = ?";
+    }
+    s.update = "UPDATE " + store::quoted(info.name) + " SET " + sets + " WHERE rowid = ?";
+    return s;
+}
+
+// The pass itself, inside the caller's transaction on `db`.
+qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
+                    const MeasureSettings& settings, const UnitPass& pass,
+                    const host::ProgressFn& trees) {
+    std::vector<TreeRow> rows;
+    {
+        const Statement read = prepared(db, path, schema.select);
+        sqlite3_stmt* st = read.get();
+        int step;
+        while ((step = sqlite3_step(st)) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(st, 0), cellOf(st, 1), cellOf(st, 2),
+                            cellOf(st, 3), cellOf(st, 4)});
+        if (step != SQLITE_DONE) throw engineFailure(db, path);
+    }
+
+    const Statement write = prepared(db, path, schema.update);
+    sqlite3_stmt* st = write.get();
+    const std::vector<store::Column>& written = schema.written;
+    const int extraCount = int(pass.extraFields.size());
+    const qint64 total = qint64(rows.size());
+    qint64 computed = 0;
+    int shown = -1;
+    std::vector<QVariant> extraValues(pass.extraFields.size());
+    for (const TreeRow& row : rows) {
+        const QString code = row.code.type == SQLITE_NULL   ? QStringLiteral(" ")
+                             : row.code.type == SQLITE_TEXT ? row.code.text
+                                                            : variantOf(row.code).toString();
+        const std::optional<float> cap = singleField(row.cap, readFields[0], path, row.rowid);
+        const std::optional<float> height = singleField(row.height, readFields[1], path, row.rowid);
+        if (pass.extra) pass.extra(code, extraValues);
+
+        TreeMeasures m;
+        const bool considered =
+            cap && height && (pass.test == TreeTest::CapAndHeight || !blankCode(code));
+        if (considered)
+            m = measureTree(*cap, *height, settings.coefficients, settings.classes, settings.pi);
+        if (m.failed) throw failedTree(row, *cap, *height, path);
+        if (m.computed) {
+            ++computed;
+            const int percent = host::progressValue(computed, total);
+            if (trees && percent != shown) trees(percent);
+            shown = percent;
+        }
+        sqlite3_reset(st);
+        bindNumber(st, 1, double(m.volume), written[0], schema.table);
+        bindNumber(st, 2, double(m.basalArea), written[1], schema.table);
+        bindNumber(st, 3, double(m.dapClass), written[2], schema.table);
+        for (int i = 0; i < extraCount; ++i)
+            bindStored(
+                st, 4 + i,
+                store::toStored(extraValues[size_t(i)], written[3 + size_t(i)], schema.table));
+        sqlite3_bind_int64(st, 4 + extraCount, row.rowid);
+        if (sqlite3_step(st) != SQLITE_DONE) throw engineFailure(db, path);
+    }
+    sqlite3_reset(st);
+    return total;
+}
+
+struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+// A transaction on a plain connection, rolled back unless committed; a file another program
+// holds, a full disk and the like are told as a Database tells them.
+class PlainTransaction {
+public:
+    PlainTransaction(sqlite3* db, const QString& path) : db_(db), path_(path) {
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw engineFailure(db_, path_);
+    }
+    ~PlainTransaction() {
+        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    PlainTransaction(const PlainTransaction&) = delete;
+    PlainTransaction& operator=(const PlainTransaction&) = delete;
+    void commit() {
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            done_ = true;
+            return;
+        }
+        const store::Error failed = engineFailure(db_, path_);
+        throw failed;  // the destructor rolls back
+    }
+
+private:
+    sqlite3* db_;
+    QString path_;
+    bool done_ = false;
+};
+
+// The declaration of the tree table in the file, as one statement reads it; empty when the
+// file has no such table.
+std::string treeTableSql(sqlite3* db, const QString& path) {
+    const Statement st =
+        prepared(db, path, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+    const QByteArray name = treeTable.toUtf8();
+    sqlite3_bind_text(st.get(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
+    const int step = sqlite3_step(st.get());
+    if (step == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+        return text ? std::string(text) : std::string();
+    }
+    if (step != SQLITE_DONE) throw engineFailure(db, path);
+    return {};
+}
+
 }  // namespace
 
 MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi) {
@@ -188,71 +321,51 @@ MeasureSettings measureSettings(const fielddata::VariablesText& variables, doubl
 qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
                         const UnitPass& pass, const host::ProgressFn& trees) {
     store::Transaction transaction(unit);
-    const store::TableInfo& info = unit.table(treeTable);
-    const auto columnOf = [&](const QString& field) { return info.columns[info.column(field)]; };
+    const PassSchema schema = passSchema(unit.table(treeTable), pass.extraFields);
+    const qint64 total =
+        rewriteTrees(unit.sqlite().getHandle(), unit.path(), schema, settings, pass, trees);
+    transaction.commit();
+    return total;
+}
 
-    std::string select = "SELECT rowid";
-    for (const QString& f : readFields) select += ", " + store::quoted(columnOf(f).name);
-    select += " FROM " + store::quoted(info.name) + " ORDER BY rowid";
-    std::vector<store::Column> written;
-    std::string sets;
-    for (const QString& f : measureFields + pass.extraFields) {
-        written.push_back(columnOf(f));
-        sets += (sets.empty() ? "" : ", ") + store::quoted(written.back().name) + " = ?";
+struct UnitRewriter::Schema : PassSchema {};
+
+UnitRewriter::UnitRewriter(const MeasureSettings& settings) : settings_(settings) {}
+
+UnitRewriter::~UnitRewriter() = default;
+
+qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
+                             const host::ProgressFn& trees) {
+    // The engine would write the file, and its journal beside it, through a link.
+    store::refuseSymbolicLink(path);
+    store::refuseSymbolicLink(path + QStringLiteral("-journal"));
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Connection db(raw);
+    // A file the engine cannot take (missing, a folder, an older Jet file, no database) is
+    // opened as a Database, which names the file and why.
+    const auto refused = [&] {
+        store::Database check(path);
+        return engineFailure(raw, path);
+    };
+    if (opened != SQLITE_OK) throw refused();
+    sqlite3_busy_timeout(raw, 5000);
+    // The journal and the sync every writer of a unit uses.
+    if (sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        throw refused();
+    // The statements of the units before serve while the tree table is declared as theirs.
+    const std::string declared = treeTableSql(raw, path);
+    if (!schema_ || declared.empty() || schema_->tableSql != declared ||
+        schema_->extraFields != pass.extraFields) {
+        store::Database full(path);  // a missing table or field is told by its messages
+        schema_ =
+            std::make_unique<Schema>(Schema{passSchema(full.table(treeTable), pass.extraFields)});
+        schema_->tableSql = declared;
     }
-    const std::string update =
-        "UPDATE " + store::quoted(info.name) + " SET " + sets + " WHERE rowid = ?";
-
-    std::vector<TreeRow> rows;
-    {
-        const Statement read = prepared(unit, select);
-        sqlite3_stmt* st = read.get();
-        int step;
-        while ((step = sqlite3_step(st)) == SQLITE_ROW)
-            rows.push_back({sqlite3_column_int64(st, 0), cellOf(st, 1), cellOf(st, 2),
-                            cellOf(st, 3), cellOf(st, 4)});
-        if (step != SQLITE_DONE) throw engineFailure(unit);
-    }
-
-    const Statement write = prepared(unit, update);
-    sqlite3_stmt* st = write.get();
-    const int extraCount = int(pass.extraFields.size());
-    const qint64 total = qint64(rows.size());
-    qint64 computed = 0;
-    int shown = -1;
-    std::vector<QVariant> extraValues(pass.extraFields.size());
-    for (const TreeRow& row : rows) {
-        const QString code =
-            row.code.type == SQLITE_NULL ? QStringLiteral(" ") : variantOf(row.code).toString();
-        const std::optional<float> cap =
-            singleField(row.cap, readFields[0], unit.path(), row.rowid);
-        const std::optional<float> height =
-            singleField(row.height, readFields[1], unit.path(), row.rowid);
-        if (pass.extra) pass.extra(code, extraValues);
-
-        TreeMeasures m;
-        const bool considered =
-            cap && height && (pass.test == TreeTest::CapAndHeight || !blankCode(code));
-        if (considered)
-            m = measureTree(*cap, *height, settings.coefficients, settings.classes, settings.pi);
-        if (m.failed) throw failedTree(row, *cap, *height, unit.path());
-        if (m.computed) {
-            ++computed;
-            const int percent = host::progressValue(computed, total);
-            if (trees && percent != shown) trees(percent);
-            shown = percent;
-        }
-        sqlite3_reset(st);
-        bindNumber(st, 1, double(m.volume), written[0], info.name);
-        bindNumber(st, 2, double(m.basalArea), written[1], info.name);
-        bindNumber(st, 3, double(m.dapClass), written[2], info.name);
-        for (int i = 0; i < extraCount; ++i)
-            bindStored(st, 4 + i,
-                       store::toStored(extraValues[size_t(i)], written[3 + size_t(i)], info.name));
-        sqlite3_bind_int64(st, 4 + extraCount, row.rowid);
-        if (sqlite3_step(st) != SQLITE_DONE) throw engineFailure(unit);
-    }
-    sqlite3_reset(st);
+    PlainTransaction transaction(raw, path);
+    const qint64 total = rewriteTrees(raw, path, *schema_, settings_, pass, trees);
     transaction.commit();
     return total;
 }

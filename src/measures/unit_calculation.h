@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "fielddata/processing_variables.h"
@@ -57,6 +58,27 @@ struct UnitPass {
 // part of computed trees / records × 100, after each computed tree (only when it changes).
 qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
                         const UnitPass& pass, const host::ProgressFn& trees);
+
+// The recalculation's pass over the units of a population, one unit after the other: each unit
+// is opened without the schema read of a Database (only the journal and the sync a writer
+// needs are set), and the statements formed for one unit serve the next ones while their tree
+// table is declared alike, which one statement checks. A unit that differs, or that the engine
+// cannot take, goes through a Database, so its messages are the usual ones.
+class UnitRewriter {
+public:
+    explicit UnitRewriter(const MeasureSettings& settings);
+    ~UnitRewriter();
+    UnitRewriter(const UnitRewriter&) = delete;
+    UnitRewriter& operator=(const UnitRewriter&) = delete;
+
+    // rewriteUnitTrees() on the unit database at `path`.
+    qint64 rewrite(const QString& path, const UnitPass& pass, const host::ProgressFn& trees);
+
+private:
+    struct Schema;
+    MeasureSettings settings_;
+    std::unique_ptr<Schema> schema_;
+};
 
 // "Cálculos": every tree record of the unit open in the tree-records data source (Data2) is
 // rewritten, in one transaction. The edits of bound boxes not yet stored are written first;

@@ -313,6 +313,43 @@ TEST_F(Recalculation, FailingUnitStaysAsItWasAndTheOnesBeforeAreDone) {
     for (const auto& t : storedTrees(pop, "0002")) EXPECT_TRUE(t.name.isNull());
 }
 
+// The statements formed for one unit serve the next only while its tree table is declared
+// alike: a unit whose table lacks a field stops the run with the message every other operation
+// gives, and one in an older Jet file is refused as such.
+TEST_F(Recalculation, UnitDeclaredOtherwiseIsToldByItsOwnSchema) {
+    for (const char* n : {"0001", "0002"}) {
+        testsupport::addHeader(pop, n);
+        testsupport::addTrees(pop, n, {tree("A01", 100, 10)});
+    }
+    {
+        SQLite::Database db(unitPath("0002").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE \"0\" DROP COLUMN \"Nome_Vulgar\"");
+    }
+    try {
+        run();
+        FAIL() << "no error";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
+            "O recálculo parou na unidade amostral 0002: O campo \"Nome_Vulgar\" não existe na "
+            "tabela \"0\". 1 de 2 unidades recalculadas")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
+
+    QFile::remove(unitPath("0002"));
+    QFile jet(unitPath("0002"));
+    ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
+    jet.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2028, '\0'));
+    jet.close();
+    try {
+        run();
+        FAIL() << "no error";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("formato antigo do Access (Jet)")))
+            << e.message().toStdString();
+    }
+}
+
 TEST_F(Recalculation, UnitInUseByAnotherProgramStopsTheRunSayingWhatWasDone) {
     for (const char* n : {"0001", "0002", "0003"}) {
         testsupport::addHeader(pop, n);
