@@ -214,15 +214,17 @@ void ResultFiles::create(int file) {
         SQLite::Statement attach(*db, "ATTACH DATABASE ? AS anterior");
         attach.bind(1, path.toStdString());
         attach.exec();
-        // The file's own format: page size, vacuum mode, version stamps.
+        // The file's own format: page size, vacuum mode, version stamps. The stamps are the
+        // file's first write: it goes without a journal and unsynced, as everything until the
+        // run's own synced commit.
         for (const char* setting : {"page_size", "auto_vacuum"})
             db->exec(std::string("PRAGMA main.") + setting + "='" +
                      pragmaOf(*db, std::string("anterior.") + setting) + "'");
+        db->exec("PRAGMA main.journal_mode=OFF");
+        db->exec("PRAGMA main.synchronous=OFF");
         for (const char* stamp : {"user_version", "application_id"})
             db->exec(std::string("PRAGMA main.") + stamp + "=" +
                      pragmaOf(*db, std::string("anterior.") + stamp));
-        db->exec("PRAGMA main.journal_mode=OFF");
-        db->exec("PRAGMA main.synchronous=OFF");  // until the run's own transaction
         db->exec("PRAGMA main.cache_size=" + cacheOf(ResultFile(file)));
 
         db->exec("BEGIN");
