@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "stats/cluster_statistics.h"
+#include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/link_guard.h"
@@ -394,11 +396,16 @@ void ResultFiles::finish(ResultFile file) {
         // discards it) are written with the indexes in one synced commit.
         if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
-        // The keys of an index are sorted in runs of the page cache's size by helper threads
-        // and merged through temporary files: small runs keep the helpers busy, and the
-        // engine's memory store of such runs is much slower to merge from.
-        db.exec("PRAGMA threads=8");
-        db.exec("PRAGMA cache_size=-1024");
+        // The keys of an index are sorted in runs of the page cache's size and merged through
+        // temporary files (the engine's memory store of such runs is much slower to merge
+        // from). With processors to spare, helper threads sort small runs side by side, each
+        // into a file of its own; on one or two, where the files' indexes are built side by
+        // side already, one thread sorts runs as large as the cache, most indexes in one run
+        // and without a temporary file.
+        const int processors = usableProcessors();
+        const int helpers = processors > 2 ? std::min(8, processors - 1) : 0;
+        db.exec("PRAGMA threads=" + std::to_string(helpers));
+        db.exec(helpers > 0 ? "PRAGMA cache_size=-1024" : "PRAGMA cache_size=-4096");
         db.exec("BEGIN");
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");

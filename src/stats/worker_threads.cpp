@@ -12,16 +12,11 @@
 
 namespace stats {
 
-namespace {
-
-// The processors this process may run on (a machine's share, not all it has).
 int usableProcessors() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return int(std::thread::hardware_concurrency());
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
-
-}  // namespace
 
 int workerCount(int tasks, int requested) {
     const int wanted = requested > 0 ? requested : usableProcessors();

@@ -11,6 +11,9 @@ namespace stats {
 // fills in memory (a million trees take about 300 MB on 16 threads, 270 MB on 6).
 inline constexpr int maxWorkers = 16;
 
+// The processors this process may run on (a machine's share, not all it has).
+int usableProcessors();
+
 // The threads for `tasks` independent tasks: `requested` if above 0, otherwise one per
 // processor; at most maxWorkers, at most one per task, at least one.
 int workerCount(int tasks, int requested = 0);
