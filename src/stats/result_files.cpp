@@ -398,14 +398,13 @@ void ResultFiles::finish(ResultFile file) {
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
         // The keys of an index are sorted in runs of the page cache's size and merged through
         // temporary files (the engine's memory store of such runs is much slower to merge
-        // from). With processors to spare, helper threads sort small runs side by side, each
-        // into a file of its own; on one or two, where the files' indexes are built side by
-        // side already, one thread sorts runs as large as the cache, most indexes in one run
-        // and without a temporary file.
+        // from); small runs sort fastest. With processors to spare, helper threads sort the runs
+        // side by side, each into a file of its own; on one or two, where the files' indexes are
+        // built side by side already, one thread sorts them into a single file.
         const int processors = usableProcessors();
         const int helpers = processors > 2 ? std::min(8, processors - 1) : 0;
         db.exec("PRAGMA threads=" + std::to_string(helpers));
-        db.exec(helpers > 0 ? "PRAGMA cache_size=-1024" : "PRAGMA cache_size=-4096");
+        db.exec("PRAGMA cache_size=-1024");
         db.exec("BEGIN");
         for (const std::string& sql : deferred_[i]) db.exec(sql);
         db.exec("COMMIT");
