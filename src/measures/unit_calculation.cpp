@@ -11,6 +11,7 @@
 #include "store/database.h"
 #include "store/engine_error.h"
 #include "store/link_guard.h"
+#include "store/plain_connection.h"
 #include "store/population_db.h"
 #include "store/storage_rules.h"
 
@@ -149,16 +150,11 @@ struct Finalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
-store::Error engineFailure(sqlite3* db, const QString& path) {
-    return store::engineError(path, sqlite3_extended_errcode(db),
-                              QString::fromUtf8(sqlite3_errmsg(db)));
-}
-
 Statement prepared(sqlite3* db, const QString& path, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
-        throw engineFailure(db, path);
+        throw store::engineError(path, db);
     }
     return Statement(st);
 }
@@ -217,7 +213,7 @@ qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
         while ((step = sqlite3_step(st)) == SQLITE_ROW)
             rows.push_back({sqlite3_column_int64(st, 0), cellOf(st, 1), cellOf(st, 2),
                             cellOf(st, 3), cellOf(st, 4)});
-        if (step != SQLITE_DONE) throw engineFailure(db, path);
+        if (step != SQLITE_DONE) throw store::engineError(path, db);
     }
 
     const Statement write = prepared(db, path, schema.update);
@@ -257,16 +253,11 @@ qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
                 st, 4 + i,
                 store::toStored(extraValues[size_t(i)], written[3 + size_t(i)], schema.table));
         sqlite3_bind_int64(st, 4 + extraCount, row.rowid);
-        if (sqlite3_step(st) != SQLITE_DONE) throw engineFailure(db, path);
+        if (sqlite3_step(st) != SQLITE_DONE) throw store::engineError(path, db);
     }
     sqlite3_reset(st);
     return total;
 }
-
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Connection = std::unique_ptr<sqlite3, Closer>;
 
 // A transaction on a plain connection, rolled back unless committed; a file another program
 // holds, a full disk and the like are told as a Database tells them.
@@ -274,7 +265,7 @@ class PlainTransaction {
 public:
     PlainTransaction(sqlite3* db, const QString& path) : db_(db), path_(path) {
         if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw engineFailure(db_, path_);
+            throw store::engineError(path_, db_);
     }
     ~PlainTransaction() {
         if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -286,7 +277,7 @@ public:
             done_ = true;
             return;
         }
-        const store::Error failed = engineFailure(db_, path_);
+        const store::Error failed = store::engineError(path_, db_);
         throw failed;  // the destructor rolls back
     }
 
@@ -308,7 +299,7 @@ std::string treeTableSql(sqlite3* db, const QString& path) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
         return text ? std::string(text) : std::string();
     }
-    if (step != SQLITE_DONE) throw engineFailure(db, path);
+    if (step != SQLITE_DONE) throw store::engineError(path, db);
     return {};
 }
 
@@ -339,22 +330,15 @@ qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
     // The engine would write the file, and its journal beside it, through a link.
     store::refuseSymbolicLink(path);
     store::refuseSymbolicLink(path + QStringLiteral("-journal"));
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const Connection db(raw);
-    // A file the engine cannot take (missing, a folder, an older Jet file, no database) is
-    // opened as a Database, which names the file and why.
-    const auto refused = [&] {
-        store::Database check(path);
-        return engineFailure(raw, path);
-    };
-    if (opened != SQLITE_OK) throw refused();
-    sqlite3_busy_timeout(raw, 5000);
-    // The journal and the sync every writer of a unit uses.
+    const store::PlainConnection db = store::openPlain(path);
+    sqlite3* raw = db.get();
+    // The journal and the sync every writer of a unit uses. A file the engine cannot take (an
+    // older Jet file, no database) is opened as a Database, which names the file and why.
     if (sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-        throw refused();
+                     nullptr) != SQLITE_OK) {
+        const store::Database check(path);
+        throw store::engineError(path, raw);
+    }
     // The statements of the units before serve while the tree table is declared as theirs.
     const std::string declared = treeTableSql(raw, path);
     if (!schema_ || declared.empty() || schema_->tableSql != declared ||

@@ -136,7 +136,8 @@ struct AccumulationWriters {
     ResultTableWriter calc, unit, unitPerHa, speciesPerHa;
 };
 
-QStringList speciesUnitFields() {
+// stat.mdb "2" and "3".
+QStringList totalsFields() {
     return {keyField, nameField, "T_Vol", "T_G"};
 }
 
@@ -147,8 +148,8 @@ struct StatisticsWriters {
           species(f, ResultFile::Stat, "0", statisticsFields(true)),
           population(f, ResultFile::Stat, "1",
                      fieldsOf({statisticsFields(false), {studentDegreesField, studentTField}})),
-          speciesUnits(f, ResultFile::Stat, "2", speciesUnitFields()),
-          subUnits(f, ResultFile::Stat, "3", {keyField, nameField, "T_Vol", "T_G"}),
+          speciesUnits(f, ResultFile::Stat, "2", totalsFields()),
+          subUnits(f, ResultFile::Stat, "3", totalsFields()),
           units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}) {}
 
     ResultTableWriter calcHa, species, population, speciesUnits, subUnits, units;
@@ -580,7 +581,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                 ptrdiff_t(t.speciesUnits.size() * size_t(k + 1) / size_t(statisticsParts));
             files.createPart(ResultFile::Stat, k + 1);
             {
-                ResultTableWriter part(files, ResultFile::Stat, "2", speciesUnitFields(), k + 1);
+                ResultTableWriter part(files, ResultFile::Stat, "2", totalsFields(), k + 1);
                 writeTotals(part, from, to);
             }
             files.closePart(ResultFile::Stat, k + 1);

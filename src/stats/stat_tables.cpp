@@ -75,7 +75,8 @@ public:
                 return codes_[species[i]] + '_' + numbers_[units[i]] + '_' +
                        std::to_string(usValues[usAt[i]]);
             });
-        // The last part first: each pass keeps the order of the one before among equal ranks.
+        // Counting sorts, the last part first: each pass keeps the order of the one before
+        // among equal ranks.
         std::vector<int> order(species.size());
         std::iota(order.begin(), order.end(), 0);
         order = byRank(order, usRank_, usAt);
@@ -97,10 +98,10 @@ public:
             return joined(units.size(), [&](size_t i) {
                 return numbers_[units[i]] + '_' + std::to_string(usValues[usAt[i]]);
             });
-        std::vector<uint64_t> keys(units.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            keys[i] = uint64_t(numberRank_[units[i]]) << 21 | uint64_t(usRank_[usAt[i]]);
-        return sorted(keys);
+        std::vector<int> order(units.size());
+        std::iota(order.begin(), order.end(), 0);
+        order = byRank(order, usRank_, usAt);
+        return byRank(order, numberRank_, units);
     }
 
     // The number of each unit.
@@ -130,16 +131,6 @@ private:
         std::vector<int> sorted(order.size());
         for (int i : order) sorted[size_t(start[size_t(rank[part[i]])]++)] = i;
         return sorted;
-    }
-
-    // The keys are those of different records: no two are equal.
-    static std::vector<int> sorted(const std::vector<uint64_t>& keys) {
-        std::vector<std::pair<uint64_t, int>> keyed(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) keyed[i] = {keys[i], int(i)};
-        std::sort(keyed.begin(), keyed.end());
-        std::vector<int> order(keys.size());
-        for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
-        return order;
     }
 };
 

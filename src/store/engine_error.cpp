@@ -49,6 +49,10 @@ Error engineError(const QString& path, int resultCode, const QString& engineText
     return Error(QString::fromUtf8(causes[int(failure)]).arg(file));
 }
 
+Error engineError(const QString& path, sqlite3* db) {
+    return engineError(path, sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 Error engineError(const QString& path, const SQLite::Exception& e) {
     const int code = e.getExtendedErrorCode() != -1 ? e.getExtendedErrorCode() : e.getErrorCode();
     return engineError(path, code, QString::fromUtf8(e.what()));

@@ -13,6 +13,7 @@
 #include "store/error.h"
 
 class QFileDevice;
+struct sqlite3;
 
 namespace store {
 
@@ -25,6 +26,8 @@ Failure failureOf(int resultCode);
 // named; an unforeseen cause keeps the engine's own text.
 Error engineError(const QString& path, int resultCode, const QString& engineText);
 Error engineError(const QString& path, const SQLite::Exception& e);
+// The same for the last failure on a plain connection.
+Error engineError(const QString& path, sqlite3* db);
 
 // The error of a failed write of a text file (a listing): a full disk says so.
 Error fileWriteError(const QString& path, const QFileDevice& file);

@@ -25,16 +25,29 @@ QStringList reportTemplateFiles() {
 }
 
 QString fileIn(const QString& folder, const QString& name) {
+    return FolderNames(folder).find(name).filePath();
+}
+
+FolderNames::FolderNames(const QString& folder) : folder_(folder) {}
+
+FolderNames::~FolderNames() = default;
+
+QFileInfo FolderNames::find(const QString& name) {
     QString clean = name;
     while (clean.startsWith(u'/') || clean.startsWith(u'\\')) clean.remove(0, 1);
-    const QDir dir(folder);
-    const QString exact = dir.filePath(clean);
-    if (QFileInfo::exists(exact)) return exact;
-    const QStringList entries =
-        dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (entry.compare(clean, Qt::CaseInsensitive) == 0) return dir.filePath(entry);
-    return exact;
+    const QDir dir(folder_);
+    const QFileInfo exact(dir.filePath(clean));
+    if (exact.exists()) return exact;
+    if (!entries_) {
+        // The first in the listing's order where several differ in letter case only.
+        entries_ = std::make_unique<QHash<QString, QString>>();
+        for (const QString& entry :
+             dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+            if (const QString folded = entry.toCaseFolded(); !entries_->contains(folded))
+                entries_->insert(folded, entry);
+    }
+    const auto found = entries_->constFind(clean.toCaseFolded());
+    return found == entries_->constEnd() ? exact : QFileInfo(dir.filePath(*found));
 }
 
 QString sampleNumberProblem(const QString& trimmedNumber) {

@@ -3,8 +3,11 @@
 // The population's database set: the file names of a population folder and the engine layer
 // over which every operation reads and writes them.
 
+#include <QFileInfo>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "store/data_source.h"
 #include "store/database.h"
@@ -25,6 +28,24 @@ QStringList reportTemplateFiles();
 // whose name differs only in case is found ("Amostra.mdb" finds amostra.mdb); otherwise the
 // path with the name as given.
 QString fileIn(const QString& folder, const QString& name);
+
+// fileIn() for many names of one folder: each name is looked at under its own spelling, and the
+// folder is listed once, on the first name not found so, for all the names in another letter
+// case (a population copied from an older system often has every file in capitals).
+class FolderNames {
+public:
+    explicit FolderNames(const QString& folder);
+    ~FolderNames();
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
+
+    // The file fileIn() gives for `name`, with what the file system says of it.
+    QFileInfo find(const QString& name);
+
+private:
+    QString folder_;
+    std::unique_ptr<QHash<QString, QString>> entries_;  // case-folded name → entry
+};
 
 // The tree database of a sample unit: the folder, "/", the trimmed number and ".mdb".
 QString unitDatabasePath(const QString& populationFolder, const QString& sampleNumber);

@@ -1,9 +1,7 @@
 #include "store/population_units.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <optional>
 
 #include "store/population_db.h"
 
@@ -14,24 +12,9 @@ QString unitFile(const QString& populationFolder, const QString& trimmedNumber) 
     return fileIn(populationFolder, trimmedNumber + QStringLiteral(".mdb"));
 }
 
-namespace {
-
-// The names in the folder by their case-folded form, the first in the listing's order where
-// several differ in letter case only (as fileIn() finds them).
-QHash<QString, QString> folderEntries(const QString& folder) {
-    QHash<QString, QString> entries;
-    for (const QString& entry :
-         QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-        if (const QString folded = entry.toCaseFolded(); !entries.contains(folded))
-            entries.insert(folded, entry);
-    return entries;
-}
-
-}  // namespace
-
 std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
                                             const QStringList& numbers) {
-    std::optional<QHash<QString, QString>> entries;  // listed on the first unit not found
+    FolderNames files(populationFolder);
     std::vector<PopulationUnit> units;
     units.reserve(size_t(numbers.size()));
     QHash<QString, int> seen;  // trimmed number, case folded → first header
@@ -47,21 +30,9 @@ std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
             units.push_back(std::move(u));
             continue;
         }
-        // The usual name is looked at once; another letter case only when it is not there,
-        // in one listing of the folder for all the units (a population copied from an older
-        // system often has every file in capitals).
-        const QFileInfo usual(unitDatabasePath(populationFolder, u.trimmed));
-        if (usual.exists()) {
-            u.file = usual.filePath();
-            u.exists = usual.isFile();
-        } else {
-            if (!entries) entries = folderEntries(populationFolder);
-            const QString name = u.trimmed + QStringLiteral(".mdb");
-            const auto found = entries->constFind(name.toCaseFolded());
-            u.file = found == entries->constEnd() ? usual.filePath()
-                                                  : QDir(populationFolder).filePath(*found);
-            u.exists = QFileInfo(u.file).isFile();
-        }
+        const QFileInfo file = files.find(u.trimmed + QStringLiteral(".mdb"));
+        u.file = file.filePath();
+        u.exists = file.isFile();
         const QString folded = u.trimmed.toCaseFolded();
         if (const auto it = seen.constFind(folded); it != seen.constEnd()) {
             u.problem = UnitProblem::Duplicate;

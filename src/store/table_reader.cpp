@@ -8,6 +8,7 @@
 #include "store/database.h"
 #include "store/engine_error.h"
 #include "store/error.h"
+#include "store/plain_connection.h"
 #include "store/table_scan.h"
 
 namespace store {
@@ -20,12 +21,10 @@ std::string selectOf(const QString& table, const QStringList& fields) {
     return sql + " FROM " + quoted(table) + " ORDER BY rowid";
 }
 
-struct Closer {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+struct Finalizer {
     void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
 };
-using Connection = std::unique_ptr<sqlite3, Closer>;
-using Statement = std::unique_ptr<sqlite3_stmt, Closer>;
+using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 
 // A statement that could not be prepared on this file.
 struct NotPrepared {};
@@ -37,10 +36,6 @@ Statement prepare(sqlite3* db, const std::string& sql) {
         throw NotPrepared{};
     }
     return Statement(st);
-}
-
-Error readFailure(const QString& path, sqlite3* db) {
-    return engineError(path, sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 }  // namespace
@@ -78,17 +73,8 @@ std::string TableReader::spelledSelect(const QString& path) {
 
 void TableReader::read(const QString& path, const Row& row,
                        const std::function<void(long long)>& countFirst) {
-    sqlite3* raw = nullptr;
-    // Opened for writing, as every opening is, so that a journal a failed writer left behind is
-    // rolled back before the records are read.
-    const int opened = sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    Connection db(raw);
-    if (opened != SQLITE_OK) {
-        Database check(path);  // throws the message naming the file
-        throw readFailure(path, raw);
-    }
-    sqlite3_busy_timeout(raw, 5000);
+    const PlainConnection db = openPlain(path);
+    sqlite3* raw = db.get();
     try {
         readFile(raw, path, row, countFirst);
     } catch (const NotPrepared&) {
@@ -96,7 +82,7 @@ void TableReader::read(const QString& path, const Row& row,
         try {
             readFile(raw, path, row, countFirst);
         } catch (const NotPrepared&) {
-            throw readFailure(path, raw);
+            throw engineError(path, raw);
         }
     }
 }
@@ -106,7 +92,7 @@ void TableReader::readFile(sqlite3* db, const QString& path, const Row& row,
     Statement select = prepare(db, select_);
     if (countFirst) {
         const Statement count = prepare(db, count_);
-        if (sqlite3_step(count.get()) != SQLITE_ROW) throw readFailure(path, db);
+        if (sqlite3_step(count.get()) != SQLITE_ROW) throw engineError(path, db);
         countFirst(sqlite3_column_int64(count.get(), 0));
     }
     sqlite3_stmt* st = select.get();
@@ -139,7 +125,7 @@ void TableReader::readFile(sqlite3* db, const QString& path, const Row& row,
         }
         row(sqlite3_column_int64(st, 0), values.data());
     }
-    if (step != SQLITE_DONE) throw readFailure(path, db);
+    if (step != SQLITE_DONE) throw engineError(path, db);
 }
 
 }  // namespace store
