@@ -250,6 +250,17 @@ QString treeGapMessage(const TreeExamination& examination, const QString& sample
            QStringLiteral(". Corrija-a e processe de novo; nenhum resultado foi gravado.");
 }
 
+void clearUnit(UnitAccumulation& unit) {
+    unit.speciesSubUnits.clear();
+    unit.hasTrees = false;
+    unit.unitName.clear();
+    unit.unitSums = {};
+    unit.unitPerHectare = {};
+    unit.speciesPerHectare.clear();
+    unit.speciesIndex.clear();
+    unit.subUnitIndex.clear();
+}
+
 void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
                     const AccumulationRules& rules) {
     const double volume = tree.volume, basalArea = tree.basalArea;

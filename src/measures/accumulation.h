@@ -172,6 +172,10 @@ struct UnitAccumulation {
     QHash<qint64, int> subUnitIndex;   // (species position, US) → position in speciesSubUnits
 };
 
+// Empties the accumulation for the next unit, keeping the memory it holds: a thread reads one
+// unit after another with one accumulation.
+void clearUnit(UnitAccumulation& unit);
+
 // Adds one tree to the four records it touches: calc "0" (and its tally), calc_am "0",
 // calc_am "1" and calc_fis "0". The per-hectare values are the quotients by A, each rounded to
 // single precision before it is added.

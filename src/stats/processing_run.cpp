@@ -91,11 +91,15 @@ std::vector<Unit> checkedUnits(const QString& folder, const QStringList& numbers
     return units;
 }
 
-QStringList accumulatorFieldNames() {
-    QStringList names;
-    for (int m = 0; m < measureCount; ++m)
-        for (int cell = 0; cell < cellCount; ++cell)
-            names << measures::accumulatorField(measures::Measure(m), cell);
+// Formed once: the writers of every chunk of units name them.
+const QStringList& accumulatorFieldNames() {
+    static const QStringList names = [] {
+        QStringList all;
+        for (int m = 0; m < measureCount; ++m)
+            for (int cell = 0; cell < cellCount; ++cell)
+                all << measures::accumulatorField(measures::Measure(m), cell);
+        return all;
+    }();
     return names;
 }
 
@@ -281,6 +285,7 @@ struct Reading {
     store::TableReader trees{QStringLiteral("0"),
                              measures::accumulationFields() + measures::leftOutFields()};
     measures::TextCache texts;
+    measures::UnitAccumulation acc;  // of the unit being read
 };
 
 // What the threads of a run share while they accumulate.

@@ -166,7 +166,6 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
                           : ResultFile(i) == ResultFile::Stat ? statisticsParts
                                                               : 0;
         parts_[i].resize(size_t(count));
-        images_[i].resize(size_t(count));
         closed_[i] = std::make_unique<std::atomic<bool>[]>(size_t(count));
         for (int k = 0; k < count; ++k) closed_[i][k] = false;
     }
@@ -213,6 +212,9 @@ void ResultFiles::create(int file) {
             target.toStdString(),
             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
         new_[file] = nullptr;
+        // The parts' connections write to the file too, one after another; one waits for
+        // another's commit rather than fail.
+        db->setBusyTimeout(5000);
         SQLite::Statement attach(*db, "ATTACH DATABASE ? AS anterior");
         attach.bind(1, path.toStdString());
         attach.exec();
@@ -288,6 +290,69 @@ std::string ResultFiles::withAddedFields(SQLite::Database& db, int file, const Q
     return now.executeStep() ? now.getColumn(0).getString() : sql;
 }
 
+struct ResultFiles::Part {
+    std::unique_ptr<SQLite::Database> db;
+    // Per rewritten table: its records appended to the new file, then the table emptied.
+    std::vector<std::unique_ptr<SQLite::Statement>> appends, clears;
+    // The writers' statements, by their text.
+    std::vector<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements;
+};
+
+void ResultFiles::PartDeleter::operator()(Part* part) const {
+    delete part;
+}
+
+SQLite::Database& ResultFiles::database(ResultFile file, int part) {
+    return part == 0 ? *new_[int(file)] : *parts_[int(file)][part - 1]->db;
+}
+
+SQLite::Statement& ResultFiles::partStatement(ResultFile file, int part, const std::string& sql) {
+    Part& p = *parts_[int(file)][part - 1];
+    for (const auto& [text, statement] : p.statements)
+        if (text == sql) return *statement;
+    p.statements.emplace_back(sql, std::make_unique<SQLite::Statement>(*p.db, sql));
+    return *p.statements.back().second;
+}
+
+// A part lives only while the run does, and in memory: its pages never go through the file
+// system. Once appended it is emptied and taken again, so that a run opens few of them however
+// many units it has.
+ResultFiles::PartHandle ResultFiles::openPart(int i) {
+    PartHandle p(new Part);
+    p->db = std::make_unique<SQLite::Database>(
+        ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+    SQLite::Database& db = *p->db;
+    db.exec("PRAGMA page_size=" + pageSize_[i]);
+    db.exec("PRAGMA journal_mode=OFF");
+    for (const std::string& sql : tableSql_[i]) db.exec(sql);
+    return p;
+}
+
+// The part's connection is given the new file at its first append, while it holds the file's
+// append: reading the file's schema then waits on no other connection's write. It writes to the
+// file as the file's own connection does (no journal, not synced), with statements prepared
+// once.
+void ResultFiles::attachNewFile(int i, Part& p) {
+    if (!p.appends.empty()) return;
+    SQLite::Database& db = *p.db;
+    db.setBusyTimeout(5000);
+    SQLite::Statement attach(db, "ATTACH DATABASE ? AS destino");
+    attach.bind(1, newResultPath(paths_[i]).toStdString());
+    attach.exec();
+    db.exec("PRAGMA destino.journal_mode=OFF");
+    db.exec("PRAGMA destino.synchronous=OFF");
+    // An append adds records at the end of the file's tables: it changes few pages more than
+    // once, and what another connection wrote since makes the cache stale anyway.
+    db.exec("PRAGMA destino.cache_size=32");
+    for (const store::TableInfo& t : tables_[i]) {
+        const std::string table = store::quoted(t.name);
+        // The engine copies the part's records as they are, with the row numbers that follow.
+        p.appends.push_back(std::make_unique<SQLite::Statement>(
+            db, "INSERT INTO destino." + table + " SELECT * FROM main." + table));
+        p.clears.push_back(std::make_unique<SQLite::Statement>(db, "DELETE FROM main." + table));
+    }
+}
+
 void ResultFiles::createParts(int part) {
     for (int i = 0; i < resultFileCount; ++i)
         if (hasUnitParts(ResultFile(i))) createPart(ResultFile(i), part);
@@ -295,17 +360,19 @@ void ResultFiles::createParts(int part) {
 
 void ResultFiles::createPart(ResultFile file, int part) {
     const int i = int(file);
-    // A part lives only while the run does, and in memory: its pages never go through the
-    // file system, and the append reads them from its image.
+    PartHandle p;
+    {
+        const std::lock_guard<std::mutex> lock(sparing_[i]);
+        if (!spare_[i].empty()) {
+            p = std::move(spare_[i].back());
+            spare_[i].pop_back();
+        }
+    }
     store::engineStep(paths_[i], [&] {
-        auto db = std::make_unique<SQLite::Database>(
-            ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
-        db->exec("PRAGMA page_size=" + pageSize_[i]);
-        db->exec("PRAGMA journal_mode=OFF");
-        for (const std::string& sql : tableSql_[i]) db->exec(sql);
-        db->exec("BEGIN");
-        parts_[i][part - 1] = std::move(db);
+        if (!p) p = openPart(i);
+        p->db->exec("BEGIN");
     });
+    parts_[i][part - 1] = std::move(p);
 }
 
 void ResultFiles::closeParts(int part) {
@@ -315,18 +382,7 @@ void ResultFiles::closeParts(int part) {
 
 void ResultFiles::closePart(ResultFile file, int part) {
     const int i = int(file);
-    store::engineStep(paths_[i], [&] {
-        SQLite::Database& db = *parts_[i][part - 1];
-        db.exec("COMMIT");
-        sqlite3_int64 size = 0;
-        unsigned char* bytes = sqlite3_serialize(db.getHandle(), "main", &size, 0);
-        if (!bytes)
-            throw store::Error(QStringLiteral("Memória insuficiente para processar a "
-                                              "população (%1).")
-                                   .arg(resultFileName(file)));
-        images_[i][part - 1] = {bytes, size};
-        parts_[i][part - 1].reset();
-    });
+    store::engineStep(paths_[i], [&] { parts_[i][part - 1]->db->exec("COMMIT"); });
     closed_[i][part - 1].store(true, std::memory_order_release);
 }
 
@@ -338,6 +394,17 @@ void ResultFiles::appendClosedParts() {
     }
 }
 
+namespace {
+
+void runEach(const std::vector<std::unique_ptr<SQLite::Statement>>& statements) {
+    for (const auto& st : statements) {
+        st->exec();
+        st->reset();
+    }
+}
+
+}  // namespace
+
 void ResultFiles::appendParts(int i, bool all) {
     SQLite::Database& db = *new_[i];
     const int parts = int(parts_[i].size());
@@ -345,39 +412,37 @@ void ResultFiles::appendParts(int i, bool all) {
     store::engineStep(paths_[i], [&] {
         for (int& k = appended_[i]; k < parts; ++k) {
             if (!all && !closed_[i][k].load(std::memory_order_acquire)) return;
-            // A part is attached outside a transaction; the new file has no journal and is not
-            // yet synced, so each commit only hands its pages to the file.
+            // What the file's own connection wrote goes to the file first (no journal, not yet
+            // synced: the commit only hands its pages over), so that the part's connection can
+            // write after it.
             if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
-            db.exec("ATTACH DATABASE ':memory:' AS parte");
-            // The engine takes the image over: it is freed when the part is detached, or at
-            // once if it cannot be taken.
-            const PartImage image = std::exchange(images_[i][k], PartImage{});
-            const int taken =
-                sqlite3_deserialize(db.getHandle(), "parte", image.bytes, image.size, image.size,
-                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
-            if (taken != SQLITE_OK) {
-                db.exec("DETACH DATABASE parte");
-                throw SQLite::Exception(db.getHandle(), taken);
-            }
-            db.exec("BEGIN");
-            // The engine copies the part's records as they are, with the row numbers that
-            // follow.
-            for (const store::TableInfo& t : tables_[i])
-                db.exec("INSERT INTO main." + store::quoted(t.name) + " SELECT * FROM parte." +
-                        store::quoted(t.name));
-            db.exec("COMMIT");
-            db.exec("DETACH DATABASE parte");
+            Part& p = *parts_[i][k];
+            attachNewFile(i, p);
+            p.db->exec("BEGIN");
+            runEach(p.appends);
+            p.db->exec("COMMIT");
+            p.db->exec("BEGIN");
+            runEach(p.clears);
+            p.db->exec("COMMIT");
+            PartHandle appended = std::move(parts_[i][k]);
+            const std::lock_guard<std::mutex> lock(sparing_[i]);
+            spare_[i].push_back(std::move(appended));
         }
     });
     // The records appended go to disk while the run goes on.
     if (appended_[i] > before) store::startWriteback(newResultPath(paths_[i]));
 }
 
+void ResultFiles::closeSpareParts(int i) {
+    parts_[i].clear();
+    const std::lock_guard<std::mutex> lock(sparing_[i]);
+    spare_[i].clear();
+}
+
 void ResultFiles::discard() {
     for (int i = 0; i < resultFileCount; ++i) {
+        closeSpareParts(i);
         new_[i].reset();
-        parts_[i].clear();
-        for (PartImage& image : images_[i]) sqlite3_free(std::exchange(image.bytes, nullptr));
         if (!paths_[i].isEmpty()) QFile::remove(newResultPath(paths_[i]));
     }
 }
@@ -389,7 +454,8 @@ void ResultFiles::finish(ResultFile file) {
         const std::lock_guard<std::mutex> lock(appending_[i]);
         appendParts(i, true);
     }
-    parts_[i].clear();
+    // The parts' connections go before the indexes change the file's schema.
+    closeSpareParts(i);
     SQLite::Database& db = *new_[i];
     store::engineStep(paths_[i], [&] {
         // The records not yet on disk (the file has no journal to keep: a failure from here on
@@ -439,8 +505,15 @@ ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const 
       where_(QStringLiteral("tabela %1 de %2").arg(table, resultFileName(file))) {
     const store::TableInfo& info = files.table(file, table);
     std::string names, marks;
+    // The fields mostly come in the table's own order: each is first looked for after the one
+    // before.
+    size_t next = 0;
     for (const QString& f : fields) {
-        columns_.push_back(info.columns[info.column(f)]);
+        const size_t c = next < info.columns.size() && store::sameName(info.columns[next].name, f)
+                             ? next
+                             : size_t(info.column(f));
+        next = c + 1;
+        columns_.push_back(info.columns[c]);
         names += (names.empty() ? "" : ", ") + store::quoted(columns_.back().name);
         marks += marks.empty() ? "?" : ", ?";
     }
@@ -448,14 +521,29 @@ ResultTableWriter::ResultTableWriter(ResultFiles& files, ResultFile file, const 
     texts_.resize(columns_.size());
     textBound_.assign(columns_.size(), false);
     given_.assign(columns_.size(), false);
+    const std::string sql =
+        "INSERT INTO main." + store::quoted(info.name) + " (" + names + ") VALUES (" + marks + ")";
     store::engineStep(path_, [&] {
-        insert_ = std::make_unique<SQLite::Statement>(
-            files.database(file, part), "INSERT INTO main." + store::quoted(info.name) + " (" +
-                                            names + ") VALUES (" + marks + ")");
+        if (part > 0) {
+            insert_ = &files.partStatement(file, part, sql);
+        } else {
+            own_ = std::make_unique<SQLite::Statement>(files.database(file), sql);
+            insert_ = own_.get();
+        }
     });
 }
 
-ResultTableWriter::~ResultTableWriter() = default;
+ResultTableWriter::~ResultTableWriter() {
+    // A part's statement goes on to the part's next writer, bound to none of this one's texts.
+    if (insert_ && !own_) {
+        insert_->tryReset();
+        try {
+            insert_->clearBindings();
+        } catch (const SQLite::Exception&) {
+            // sqlite3_clear_bindings() does not fail.
+        }
+    }
+}
 
 namespace {
 

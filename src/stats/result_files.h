@@ -60,17 +60,19 @@ public:
 
     // The connection on the new file (part 0) or on one of its parts; the tables the run
     // rewrites start empty.
-    SQLite::Database& database(ResultFile file, int part = 0) {
-        return part == 0 ? *new_[int(file)] : *parts_[int(file)][part - 1];
-    }
+    SQLite::Database& database(ResultFile file, int part = 0);
+    // The statement `sql` prepared on part `part` (> 0) of the file. It stays with the part's
+    // database, which later parts of the file take again once it is appended, so that their
+    // writers do not prepare it again.
+    SQLite::Statement& partStatement(ResultFile file, int part, const std::string& sql);
     const QString& path(ResultFile file) const { return paths_[int(file)]; }
     const store::TableInfo& table(ResultFile file, const QString& name) const;
 
     // Creates part `part` (1 … parts) of calc.mdb, calc_am.mdb and calc_fis.mdb; different
     // parts can be created on different threads.
     void createParts(int part);
-    // The part's records are complete: its databases are committed and closed, their images
-    // kept for the append, by the thread that filled them; nothing may write to them afterwards.
+    // The part's records are complete: its databases are committed by the thread that filled
+    // them, and kept for the append; nothing may write to them afterwards.
     void closeParts(int part);
     // The same for one part of one file.
     void createPart(ResultFile file, int part);
@@ -92,13 +94,17 @@ private:
     std::array<QString, resultFileCount> paths_;
     std::array<std::vector<store::TableInfo>, resultFileCount> tables_;
     std::array<std::unique_ptr<SQLite::Database>, resultFileCount> new_;
-    std::array<std::vector<std::unique_ptr<SQLite::Database>>, resultFileCount> parts_;
-    // The image of each closed part, the bytes of its database, until it is appended.
-    struct PartImage {
-        unsigned char* bytes = nullptr;  // from the engine's allocator
-        long long size = 0;
+    // A part: a database in memory with the file's rewritten tables, on a connection that has
+    // the new file attached, so that its records go into the file straight from it.
+    struct Part;
+    struct PartDeleter {
+        void operator()(Part* part) const;
     };
-    std::array<std::vector<PartImage>, resultFileCount> images_;
+    using PartHandle = std::unique_ptr<Part, PartDeleter>;
+    std::array<std::vector<PartHandle>, resultFileCount> parts_;  // by part number, until appended
+    // Parts appended and emptied, to be taken again by the next part of the file.
+    std::array<std::vector<PartHandle>, resultFileCount> spare_;
+    std::array<std::mutex, resultFileCount> sparing_;    // guards spare_
     std::array<std::mutex, resultFileCount> appending_;  // held while parts go into a file
     std::array<std::vector<std::string>, resultFileCount> tableSql_;  // rewritten tables
     std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
@@ -120,6 +126,9 @@ private:
                                 const std::string& sql);
     void discard();
     void removeStaleParts();
+    PartHandle openPart(int file);
+    void attachNewFile(int file, Part& part);
+    void closeSpareParts(int file);
     // Appends the closed parts that follow those already appended; with `all`, every part,
     // which must all be closed.
     void appendParts(int file, bool all);
@@ -149,7 +158,8 @@ private:
     QString path_;
     QString where_;  // "tabela 0 de calc.mdb", for messages
     std::vector<store::Column> columns_;
-    std::unique_ptr<SQLite::Statement> insert_;
+    std::unique_ptr<SQLite::Statement> own_;  // on the new file; a part keeps its own
+    SQLite::Statement* insert_ = nullptr;
     QString key_;  // the record being written, for messages
     struct Bound {
         bool set = false;
