@@ -478,6 +478,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         throw store::Error(QStringLiteral("A população não tem unidades amostrais: a tabela de "
                                           "cabeçalhos (Cab_Amostra) está vazia.") +
                            nothingWritten);
+    prepareThreadHeaps();
     ProcessingSummary summary;
     summary.constants = runConstants(sampleNumbers.size(), variables);
     const float area = sampledArea(variables);

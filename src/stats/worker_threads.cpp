@@ -1,6 +1,9 @@
 #include "stats/worker_threads.h"
 
 #include <sched.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +14,18 @@
 #include <vector>
 
 namespace stats {
+
+void prepareThreadHeaps() {
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The largest values the library takes: a thread's heap is at most 64 MB, and a block
+        // kept in a heap at most half of that.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TOP_PAD, 64 << 20);
+    });
+#endif
+}
 
 int usableProcessors() {
     cpu_set_t set;

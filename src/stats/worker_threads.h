@@ -11,6 +11,15 @@ namespace stats {
 // fills in memory (a million trees take about 300 MB on 16 threads, 270 MB on 6).
 inline constexpr int maxWorkers = 16;
 
+// Readies the C library's allocator for the threads of a run, once per process. Each thread
+// allocates from a heap of its own, which the library would otherwise enlarge a few pages at a
+// time; every enlargement changes the process's memory map, and each such change stops every
+// processor the process runs on (on a virtual machine, until each of them is scheduled again):
+// with many threads, thousands of them cost more than the work. A thread's heap is now made
+// usable whole when it is created, and blocks of up to 32 MB stay in the heaps instead of being
+// mapped and unmapped one by one. Memory a run freed stays with the process for the next run.
+void prepareThreadHeaps();
+
 // The processors this process may run on (a machine's share, not all it has).
 int usableProcessors();
 
