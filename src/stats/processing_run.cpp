@@ -8,6 +8,7 @@
 #include <exception>
 #include <future>
 #include <iterator>
+#include <optional>
 
 #include "measures/accumulation.h"
 #include "measures/class_totals.h"
@@ -483,21 +484,28 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.constants = runConstants(sampleNumbers.size(), variables);
     const float area = sampledArea(variables);
     summary.areaNote = sampledAreaNote(variables);
+    // The units are read and accumulated on several threads, each into its own part of the
+    // accumulation files (one unit per sample number, once they are checked).
+    const int threads = workerCount(int(sampleNumbers.size()), progress.threads);
+    Chunks chunks(int(sampleNumbers.size()), threads);
+    // With several threads, the records of stat.mdb "2" (one per species and unit) are also
+    // written side by side.
+    const int statisticsParts = threads > 1 ? threads : 0;
+    // The new result files are made while the units are checked and the register read. A refused
+    // unit is told first; the files made meanwhile go when `made` does, after `making` has
+    // waited for them.
+    std::optional<ResultFiles> made;
+    std::future<void> making = std::async(std::launch::async, [&] {
+        made.emplace(populationFolder, chunks.count > 1 ? chunks.count : 0, statisticsParts);
+    });
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
     const QString population = measures::populationName(populationFolder);
     summary.populationKey = population;
     summary.units = int(units.size());
-
-    // The units are read and accumulated on several threads, each into its own part of the
-    // accumulation files.
-    const int threads = workerCount(int(units.size()), progress.threads);
-    Chunks chunks(int(units.size()), threads);
-    // With several threads, the records of stat.mdb "2" (one per species and unit) are also
-    // written side by side.
-    const int statisticsParts = threads > 1 ? threads : 0;
-    ResultFiles files(populationFolder, chunks.count > 1 ? chunks.count : 0, statisticsParts);
+    making.get();
+    ResultFiles& files = *made;
     Accumulation a{units,
                    population,
                    rulesOf(files, area),

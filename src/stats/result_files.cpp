@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <latch>
 #include <utility>
 
 #include "stats/cluster_statistics.h"
@@ -143,25 +144,9 @@ QString newResultPath(const QString& path) {
 }
 
 ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statisticsParts) {
-    // Each file is first opened on its own: that checks it is a database of this program (an
-    // interrupted write of its own is rolled back then) and reads its tables' declared types.
     for (int i = 0; i < resultFileCount; ++i) {
-        const FileLayout& layout = layoutOf(ResultFile(i));
-        paths_[i] = store::fileToWrite(populationFolder, QString::fromLatin1(layout.name));
-        if (ResultFile(i) == ResultFile::Structure) provideStructureFile(paths_[i]);
-        store::Database probe(paths_[i]);
-        for (const char* t : layout.tables)
-            tables_[i].push_back(probe.table(QString::fromLatin1(t)));
-        for (const AddedField& f : addedFields())
-            for (store::TableInfo& info : tables_[i])
-                if (int(f.file) == i && store::sameName(info.name, QString::fromLatin1(f.table)) &&
-                    info.findColumn(f.name) < 0) {
-                    info.columns.push_back({f.name, f.type});
-                    added_[i].push_back({info.name, f.name, f.declaration});
-                }
-    }
-    removeStaleParts();
-    for (int i = 0; i < resultFileCount; ++i) {
+        paths_[i] =
+            store::fileToWrite(populationFolder, QString::fromLatin1(layoutOf(ResultFile(i)).name));
         const int count = hasUnitParts(ResultFile(i))         ? parts
                           : ResultFile(i) == ResultFile::Stat ? statisticsParts
                                                               : 0;
@@ -169,19 +154,68 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
         closed_[i] = std::make_unique<std::atomic<bool>[]>(size_t(count));
         for (int k = 0; k < count; ++k) closed_[i][k] = false;
     }
-    try {
-        // The files are created side by side: they share nothing.
-        std::array<std::future<void>, resultFileCount> created;
-        for (int i = 0; i < resultFileCount; ++i)
-            created[i] = std::async(std::launch::async, [this, i] {
-                create(i);
-                store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
-            });
-        for (std::future<void>& f : created) f.get();  // the others end before `created` does
-    } catch (...) {
-        discard();
-        throw;
+    // Each file is checked and its new file created on a thread of its own: they share nothing.
+    // estrutura.mdb, which a population made before it existed receives here, waits until the
+    // other five are found sound: a population that lacks one of them is left as it was.
+    std::exception_ptr failure;
+    {
+        std::latch checked(resultFileCount - 1);
+        std::atomic<bool> unsound{false};
+        std::vector<std::future<void>> tasks;
+        try {
+            for (int i = 0; i < resultFileCount; ++i)
+                tasks.push_back(std::async(std::launch::async, [&, i] {
+                    if (ResultFile(i) == ResultFile::Structure) {
+                        checked.wait();
+                        if (unsound) return;
+                        provideStructureFile(paths_[i]);
+                        probe(i);
+                    } else {
+                        try {
+                            probe(i);
+                        } catch (...) {
+                            unsound = true;
+                            checked.count_down();
+                            throw;
+                        }
+                        checked.count_down();
+                    }
+                    create(i);
+                    store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
+                }));
+            tasks.push_back(std::async(std::launch::async, [this] { removeStaleParts(); }));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The first failure in the order of the files is the one told.
+        for (std::future<void>& task : tasks) {
+            try {
+                task.get();
+            } catch (...) {
+                if (!failure) failure = std::current_exception();
+            }
+        }
     }
+    if (failure) {
+        discard();
+        std::rethrow_exception(failure);
+    }
+}
+
+// The file is opened on its own: that checks it is a database of this program (an interrupted
+// write of its own is rolled back then) and reads its tables' declared types; a missing file,
+// or one that lacks a result table, throws an Error naming it.
+void ResultFiles::probe(int file) {
+    store::Database probe(paths_[file]);
+    for (const char* t : layoutOf(ResultFile(file)).tables)
+        tables_[file].push_back(probe.table(QString::fromLatin1(t)));
+    for (const AddedField& f : addedFields())
+        for (store::TableInfo& info : tables_[file])
+            if (int(f.file) == file && store::sameName(info.name, QString::fromLatin1(f.table)) &&
+                info.findColumn(f.name) < 0) {
+                info.columns.push_back({f.name, f.type});
+                added_[file].push_back({info.name, f.name, f.declaration});
+            }
 }
 
 ResultFiles::~ResultFiles() {

@@ -121,6 +121,7 @@ private:
     std::array<int, resultFileCount> appended_{};  // the parts already appended to each file
     bool committed_ = false;
 
+    void probe(int file);
     void create(int file);
     std::string withAddedFields(SQLite::Database& db, int file, const QString& table,
                                 const std::string& sql);

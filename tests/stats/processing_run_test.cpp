@@ -618,6 +618,31 @@ const Refusal refusals[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessingRefusal, testing::ValuesIn(refusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A missing result file is named (the first in the order of the files when several are), and
+// nothing is made meanwhile: no new file is left, and a population made before estrutura.mdb
+// existed does not receive it.
+TEST(ProcessingRun, MissingResultFileIsNamedAndNothingIsMade) {
+    const std::vector<std::pair<QStringList, QString>> cases{
+        {{"calc.mdb"}, "calc.mdb"},         {{"calc_am.mdb"}, "calc_am.mdb"},
+        {{"calc_fis.mdb"}, "calc_fis.mdb"}, {{"calc_ha.mdb"}, "calc_ha.mdb"},
+        {{"stat.mdb"}, "stat.mdb"},         {{"stat.mdb", "calc_am.mdb"}, "calc_am.mdb"},
+    };
+    for (const auto& [missing, named] : cases) {
+        testsupport::TempFolder dir;
+        const QString pop = sevenUnits(dir.path());
+        for (const QString& name : missing + QStringList{"estrutura.mdb"})
+            ASSERT_TRUE(QFile::remove(store::fileIn(pop, name)));
+        try {
+            process(pop);
+            ADD_FAILURE() << "processed without " << named.toStdString();
+        } catch (const store::Error& e) {
+            EXPECT_TRUE(e.message().contains("/" + named)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(QDir(pop).filePath("estrutura.mdb"))) << named.toStdString();
+        EXPECT_EQ(strayFiles(pop), QStringList());
+    }
+}
+
 TEST(ProcessingScreen, OpeningCapturesTheUnitsAndWritesTheTitle) {
     testsupport::TempFolder dir;
     const QString pop = makePopulation(dir.path(), {"0043", "0007", "0100"}, 4, 0.25, 1000);
