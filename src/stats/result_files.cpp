@@ -362,10 +362,11 @@ ResultFiles::PartHandle ResultFiles::openPart(int i) {
     return p;
 }
 
-// The part's connection is given the new file at its first append, while it holds the file's
-// append: reading the file's schema then waits on no other connection's write. It writes to the
-// file as the file's own connection does (no journal, not synced), with statements prepared
-// once.
+// The part's connection is given the new file while no part is being appended to it (reading
+// the file's schema then waits on no other connection's write): when the part is made, if none
+// is being appended then (other parts may be given the file at the same time), or else at its
+// first append. It writes to the file as the file's
+// own connection does (no journal, not synced), with statements prepared once.
 void ResultFiles::attachNewFile(int i, Part& p) {
     if (!p.appends.empty()) return;
     SQLite::Database& db = *p.db;
@@ -404,6 +405,9 @@ void ResultFiles::createPart(ResultFile file, int part) {
     }
     store::engineStep(paths_[i], [&] {
         if (!p) p = openPart(i);
+        if (const std::shared_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
+            lock.owns_lock())
+            attachNewFile(i, *p);
         p->db->exec("BEGIN");
     });
     parts_[i][part - 1] = std::move(p);
@@ -423,7 +427,7 @@ void ResultFiles::closePart(ResultFile file, int part) {
 void ResultFiles::appendClosedParts() {
     for (int i = 0; i < resultFileCount; ++i) {
         if (parts_[i].empty()) continue;
-        const std::unique_lock<std::mutex> lock(appending_[i], std::try_to_lock);
+        const std::unique_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
         if (lock.owns_lock()) appendParts(i, false);
     }
 }
@@ -485,7 +489,7 @@ void ResultFiles::finish(ResultFile file) {
     const int i = int(file);
     if (finished_[i]) return;
     {
-        const std::lock_guard<std::mutex> lock(appending_[i]);
+        const std::lock_guard<std::shared_mutex> lock(appending_[i]);
         appendParts(i, true);
     }
     // The parts' connections go before the indexes change the file's schema.

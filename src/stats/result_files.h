@@ -18,6 +18,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -104,8 +105,9 @@ private:
     std::array<std::vector<PartHandle>, resultFileCount> parts_;  // by part number, until appended
     // Parts appended and emptied, to be taken again by the next part of the file.
     std::array<std::vector<PartHandle>, resultFileCount> spare_;
-    std::array<std::mutex, resultFileCount> sparing_;    // guards spare_
-    std::array<std::mutex, resultFileCount> appending_;  // held while parts go into a file
+    std::array<std::mutex, resultFileCount> sparing_;  // guards spare_
+    // Held alone while parts go into a file; shared while parts are given the file.
+    std::array<std::shared_mutex, resultFileCount> appending_;
     std::array<std::vector<std::string>, resultFileCount> tableSql_;  // rewritten tables
     std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
     std::array<std::string, resultFileCount> pageSize_;
