@@ -539,24 +539,14 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     for (Outcome& out : outcomes)
         if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
     report();
-    // What the chunks gathered, joined in the order of their units.
-    std::vector<CalcTotal> calc;
-    size_t records = 0;
-    for (const Outcome& out : chunks.outcome) records += out.calc.size();
-    calc.reserve(records);
-    StructureTally structure;
+    // The counts of the chunks first: a refused run goes no further.
     QStringList refusals;
     qint64 refused = 0;
-    for (Outcome& out : chunks.outcome) {
+    for (const Outcome& out : chunks.outcome) {
         refused += out.refused;
         for (const QString& line : out.refusals)
             if (refusals.size() < refusalsNamed) refusals << line;
         summary.leftOut.add(out.leftOut);
-        mergeTally(structure, out.structure);
-        out.structure = {};
-        calc.insert(calc.end(), std::make_move_iterator(out.calc.begin()),
-                    std::make_move_iterator(out.calc.end()));
-        out.calc = {};
         summary.trees += out.trees;
         summary.accumulated += out.accumulated;
     }
@@ -578,6 +568,20 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     std::vector<std::future<void>> finishing;
     for (ResultFile f : {ResultFile::Calc, ResultFile::CalcFis, ResultFile::CalcAm})
         finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
+
+    // What the chunks gathered, joined in the order of their units.
+    std::vector<CalcTotal> calc;
+    size_t records = 0;
+    for (const Outcome& out : chunks.outcome) records += out.calc.size();
+    calc.reserve(records);
+    StructureTally structure;
+    for (Outcome& out : chunks.outcome) {
+        mergeTally(structure, out.structure);
+        out.structure = {};
+        calc.insert(calc.end(), std::make_move_iterator(out.calc.begin()),
+                    std::make_move_iterator(out.calc.end()));
+        out.calc = {};
+    }
 
     StatisticsWriters w(files);
     addPlaceholders(w);
