@@ -336,10 +336,6 @@ void ResultFiles::PartDeleter::operator()(Part* part) const {
     delete part;
 }
 
-SQLite::Database& ResultFiles::database(ResultFile file, int part) {
-    return part == 0 ? *new_[int(file)] : *parts_[int(file)][part - 1]->db;
-}
-
 SQLite::Statement& ResultFiles::partStatement(ResultFile file, int part, const std::string& sql) {
     Part& p = *parts_[int(file)][part - 1];
     for (const auto& [text, statement] : p.statements)
@@ -365,8 +361,8 @@ ResultFiles::PartHandle ResultFiles::openPart(int i) {
 // The part's connection is given the new file while no part is being appended to it (reading
 // the file's schema then waits on no other connection's write): when the part is made, if none
 // is being appended then (other parts may be given the file at the same time), or else at its
-// first append. It writes to the file as the file's
-// own connection does (no journal, not synced), with statements prepared once.
+// first append. It writes to the file as the file's own connection does (no journal, not
+// synced), with statements prepared once.
 void ResultFiles::attachNewFile(int i, Part& p) {
     if (!p.appends.empty()) return;
     SQLite::Database& db = *p.db;

@@ -59,9 +59,8 @@ public:
     ResultFiles(const ResultFiles&) = delete;
     ResultFiles& operator=(const ResultFiles&) = delete;
 
-    // The connection on the new file (part 0) or on one of its parts; the tables the run
-    // rewrites start empty.
-    SQLite::Database& database(ResultFile file, int part = 0);
+    // The connection on the new file itself (part 0); the tables the run rewrites start empty.
+    SQLite::Database& database(ResultFile file) { return *new_[int(file)]; }
     // The statement `sql` prepared on part `part` (> 0) of the file. It stays with the part's
     // database, which later parts of the file take again once it is appended, so that their
     // writers do not prepare it again.
@@ -80,8 +79,9 @@ public:
     void closePart(ResultFile file, int part);
     // Appends to each new file, in their order, the parts closed so far that follow the ones
     // already appended. Any thread may call it while the others fill their parts; a file that
-    // another thread is appending to is left to that thread (the parts it has not reached are
-    // appended by a later call, or by finish()), so the three files are appended side by side.
+    // another thread is appending to, or that a part is being given, is left alone (the parts
+    // not reached are appended by a later call, or by finish()), so the three files are appended
+    // side by side.
     void appendClosedParts();
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
