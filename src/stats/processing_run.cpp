@@ -400,22 +400,38 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
 
 // The units of a run are handed out in chunks of consecutive units, in their order, to
 // whichever thread is free: thread speeds and unit sizes vary, and small chunks keep the
-// threads busy to the end. Chunk j's records go to part j + 1 of the files (part 0, the new
-// files themselves, when one thread reads every unit), so that the parts joined in their order
-// hold the records in the order of the units.
+// threads busy to the end. The last chunks shrink one after another (the last 2 × threads of
+// them from a whole chunk to a fraction), so that the threads end their last chunks close
+// together while the number of parts stays small. Chunk j's records go to part j + 1 of the
+// files (part 0, the new files themselves, when one thread reads every unit), so that the parts
+// joined in their order hold the records in the order of the units.
 struct Chunks {
     int count = 1;
-    int units = 0;
     std::atomic<int> next{0};
     std::vector<Outcome> outcome;  // what each chunk gathered: calc totals, counts, refusals
 
     Chunks(int unitCount, int threads)
-        : count(threads > 1 ? std::min(unitCount, threads * chunksPerThread) : 1),
-          units(unitCount),
-          outcome(size_t(count)) {}
-    int first(int j) const { return int(qint64(units) * j / count); }
+        : count(threads > 1 ? std::min(unitCount, threads * (chunksPerThread + 1)) : 1),
+          outcome(size_t(count)) {
+        const int tapered = std::min(count, 2 * threads);
+        std::vector<double> ends;  // of each chunk, in whole chunks
+        double total = 0;
+        for (int j = 0; j < count; ++j)
+            ends.push_back(total += std::min(1.0, double(count - j) / tapered));
+        firsts_.push_back(0);
+        for (int j = 1; j < count; ++j) {
+            // At least one unit for each chunk, this one and those after it.
+            const int at = int(std::llround(unitCount * ends[size_t(j) - 1] / total));
+            firsts_.push_back(std::clamp(at, firsts_.back() + 1, unitCount - (count - j)));
+        }
+        firsts_.push_back(unitCount);
+    }
+    int first(int j) const { return firsts_[size_t(j)]; }
     int part(int j) const { return count > 1 ? j + 1 : 0; }
     static constexpr int chunksPerThread = 4;
+
+private:
+    std::vector<int> firsts_;  // the first unit of each chunk, and the number of units
 };
 
 // A thread takes chunk after chunk until none is left. It stops at its first failure, or when
