@@ -585,18 +585,14 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     for (ResultFile f : {ResultFile::Calc, ResultFile::CalcFis, ResultFile::CalcAm})
         finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
 
-    // What the chunks gathered, joined in the order of their units.
-    std::vector<CalcTotal> calc;
-    size_t records = 0;
-    for (const Outcome& out : chunks.outcome) records += out.calc.size();
-    calc.reserve(records);
+    // What the chunks gathered, joined in the order of their units (the calc totals stay where
+    // the chunks left them).
+    std::vector<std::span<const CalcTotal>> calc;
     StructureTally structure;
     for (Outcome& out : chunks.outcome) {
         mergeTally(structure, out.structure);
         out.structure = {};
-        calc.insert(calc.end(), std::make_move_iterator(out.calc.begin()),
-                    std::make_move_iterator(out.calc.end()));
-        out.calc = {};
+        calc.emplace_back(out.calc);
     }
 
     StatisticsWriters w(files);

@@ -151,10 +151,10 @@ struct SpeciesTables {
     std::vector<SpeciesStatistics> species;
 };
 
-SpeciesTables speciesTables(const Step* begin, const Step* end, const std::vector<CalcTotal>& calc,
-                            const QString& prefix, const QStringList& sampleNumbers,
-                            const KeyOrders& orders, int speciesCount,
-                            const RunConstants& constants) {
+SpeciesTables speciesTables(const Step* begin, const Step* end,
+                            const std::vector<const CalcTotal*>& calc, const QString& prefix,
+                            const QStringList& sampleNumbers, const KeyOrders& orders,
+                            int speciesCount, const RunConstants& constants) {
     SpeciesTables t;
     // A: totals per species × primary unit (table "2"), created in the walk.
     std::unordered_map<uint64_t, int> speciesUnitIndex;
@@ -175,7 +175,7 @@ SpeciesTables speciesTables(const Step* begin, const Step* end, const std::vecto
                 added = it.second;
             }
             if (added) {
-                const CalcTotal& c = calc[r->record];
+                const CalcTotal& c = *calc[r->record];
                 t.speciesUnits.push_back(
                     {QString(prefix % c.code % u'_' % sampleNumbers[r->unit]), c.name, 0, 0});
                 speciesUnitSpecies.push_back(r->species);
@@ -191,7 +191,7 @@ SpeciesTables speciesTables(const Step* begin, const Step* end, const std::vecto
     for (const Step* r = begin; r != end; ++r) {
         int& record = recordOfSpecies[r->species];
         if (record < 0) {
-            const CalcTotal& c = calc[r->record];
+            const CalcTotal& c = *calc[r->record];
             t.species.push_back({prefix + c.code, c.name, {}});
             record = int(t.species.size()) - 1;
         }
@@ -227,7 +227,8 @@ std::string calcKeyBytes(const QString& code, const QString& sampleNumber, int u
 }
 
 StatTables computeStatTables(const QString& tag, const QStringList& sampleNumbers,
-                             const std::vector<CalcTotal>& calc, const RunConstants& constants,
+                             const std::vector<std::span<const CalcTotal>>& calcRuns,
+                             const RunConstants& constants,
                              const std::function<void(double)>& phaseDone, int threads) {
     const auto done = [&](double percent) {
         if (phaseDone) phaseDone(percent);
@@ -242,9 +243,16 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     std::vector<QString> codes;
     std::unordered_map<int, int> usIndex;
     std::vector<int> usValues;
+    // The records of the runs in their order, where they are.
+    std::vector<const CalcTotal*> calc;
+    size_t records = 0;
+    for (const std::span<const CalcTotal> run : calcRuns) records += run.size();
+    calc.reserve(records);
+    for (const std::span<const CalcTotal> run : calcRuns)
+        for (const CalcTotal& r : run) calc.push_back(&r);
     std::vector<int> speciesOf(calc.size()), unitOf(calc.size()), usOf(calc.size());
     for (size_t i = 0; i < calc.size(); ++i) {
-        const CalcTotal& r = calc[i];
+        const CalcTotal& r = *calc[i];
         unitOf[i] = r.unit;
         const auto [us, added] = usIndex.try_emplace(r.us, int(usValues.size()));
         if (added) usValues.push_back(r.us);
@@ -271,7 +279,7 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     std::vector<Step> walk;
     walk.reserve(calc.size());
     for (int i : orders.ofCalc(speciesOf, unitOf, usOf, usValues))
-        walk.push_back({i, speciesOf[i], unitOf[i], usOf[i], calc[i].tv, calc[i].tg});
+        walk.push_back({i, speciesOf[i], unitOf[i], usOf[i], calc[i]->tv, calc[i]->tg});
     speciesOf = unitOf = usOf = {};
 
     // A to D. By parts, the records of one species follow one another in the walk, and runs
@@ -307,7 +315,7 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
             record = int(t.subUnits.size());
             t.subUnits.push_back(
                 {QString(prefix % sampleNumbers[r.unit] % u'_' % QString::number(usValues[r.us])),
-                 calc[r.record].name, 0, 0});
+                 calc[r.record]->name, 0, 0});
             subUnitUnit.push_back(r.unit);
             subUnitUs.push_back(r.us);
         }
