@@ -599,6 +599,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     addPlaceholders(w);
     const StatTables t = computeStatTables(population, sampleNumbers, calc, summary.constants,
                                            progress.phases, threads);
+    // The parts of stat.mdb "2" go into the file as they are closed, once the other tables of
+    // stat.mdb are written on the file's own connection.
+    std::atomic<bool> statOwnWritten{false};
     std::vector<std::future<void>> speciesUnits;
     if (statisticsParts == 0)
         writeTotals(w.speciesUnits, t.speciesUnits.begin(), t.speciesUnits.end());
@@ -615,6 +618,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                 writeTotals(part, from, to);
             }
             files.closePart(ResultFile::Stat, k + 1);
+            if (statOwnWritten) files.appendClosedParts(ResultFile::Stat);
         }));
     for (const SpeciesStatistics& r : t.species) {
         w.species.setText(0, r.key);
@@ -634,6 +638,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         w.units.setNumber(2, r.stG);
         w.units.add();
     }
+    statOwnWritten = true;
+    if (statisticsParts > 0) files.appendClosedParts(ResultFile::Stat);
     for (std::future<void>& f : speciesUnits) f.get();
     summary.structure = computeForestStructure(structure, design, names);
     writeStructure(files, summary.structure);

@@ -421,11 +421,14 @@ void ResultFiles::closePart(ResultFile file, int part) {
 }
 
 void ResultFiles::appendClosedParts() {
-    for (int i = 0; i < resultFileCount; ++i) {
-        if (parts_[i].empty()) continue;
-        const std::unique_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
-        if (lock.owns_lock()) appendParts(i, false);
-    }
+    for (int i = 0; i < resultFileCount; ++i)
+        if (!parts_[i].empty()) appendClosedParts(ResultFile(i));
+}
+
+void ResultFiles::appendClosedParts(ResultFile file) {
+    const int i = int(file);
+    const std::unique_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
+    if (lock.owns_lock()) appendParts(i, false);
 }
 
 namespace {

@@ -83,6 +83,9 @@ public:
     // not reached are appended by a later call, or by finish()), so the three files are appended
     // side by side.
     void appendClosedParts();
+    // The same for one file, which nothing may write to on its own connection meanwhile (its
+    // own records are committed first) and which is not being finished.
+    void appendClosedParts(ResultFile file);
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
     // files can be finished side by side, each on one thread; nothing may write to the file
