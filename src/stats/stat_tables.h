@@ -62,11 +62,10 @@ struct StatTables {
 };
 
 // Phases A to H. `tag` is the population tag (the population folder's name), `sampleNumbers`
-// the sample numbers as listed (CalcTotal::unit indexes them), `calcRuns` the records in the order
-// of calc.mdb "0", in runs one after another (those of each chunk of units, read where they
-// are). `phaseDone` is told the share of
-// the work done after each phase: 12.5, 25, … 100. Phases A to D can be formed for groups of
-// species side by side, on up to `threads` threads.
+// the sample numbers as listed (CalcTotal::unit indexes them), `calcRuns` the records in the
+// order of calc.mdb "0", in runs one after another (those of each chunk of units, read where
+// they are). `phaseDone` is told the share of the work done after each phase: 12.5, 25, … 100.
+// Phases A to D can be formed for groups of species side by side, on up to `threads` threads.
 StatTables computeStatTables(const QString& tag, const QStringList& sampleNumbers,
                              const std::vector<std::span<const CalcTotal>>& calcRuns,
                              const RunConstants& constants,
