@@ -38,6 +38,17 @@ Statement prepare(sqlite3* db, const std::string& sql) {
     return Statement(st);
 }
 
+// Opens one read transaction for the whole reading of the file: the engine then takes the
+// file's lock and checks for a journal once, where reading the schema for the first statement
+// and stepping it would each do so (a dozen system calls a file, for every unit of a run). The
+// schema version is read before the schema, so that the schema is read inside the transaction.
+// A file the engine cannot read is left as it was, for the statement to report.
+void beginRead(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 QVariant variantOf(const FieldValue& v) {
@@ -75,6 +86,7 @@ void TableReader::read(const QString& path, const Row& row,
                        const std::function<void(long long)>& countFirst) {
     const PlainConnection db = openPlain(path);
     sqlite3* raw = db.get();
+    beginRead(raw);
     try {
         readFile(raw, path, row, countFirst);
     } catch (const NotPrepared&) {
