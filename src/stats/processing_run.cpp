@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -329,7 +330,8 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
                     bool live) {
     const Unit& u = a.units[c];
     qint64 read = 0;
-    measures::UnitAccumulation acc;
+    measures::UnitAccumulation& acc = reading.acc;
+    measures::clearUnit(acc);
     // Every tree that cannot be accumulated is named (the first ones) and counted; the run is
     // refused once all are read. Every tree left out is counted by why.
     const int capAt = int(measures::accumulationFields().size());

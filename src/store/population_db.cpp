@@ -30,8 +30,6 @@ QString fileIn(const QString& folder, const QString& name) {
 
 FolderNames::FolderNames(const QString& folder) : folder_(folder) {}
 
-FolderNames::~FolderNames() = default;
-
 QFileInfo FolderNames::find(const QString& name) {
     QString clean = name;
     while (clean.startsWith(u'/') || clean.startsWith(u'\\')) clean.remove(0, 1);
@@ -40,7 +38,7 @@ QFileInfo FolderNames::find(const QString& name) {
     if (exact.exists()) return exact;
     if (!entries_) {
         // The first in the listing's order where several differ in letter case only.
-        entries_ = std::make_unique<QHash<QString, QString>>();
+        entries_.emplace();
         for (const QString& entry :
              dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
             if (const QString folded = entry.toCaseFolded(); !entries_->contains(folded))

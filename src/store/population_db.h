@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <optional>
 
 #include "store/data_source.h"
 #include "store/database.h"
@@ -35,16 +35,13 @@ QString fileIn(const QString& folder, const QString& name);
 class FolderNames {
 public:
     explicit FolderNames(const QString& folder);
-    ~FolderNames();
-    FolderNames(const FolderNames&) = delete;
-    FolderNames& operator=(const FolderNames&) = delete;
 
     // The file fileIn() gives for `name`, with what the file system says of it.
     QFileInfo find(const QString& name);
 
 private:
     QString folder_;
-    std::unique_ptr<QHash<QString, QString>> entries_;  // case-folded name → entry
+    std::optional<QHash<QString, QString>> entries_;  // case-folded name → entry
 };
 
 // The tree database of a sample unit: the folder, "/", the trimmed number and ".mdb".
