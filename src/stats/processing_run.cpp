@@ -400,37 +400,50 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
     }
 }
 
-// The units of a run are handed out in chunks of consecutive units, in their order, to
-// whichever thread is free: thread speeds and unit sizes vary, and small chunks keep the
-// threads busy to the end. The last chunks shrink one after another (the last 2 × threads of
-// them from a whole chunk to a fraction), so that the threads end their last chunks close
-// together while the number of parts stays small. Chunk j's records go to part j + 1 of the
-// files (part 0, the new files themselves, when one thread reads every unit), so that the parts
-// joined in their order hold the records in the order of the units.
+// The units of a run are handed out in chunks of consecutive units, in their order. The first
+// chunk, the lead, is read by the first thread, whose records go straight into the new files
+// (part 0): what the other threads write goes into parts first, which are then copied into the
+// files, and the lead spares that copy for its units. It is a little smaller than a thread's
+// share, so that the first thread ends it before the others run out of chunks and then appends
+// the parts they closed meanwhile (none can go into a file before its lead records). The other
+// chunks go to whichever thread is free: thread speeds and unit sizes vary, and small chunks
+// keep the threads busy to the end. The last of them shrink one after another (the last
+// 2 × threads from a whole chunk to a fraction), so that the threads end their last chunks close
+// together while the number of parts stays small. Chunk j's records go to part j, so that the
+// files' own records and the parts joined in their order hold the records in the order of the
+// units.
 struct Chunks {
     int count = 1;
-    std::atomic<int> next{0};
+    std::atomic<int> next{1};      // chunk 0 is the lead
     std::vector<Outcome> outcome;  // what each chunk gathered: calc totals, counts, refusals
 
     Chunks(int unitCount, int threads)
         : count(threads > 1 ? std::min(unitCount, threads * (chunksPerThread + 1)) : 1),
           outcome(size_t(count)) {
-        const int tapered = std::min(count, 2 * threads);
-        std::vector<double> ends;  // of each chunk, in whole chunks
+        const int lead = count > 1 ? std::clamp(int(std::llround(unitCount * leadShare / threads)),
+                                                1, unitCount - (count - 1))
+                                   : unitCount;
+        const int tapered = std::min(count - 1, 2 * threads);
+        std::vector<double> ends;  // of each chunk after the lead, in whole chunks
         double total = 0;
-        for (int j = 0; j < count; ++j)
+        for (int j = 1; j < count; ++j)
             ends.push_back(total += std::min(1.0, double(count - j) / tapered));
-        firsts_.push_back(0);
-        for (int j = 1; j < count; ++j) {
+        firsts_ = {0, lead};
+        for (int j = 2; j < count; ++j) {
             // At least one unit for each chunk, this one and those after it.
-            const int at = int(std::llround(unitCount * ends[size_t(j) - 1] / total));
+            const int at =
+                lead + int(std::llround((unitCount - lead) * ends[size_t(j) - 2] / total));
             firsts_.push_back(std::clamp(at, firsts_.back() + 1, unitCount - (count - j)));
         }
-        firsts_.push_back(unitCount);
+        if (count > 1) firsts_.push_back(unitCount);
     }
     int first(int j) const { return firsts_[size_t(j)]; }
-    int part(int j) const { return count > 1 ? j + 1 : 0; }
+    int part(int j) const { return j; }
+    int parts() const { return count - 1; }
     static constexpr int chunksPerThread = 4;
+    // Of a thread's share of the units: the lead ends early enough where the first thread is
+    // held up for a while by other work of the machine.
+    static constexpr double leadShare = 0.8;
 
 private:
     std::vector<int> firsts_;  // the first unit of each chunk, and the number of units
@@ -446,7 +459,7 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         a.lowerFirstFailure(c);
     };
     Reading reading;
-    for (int j; (j = chunks.next++) < chunks.count;) {
+    for (int j = k == 0 ? 0 : chunks.next++; j < chunks.count; j = chunks.next++) {
         const int first = chunks.first(j), end = chunks.first(j + 1);
         if (first > a.firstFailure) return;
         const int part = chunks.part(j);
@@ -471,10 +484,8 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         }
         try {
             w.reset();
-            if (part > 0) {
-                files.closeParts(part);
-                if (a.firstFailure == INT_MAX) files.appendClosedParts();
-            }
+            files.closeParts(part);
+            if (a.firstFailure == INT_MAX) files.appendClosedParts();
         } catch (...) {
             fail(first);
             return;
@@ -514,7 +525,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // waited for them.
     std::optional<ResultFiles> made;
     std::future<void> making = std::async(std::launch::async, [&] {
-        made.emplace(populationFolder, chunks.count > 1 ? chunks.count : 0, statisticsParts);
+        made.emplace(populationFolder, chunks.parts(), statisticsParts);
     });
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
@@ -603,7 +614,6 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                                            progress.phases, threads);
     // The parts of stat.mdb "2" go into the file as they are closed, once the other tables of
     // stat.mdb are written on the file's own connection.
-    std::atomic<bool> statOwnWritten{false};
     std::vector<std::future<void>> speciesUnits;
     if (statisticsParts == 0)
         writeTotals(w.speciesUnits, t.speciesUnits.begin(), t.speciesUnits.end());
@@ -620,7 +630,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                 writeTotals(part, from, to);
             }
             files.closePart(ResultFile::Stat, k + 1);
-            if (statOwnWritten) files.appendClosedParts(ResultFile::Stat);
+            files.appendClosedParts(ResultFile::Stat);
         }));
     for (const SpeciesStatistics& r : t.species) {
         w.species.setText(0, r.key);
@@ -640,8 +650,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         w.units.setNumber(2, r.stG);
         w.units.add();
     }
-    statOwnWritten = true;
-    if (statisticsParts > 0) files.appendClosedParts(ResultFile::Stat);
+    files.closePart(ResultFile::Stat, 0);
+    files.appendClosedParts(ResultFile::Stat);
     for (std::future<void>& f : speciesUnits) f.get();
     summary.structure = computeForestStructure(structure, design, names);
     writeStructure(files, summary.structure);

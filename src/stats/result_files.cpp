@@ -151,8 +151,8 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
                           : ResultFile(i) == ResultFile::Stat ? statisticsParts
                                                               : 0;
         parts_[i].resize(size_t(count));
-        closed_[i] = std::make_unique<std::atomic<bool>[]>(size_t(count));
-        for (int k = 0; k < count; ++k) closed_[i][k] = false;
+        closed_[i] = std::make_unique<std::atomic<bool>[]>(size_t(count) + 1);
+        for (int k = 0; k <= count; ++k) closed_[i][k] = false;
     }
     // Each file is checked and its new file created on a thread of its own: they share nothing.
     // estrutura.mdb, which a population made before it existed receives here, waits until the
@@ -358,11 +358,12 @@ ResultFiles::PartHandle ResultFiles::openPart(int i) {
     return p;
 }
 
-// The part's connection is given the new file while no part is being appended to it (reading
-// the file's schema then waits on no other connection's write): when the part is made, if none
-// is being appended then (other parts may be given the file at the same time), or else at its
-// first append. It writes to the file as the file's own connection does (no journal, not
-// synced), with statements prepared once.
+// The part's connection is given the new file while nothing is written to it (reading the
+// file's schema then waits on no other connection's write): when the part is made, if the file's
+// own records are complete and no part is being appended then (other parts may be given the file
+// at the same time), or else at its first append. The file's own connection holds the file
+// while it writes more records than its cache keeps, until it commits them. It writes to the file
+// as the file's own connection does (no journal, not synced), with statements prepared once.
 void ResultFiles::attachNewFile(int i, Part& p) {
     if (!p.appends.empty()) return;
     SQLite::Database& db = *p.db;
@@ -402,7 +403,7 @@ void ResultFiles::createPart(ResultFile file, int part) {
     store::engineStep(paths_[i], [&] {
         if (!p) p = openPart(i);
         if (const std::shared_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
-            lock.owns_lock())
+            lock.owns_lock() && closed_[i][0].load())
             attachNewFile(i, *p);
         p->db->exec("BEGIN");
     });
@@ -416,8 +417,19 @@ void ResultFiles::closeParts(int part) {
 
 void ResultFiles::closePart(ResultFile file, int part) {
     const int i = int(file);
-    store::engineStep(paths_[i], [&] { parts_[i][part - 1]->db->exec("COMMIT"); });
-    closed_[i][part - 1].store(true, std::memory_order_release);
+    store::engineStep(paths_[i], [&] {
+        if (part > 0) {
+            parts_[i][part - 1]->db->exec("COMMIT");
+        } else {
+            // What the file's own connection wrote goes to the file (no journal, not yet synced:
+            // the commit only hands its pages over), so that the parts' connections can read and
+            // write the file after it.
+            SQLite::Database& db = *new_[i];
+            if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
+        }
+    });
+    // An append that starts now sees the part closed, or the thread that closed it appends it.
+    closed_[i][part].store(true);
 }
 
 void ResultFiles::appendClosedParts() {
@@ -446,12 +458,13 @@ void ResultFiles::appendParts(int i, bool all) {
     SQLite::Database& db = *new_[i];
     const int parts = int(parts_[i].size());
     const int before = appended_[i];
+    // The parts follow the records written on the file's own connection.
+    if (!all && !closed_[i][0].load()) return;
     store::engineStep(paths_[i], [&] {
         for (int& k = appended_[i]; k < parts; ++k) {
-            if (!all && !closed_[i][k].load(std::memory_order_acquire)) return;
-            // What the file's own connection wrote goes to the file first (no journal, not yet
-            // synced: the commit only hands its pages over), so that the part's connection can
-            // write after it.
+            if (!all && !closed_[i][k + 1].load()) return;
+            // Where the file's own records were not closed (they are when all the parts are
+            // appended at the end), they are committed first, as closing them does.
             if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
             Part& p = *parts_[i][k];
             attachNewFile(i, p);

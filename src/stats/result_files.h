@@ -51,8 +51,9 @@ public:
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
     // parts, databases in memory that threads fill at the same time, each part by one thread:
     // the records of part 1, 2, … are appended in this order after those written on the file
-    // itself, each part as soon as it and the parts before it are closed. stat.mdb can have
-    // `statisticsParts` parts of its own, filled and appended the same way.
+    // itself (part 0), each part as soon as it and the parts before it are closed, the file's
+    // own records included. stat.mdb can have `statisticsParts` parts of its own, filled and
+    // appended the same way.
     explicit ResultFiles(const QString& populationFolder, int parts = 0, int statisticsParts = 0);
     // Without commit(), the new files are removed.
     ~ResultFiles();
@@ -72,7 +73,9 @@ public:
     // parts can be created on different threads.
     void createParts(int part);
     // The part's records are complete: its databases are committed by the thread that filled
-    // them, and kept for the append; nothing may write to them afterwards.
+    // them, and kept for the append; nothing may write to them afterwards. Part 0: the records
+    // written on the files' own connections are complete, and the parts may follow them; the
+    // appends then use those connections, which nothing else may use meanwhile.
     void closeParts(int part);
     // The same for one part of one file.
     void createPart(ResultFile file, int part);
@@ -83,8 +86,8 @@ public:
     // not reached are appended by a later call, or by finish()), so the three files are appended
     // side by side.
     void appendClosedParts();
-    // The same for one file, which nothing may write to on its own connection meanwhile (its
-    // own records are committed first) and which is not being finished.
+    // The same for one file, which is not being finished. Nothing is appended before the
+    // file's own records are closed (part 0): the append commits them first.
     void appendClosedParts(ResultFile file);
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
@@ -121,7 +124,7 @@ private:
     };
     // The fields an older file lacks, added to its new file.
     std::array<std::vector<AddedColumn>, resultFileCount> added_;
-    // Per file and part, set by the thread that closes the part.
+    // Per file and part (0: the file's own records), set by the thread that closes the part.
     std::array<std::unique_ptr<std::atomic<bool>[]>, resultFileCount> closed_;
     std::array<int, resultFileCount> appended_{};  // the parts already appended to each file
     bool committed_ = false;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <numeric>
 
 #include "processing_fixture.h"
 #include "stats/processing_screen.h"
@@ -47,13 +48,13 @@ QStringList strayFiles(const QString& pop) {
     return stray;
 }
 
-// Seven units of trees of three species; units 3 and 6 (0003, 0006) get a tree that stops the
-// run when `faults` is set.
-QString sevenUnits(const QString& parent, bool faults = false) {
+// Units of trees of three species; units 3 and 6 (0003, 0006) get a tree that stops the run
+// when `faults` is set.
+QString unitsOfThreeSpecies(const QString& parent, int count, bool faults = false) {
     QStringList numbers;
-    for (int u = 1; u <= 7; ++u) numbers << QString::asprintf("%04d", u);
+    for (int u = 1; u <= count; ++u) numbers << QString::asprintf("%04d", u);
     const QString pop = makePopulation(parent, numbers, 4, 0.25, 500);
-    for (int u = 1; u <= 7; ++u) {
+    for (int u = 1; u <= count; ++u) {
         std::vector<MeasuredTree> trees;
         for (int i = 1; i <= 12; ++i)
             trees.push_back({i, 1 + i % 4, i % 3 ? "MMB" : "ANG", 1 + i % 4, 1 + (i * u) % 12,
@@ -63,6 +64,10 @@ QString sevenUnits(const QString& parent, bool faults = false) {
         addMeasuredTrees(pop, numbers[u - 1], trees);
     }
     return pop;
+}
+
+QString sevenUnits(const QString& parent, bool faults = false) {
+    return unitsOfThreeSpecies(parent, 7, faults);
 }
 
 }  // namespace
@@ -207,23 +212,29 @@ TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
 
 // The units are read on several threads, each into its own part of the files: the tables hold
 // the same records in the same order whatever the number of threads.
+// Seven units give each thread a unit or two; forty give the first thread a run of units whose
+// records go straight into the files while the other threads fill parts.
 TEST(ProcessingRun, ThreadsChangeNothingInTheTables) {
-    testsupport::TempFolder dir;
-    const QString pop = sevenUnits(dir.path());
-    stats::ProcessingProgress one;
-    one.threads = 1;
-    process(pop, one);
-    const QString single = resultState(pop);
-    for (int threads : {2, 3, 7}) {
-        stats::ProcessingProgress p;
-        p.threads = threads;
-        std::vector<int> started;
-        p.unitStarted = [&](int position) { started.push_back(position); };
-        process(pop, p);
-        EXPECT_EQ(resultState(pop), single) << threads << " threads";
-        EXPECT_EQ(started, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << threads << " threads";
+    for (const int unitCount : {7, 40}) {
+        testsupport::TempFolder dir;
+        const QString pop = unitsOfThreeSpecies(dir.path(), unitCount);
+        stats::ProcessingProgress one;
+        one.threads = 1;
+        process(pop, one);
+        const QString single = resultState(pop);
+        std::vector<int> inOrder(static_cast<size_t>(unitCount));
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        for (int threads : {2, 3, 7}) {
+            stats::ProcessingProgress p;
+            p.threads = threads;
+            std::vector<int> started;
+            p.unitStarted = [&](int position) { started.push_back(position); };
+            process(pop, p);
+            EXPECT_EQ(resultState(pop), single) << unitCount << " units, " << threads << " threads";
+            EXPECT_EQ(started, inOrder) << unitCount << " units, " << threads << " threads";
+        }
+        EXPECT_EQ(strayFiles(pop), QStringList());
     }
-    EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
 // Two units at fault, read by different threads: the run names the first in the list, as a

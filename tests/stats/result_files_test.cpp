@@ -116,6 +116,45 @@ TEST_F(ResultWriter, PartsOfAKilledRunAreRemoved) {
         << QDir(pop).entryList({"*.parte*"}, QDir::Files).join(' ').toStdString();
 }
 
+// The records written on the file itself come before every part, however many there are and
+// whenever the parts close: a part closed early waits for them. They fill more than the file's
+// page cache (the engine then holds the file for them until they are committed), and a part made
+// meanwhile neither waits on them nor fails.
+TEST_F(ResultWriter, PartsFollowTheRecordsOfTheFileItself) {
+    const int ownCount = 6000;
+    {
+        stats::ResultFiles files(pop, 1);
+        QStringList all;
+        for (const store::Column& c : files.table(ResultFile::Calc, "0").columns) all << c.name;
+        const auto writeOwn = [&](int from, int to) {
+            stats::ResultTableWriter own(files, ResultFile::Calc, "0", all);
+            for (int r = from; r < to; ++r) {
+                own.setText(0, QString::asprintf("MMB_%04d_1", r));
+                for (int f = 1; f < all.size(); ++f)
+                    if (all[f] != "Nome_Vulgar") own.setNumber(f, r + f + 0.5);
+                own.add();
+            }
+        };
+        writeOwn(0, ownCount / 2);
+        files.createParts(1);
+        {
+            stats::ResultTableWriter part(files, ResultFile::Calc, "0", fields, 1);
+            part.setText(0, "ANG_9999_1");
+            part.add();
+        }
+        files.closeParts(1);
+        files.appendClosedParts();
+        writeOwn(ownCount / 2, ownCount);
+        files.closeParts(0);
+        files.appendClosedParts();
+        files.commit();
+    }
+    const auto rows = calcRecords(pop);
+    ASSERT_EQ(rows.size(), size_t(ownCount) + 1);
+    EXPECT_EQ(rows[ownCount - 1][0].toString(), QString::asprintf("MMB_%04d_1", ownCount - 1));
+    EXPECT_EQ(rows[ownCount][0].toString(), "ANG_9999_1");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WriterRefusal,
     ::testing::Values(
