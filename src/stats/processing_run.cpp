@@ -438,7 +438,6 @@ struct Chunks {
         if (count > 1) firsts_.push_back(unitCount);
     }
     int first(int j) const { return firsts_[size_t(j)]; }
-    int part(int j) const { return j; }
     int parts() const { return count - 1; }
     static constexpr int chunksPerThread = 4;
     // Of a thread's share of the units: the lead ends early enough where the first thread is
@@ -449,9 +448,12 @@ private:
     std::vector<int> firsts_;  // the first unit of each chunk, and the number of units
 };
 
-// A thread takes chunk after chunk until none is left. It stops at its first failure, or when
-// a unit before the chunk it would take has failed; a failure to prepare a part is charged to
-// the chunk's first unit, so that a failure of a unit before it is told first.
+// A thread takes chunk after chunk until none is left. Chunks it takes one right after the other
+// go into the same part (the parts of the later ones stay empty), so that a thread left a run of
+// chunks while the others are held up fills one part for them, not one each. It stops at its
+// first failure, or when a unit before the chunk it would take has failed; a failure to prepare
+// or close a part is charged to the first unit of the part, so that a failure of a unit before
+// it is told first.
 void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k, Outcome& out) {
     const auto fail = [&](int c) {
         out.failure = std::current_exception();
@@ -459,18 +461,32 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         a.lowerFirstFailure(c);
     };
     Reading reading;
+    int filling = -1;  // the part being filled (its chunk), -1 for none
+    int last = -1;     // the chunk read last
+    std::unique_ptr<AccumulationWriters> w;
+    const auto closeFilled = [&] {
+        w.reset();
+        files.closeParts(filling);
+        if (a.firstFailure == INT_MAX) files.appendClosedParts();
+        filling = -1;
+    };
     for (int j = k == 0 ? 0 : chunks.next++; j < chunks.count; j = chunks.next++) {
         const int first = chunks.first(j), end = chunks.first(j + 1);
         if (first > a.firstFailure) return;
-        const int part = chunks.part(j);
-        std::unique_ptr<AccumulationWriters> w;
         try {
-            if (part > 0) files.createParts(part);
-            w = std::make_unique<AccumulationWriters>(files, part);
+            if (filling >= 0 && j == last + 1) {
+                files.closeParts(j);  // empty: its records go into the part being filled
+            } else {
+                if (filling >= 0) closeFilled();
+                if (j > 0) files.createParts(j);
+                w = std::make_unique<AccumulationWriters>(files, j);
+                filling = j;
+            }
         } catch (...) {
-            fail(first);
+            fail(filling >= 0 ? chunks.first(filling) : first);
             return;
         }
+        last = j;
         Outcome& chunk = chunks.outcome[size_t(j)];
         for (int c = first; c < end; ++c) {
             if (c > a.firstFailure) return;
@@ -482,14 +498,13 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
             }
             ++a.finished;
         }
-        try {
-            w.reset();
-            files.closeParts(part);
-            if (a.firstFailure == INT_MAX) files.appendClosedParts();
-        } catch (...) {
-            fail(first);
-            return;
-        }
+    }
+    if (filling < 0) return;
+    const int firstFilled = chunks.first(filling);
+    try {
+        closeFilled();
+    } catch (...) {
+        fail(firstFilled);
     }
 }
 

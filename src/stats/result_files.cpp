@@ -419,7 +419,7 @@ void ResultFiles::closePart(ResultFile file, int part) {
     const int i = int(file);
     store::engineStep(paths_[i], [&] {
         if (part > 0) {
-            parts_[i][part - 1]->db->exec("COMMIT");
+            if (parts_[i][part - 1]) parts_[i][part - 1]->db->exec("COMMIT");
         } else {
             // What the file's own connection wrote goes to the file (no journal, not yet synced:
             // the commit only hands its pages over), so that the parts' connections can read and
@@ -463,6 +463,7 @@ void ResultFiles::appendParts(int i, bool all) {
     store::engineStep(paths_[i], [&] {
         for (int& k = appended_[i]; k < parts; ++k) {
             if (!all && !closed_[i][k + 1].load()) return;
+            if (!parts_[i][k]) continue;  // closed without being made: empty
             // Where the file's own records were not closed (they are when all the parts are
             // appended at the end), they are committed first, as closing them does.
             if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");

@@ -75,7 +75,8 @@ public:
     // The part's records are complete: its databases are committed by the thread that filled
     // them, and kept for the append; nothing may write to them afterwards. Part 0: the records
     // written on the files' own connections are complete, and the parts may follow them; the
-    // appends then use those connections, which nothing else may use meanwhile.
+    // appends then use those connections, which nothing else may use meanwhile. A part closed
+    // without being created holds no records.
     void closeParts(int part);
     // The same for one part of one file.
     void createPart(ResultFile file, int part);
