@@ -400,60 +400,65 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
     }
 }
 
-// The units of a run are handed out in chunks of consecutive units, in their order. The first
-// chunk, the lead, is read by the first thread, whose records go straight into the new files
-// (part 0): what the other threads write goes into parts first, which are then copied into the
-// files, and the lead spares that copy for its units. It is a little smaller than a thread's
-// share, so that the first thread ends it before the others run out of chunks and then appends
-// the parts they closed meanwhile (none can go into a file before its lead records). The other
-// chunks go to whichever thread is free: thread speeds and unit sizes vary, and small chunks
-// keep the threads busy to the end. The last of them shrink one after another (the last
-// 2 × threads from a whole chunk to a fraction), so that the threads end their last chunks close
-// together while the number of parts stays small. Chunk j's records go to part j, so that the
-// files' own records and the parts joined in their order hold the records in the order of the
-// units.
+// The units of a run are handed out in chunks of consecutive units, in their order, to
+// whichever thread is free: thread speeds and unit sizes vary, and small chunks keep the threads
+// busy to the end. The last chunks shrink one after another (the last 2 × threads of them from a
+// whole chunk to a fraction), so that the threads end their last chunks close together while the
+// number of parts stays small. The records of a chunk go into a part of the files, which is then
+// copied into them; the parts joined in their order hold the records in the order of the units.
+//
+// On one thread the records go straight into the new files (part 0). On two, the first thread
+// reads a lead chunk as long as four chunks, straight into the files too, which spares the copy
+// of about a third of the records; meanwhile the other thread fills a single part with the
+// chunks it takes one after another, and the lead ends before that thread runs out of chunks, so
+// that the first thread then appends the part while the other goes on. With more threads no
+// chunk goes straight into the files: no part can be copied into a file before the lead's
+// records, and with every other thread waiting on it the appends of calc.mdb, which come one
+// after another and are most of a run's end on many processors, would start later.
 struct Chunks {
-    int count = 1;
-    std::atomic<int> next{1};      // chunk 0 is the lead
+    const bool lead;  // chunk 0 goes straight into the files, read by the first thread
+    const int count;
+    std::atomic<int> next;
     std::vector<Outcome> outcome;  // what each chunk gathered: calc totals, counts, refusals
 
     Chunks(int unitCount, int threads)
-        : count(threads > 1 ? std::min(unitCount, threads * (chunksPerThread + 1)) : 1),
+        : lead(threads <= 2),
+          count(threads > 1 ? std::min(unitCount, threads * (chunksPerThread + 1)) : 1),
+          next(lead ? 1 : 0),
           outcome(size_t(count)) {
-        const int lead = count > 1 ? std::clamp(int(std::llround(unitCount * leadShare / threads)),
-                                                1, unitCount - (count - 1))
-                                   : unitCount;
-        const int tapered = std::min(count - 1, 2 * threads);
-        std::vector<double> ends;  // of each chunk after the lead, in whole chunks
+        const int tapered = std::min(count, 2 * threads);
+        std::vector<double> ends;  // of each chunk, in whole chunks
         double total = 0;
-        for (int j = 1; j < count; ++j)
-            ends.push_back(total += std::min(1.0, double(count - j) / tapered));
-        firsts_ = {0, lead};
-        for (int j = 2; j < count; ++j) {
+        for (int j = 0; j < count; ++j)
+            ends.push_back(total += j == 0 && threads == 2
+                                        ? twoThreadLead
+                                        : std::min(1.0, double(count - j) / tapered));
+        firsts_.push_back(0);
+        for (int j = 1; j < count; ++j) {
             // At least one unit for each chunk, this one and those after it.
-            const int at =
-                lead + int(std::llround((unitCount - lead) * ends[size_t(j) - 2] / total));
+            const int at = int(std::llround(unitCount * ends[size_t(j) - 1] / total));
             firsts_.push_back(std::clamp(at, firsts_.back() + 1, unitCount - (count - j)));
         }
-        if (count > 1) firsts_.push_back(unitCount);
+        firsts_.push_back(unitCount);
     }
     int first(int j) const { return firsts_[size_t(j)]; }
-    int parts() const { return count - 1; }
+    int part(int j) const { return lead ? j : j + 1; }
+    int parts() const { return count - (lead ? 1 : 0); }
     static constexpr int chunksPerThread = 4;
-    // Of a thread's share of the units: the lead ends early enough where the first thread is
-    // held up for a while by other work of the machine.
-    static constexpr double leadShare = 0.8;
+    static constexpr double twoThreadLead = 4;  // in whole chunks
 
 private:
     std::vector<int> firsts_;  // the first unit of each chunk, and the number of units
 };
 
-// A thread takes chunk after chunk until none is left. Chunks it takes one right after the other
-// go into the same part (the parts of the later ones stay empty), so that a thread left a run of
-// chunks while the others are held up fills one part for them, not one each. It stops at its
-// first failure, or when a unit before the chunk it would take has failed; a failure to prepare
-// or close a part is charged to the first unit of the part, so that a failure of a unit before
-// it is told first.
+// A thread takes chunk after chunk until none is left. When the chunk that follows the one it
+// has read is still free, it takes it into the same part (the part of that chunk stays empty),
+// so that a thread left a run of chunks while the others are held up fills one part for them,
+// not one each. Otherwise it closes its part and appends the closed parts before it takes
+// another chunk: a chunk it took before would wait for its appends, and the appends of every
+// later part for that chunk. It stops at its first failure, or when a unit before the chunk it
+// would take has failed; a failure to prepare or close a part is charged to the first unit of
+// the part, so that a failure of a unit before it is told first.
 void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k, Outcome& out) {
     const auto fail = [&](int c) {
         out.failure = std::current_exception();
@@ -461,32 +466,27 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
         a.lowerFirstFailure(c);
     };
     Reading reading;
-    int filling = -1;  // the part being filled (its chunk), -1 for none
-    int last = -1;     // the chunk read last
     std::unique_ptr<AccumulationWriters> w;
-    const auto closeFilled = [&] {
-        w.reset();
-        files.closeParts(filling);
-        if (a.firstFailure == INT_MAX) files.appendClosedParts();
-        filling = -1;
-    };
-    for (int j = k == 0 ? 0 : chunks.next++; j < chunks.count; j = chunks.next++) {
+    int filling = 0;      // the part being filled
+    int fillingFrom = 0;  // and its first unit
+    bool joined = false;  // the chunk goes into the part of the one before
+    for (int j = k == 0 && chunks.lead ? 0 : chunks.next++; j < chunks.count;) {
         const int first = chunks.first(j), end = chunks.first(j + 1);
         if (first > a.firstFailure) return;
+        const int part = chunks.part(j);
         try {
-            if (filling >= 0 && j == last + 1) {
-                files.closeParts(j);  // empty: its records go into the part being filled
+            if (joined) {
+                files.closeParts(part);  // empty: its records go into the part being filled
             } else {
-                if (filling >= 0) closeFilled();
-                if (j > 0) files.createParts(j);
-                w = std::make_unique<AccumulationWriters>(files, j);
-                filling = j;
+                if (part > 0) files.createParts(part);
+                w = std::make_unique<AccumulationWriters>(files, part);
+                filling = part;
+                fillingFrom = first;
             }
         } catch (...) {
-            fail(filling >= 0 ? chunks.first(filling) : first);
+            fail(joined ? fillingFrom : first);
             return;
         }
-        last = j;
         Outcome& chunk = chunks.outcome[size_t(j)];
         for (int c = first; c < end; ++c) {
             if (c > a.firstFailure) return;
@@ -498,13 +498,22 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
             }
             ++a.finished;
         }
-    }
-    if (filling < 0) return;
-    const int firstFilled = chunks.first(filling);
-    try {
-        closeFilled();
-    } catch (...) {
-        fail(firstFilled);
+        if (int following = j + 1;
+            following < chunks.count && chunks.next.compare_exchange_strong(following, j + 2)) {
+            j = following;
+            joined = true;
+            continue;
+        }
+        try {
+            w.reset();
+            files.closeParts(filling);
+            if (a.firstFailure == INT_MAX) files.appendClosedParts();
+        } catch (...) {
+            fail(fillingFrom);
+            return;
+        }
+        joined = false;
+        j = chunks.next++;
     }
 }
 
@@ -562,6 +571,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                                     fieldsOf({{keyField}, accumulatorFieldNames()}));
         addPlaceholder(unitPerHa);
     }
+    // Where no chunk goes straight into the files, their own records are complete.
+    if (!chunks.lead) files.closeParts(0);
 
     std::vector<Outcome> outcomes(threads);
     int reported = 0;

@@ -354,6 +354,9 @@ ResultFiles::PartHandle ResultFiles::openPart(int i) {
     SQLite::Database& db = *p->db;
     db.exec("PRAGMA page_size=" + pageSize_[i]);
     db.exec("PRAGMA journal_mode=OFF");
+    // The engine is built to overwrite every record it deletes; a part's records, emptied once
+    // they are in the file, are in memory only and need not be.
+    db.exec("PRAGMA secure_delete=OFF");
     for (const std::string& sql : tableSql_[i]) db.exec(sql);
     return p;
 }
