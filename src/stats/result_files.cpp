@@ -326,7 +326,8 @@ std::string ResultFiles::withAddedFields(SQLite::Database& db, int file, const Q
 
 struct ResultFiles::Part {
     std::unique_ptr<SQLite::Database> db;
-    // Per rewritten table: its records appended to the new file, then the table emptied.
+    // Per rewritten table: its records appended to the new file, and the table emptied when the
+    // part is taken again.
     std::vector<std::unique_ptr<SQLite::Statement>> appends, clears;
     // The writers' statements, by their text.
     std::vector<std::pair<std::string, std::unique_ptr<SQLite::Statement>>> statements;
@@ -393,6 +394,17 @@ void ResultFiles::createParts(int part) {
         if (hasUnitParts(ResultFile(i))) createPart(ResultFile(i), part);
 }
 
+namespace {
+
+void runEach(const std::vector<std::unique_ptr<SQLite::Statement>>& statements) {
+    for (const auto& st : statements) {
+        st->exec();
+        st->reset();
+    }
+}
+
+}  // namespace
+
 void ResultFiles::createPart(ResultFile file, int part) {
     const int i = int(file);
     PartHandle p;
@@ -404,11 +416,15 @@ void ResultFiles::createPart(ResultFile file, int part) {
         }
     }
     store::engineStep(paths_[i], [&] {
+        const bool appended = bool(p);
         if (!p) p = openPart(i);
         if (const std::shared_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
             lock.owns_lock() && closed_[i][0].load())
             attachNewFile(i, *p);
         p->db->exec("BEGIN");
+        // A part taken again still holds the records it gave the file: they are removed here,
+        // by the thread that fills it, rather than by the append, which others wait for.
+        if (appended) runEach(p->clears);
     });
     parts_[i][part - 1] = std::move(p);
 }
@@ -442,27 +458,20 @@ void ResultFiles::appendClosedParts() {
 
 void ResultFiles::appendClosedParts(ResultFile file) {
     const int i = int(file);
-    const std::unique_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
-    if (lock.owns_lock()) appendParts(i, false);
+    bool appended = false;
+    if (const std::unique_lock<std::shared_mutex> lock(appending_[i], std::try_to_lock);
+        lock.owns_lock())
+        appended = appendParts(i, false);
+    // The records appended go to disk while the run goes on; the next append need not wait.
+    if (appended) store::startWriteback(newResultPath(paths_[i]));
 }
 
-namespace {
-
-void runEach(const std::vector<std::unique_ptr<SQLite::Statement>>& statements) {
-    for (const auto& st : statements) {
-        st->exec();
-        st->reset();
-    }
-}
-
-}  // namespace
-
-void ResultFiles::appendParts(int i, bool all) {
+bool ResultFiles::appendParts(int i, bool all) {
     SQLite::Database& db = *new_[i];
     const int parts = int(parts_[i].size());
     const int before = appended_[i];
     // The parts follow the records written on the file's own connection.
-    if (!all && !closed_[i][0].load()) return;
+    if (!all && !closed_[i][0].load()) return false;
     store::engineStep(paths_[i], [&] {
         for (int& k = appended_[i]; k < parts; ++k) {
             if (!all && !closed_[i][k + 1].load()) return;
@@ -475,16 +484,12 @@ void ResultFiles::appendParts(int i, bool all) {
             p.db->exec("BEGIN");
             runEach(p.appends);
             p.db->exec("COMMIT");
-            p.db->exec("BEGIN");
-            runEach(p.clears);
-            p.db->exec("COMMIT");
             PartHandle appended = std::move(parts_[i][k]);
             const std::lock_guard<std::mutex> lock(sparing_[i]);
             spare_[i].push_back(std::move(appended));
         }
     });
-    // The records appended go to disk while the run goes on.
-    if (appended_[i] > before) store::startWriteback(newResultPath(paths_[i]));
+    return appended_[i] > before;
 }
 
 void ResultFiles::closeSpareParts(int i) {
@@ -504,10 +509,13 @@ void ResultFiles::discard() {
 void ResultFiles::finish(ResultFile file) {
     const int i = int(file);
     if (finished_[i]) return;
+    bool appended = false;
     {
         const std::lock_guard<std::shared_mutex> lock(appending_[i]);
-        appendParts(i, true);
+        appended = appendParts(i, true);
     }
+    // The records appended go to disk while the indexes are built.
+    if (appended) store::startWriteback(newResultPath(paths_[i]));
     // The parts' connections go before the indexes change the file's schema.
     closeSpareParts(i);
     SQLite::Database& db = *new_[i];

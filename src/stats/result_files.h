@@ -140,8 +140,8 @@ private:
     void attachNewFile(int file, Part& part);
     void closeSpareParts(int file);
     // Appends the closed parts that follow those already appended; with `all`, every part,
-    // which must all be closed.
-    void appendParts(int file, bool all);
+    // which must all be closed. Whether any was appended.
+    bool appendParts(int file, bool all);
 };
 
 // Adds records to one result table with a fixed list of fields. Each number is stored by the
