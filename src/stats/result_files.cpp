@@ -303,7 +303,6 @@ void ResultFiles::create(int file) {
         db->exec("COMMIT");
         db->exec("DETACH DATABASE anterior");
         fs::permissions(fsPath(target), fs::status(fsPath(path)).permissions());
-        pageSize_[file] = pragmaOf(*db, "main.page_size");
         new_[file] = std::move(db);
     });
 }
@@ -353,7 +352,10 @@ ResultFiles::PartHandle ResultFiles::openPart(int i) {
     p->db = std::make_unique<SQLite::Database>(
         ":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
     SQLite::Database& db = *p->db;
-    db.exec("PRAGMA page_size=" + pageSize_[i]);
+    // The append copies the records one by one, whatever the size of the pages that hold them:
+    // the largest pages make a part quicker to read, on the append that the other threads wait
+    // for, at the price of some memory (at least a page for each table of each part).
+    db.exec("PRAGMA page_size=65536");
     db.exec("PRAGMA journal_mode=OFF");
     // The engine is built to overwrite every record it deletes; a part's records, emptied once
     // they are in the file, are in memory only and need not be.

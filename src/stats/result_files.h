@@ -117,7 +117,6 @@ private:
     std::array<std::shared_mutex, resultFileCount> appending_;
     std::array<std::vector<std::string>, resultFileCount> tableSql_;  // rewritten tables
     std::array<std::vector<std::string>, resultFileCount> deferred_;  // their indexes, triggers
-    std::array<std::string, resultFileCount> pageSize_;
     std::array<bool, resultFileCount> finished_{};
     struct AddedColumn {
         QString table, name;
