@@ -442,11 +442,7 @@ void ResultFiles::closePart(ResultFile file, int part) {
         if (part > 0) {
             if (parts_[i][part - 1]) parts_[i][part - 1]->db->exec("COMMIT");
         } else {
-            // What the file's own connection wrote goes to the file (no journal, not yet synced:
-            // the commit only hands its pages over), so that the parts' connections can read and
-            // write the file after it.
-            SQLite::Database& db = *new_[i];
-            if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
+            commitOwnRecords(i);
         }
     });
     // An append that starts now sees the part closed, or the thread that closed it appends it.
@@ -469,7 +465,6 @@ void ResultFiles::appendClosedParts(ResultFile file) {
 }
 
 bool ResultFiles::appendParts(int i, bool all) {
-    SQLite::Database& db = *new_[i];
     const int parts = int(parts_[i].size());
     const int before = appended_[i];
     // The parts follow the records written on the file's own connection.
@@ -480,7 +475,7 @@ bool ResultFiles::appendParts(int i, bool all) {
             if (!parts_[i][k]) continue;  // closed without being made: empty
             // Where the file's own records were not closed (they are when all the parts are
             // appended at the end), they are committed first, as closing them does.
-            if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
+            commitOwnRecords(i);
             Part& p = *parts_[i][k];
             attachNewFile(i, p);
             p.db->exec("BEGIN");
@@ -492,6 +487,14 @@ bool ResultFiles::appendParts(int i, bool all) {
         }
     });
     return appended_[i] > before;
+}
+
+// What the file's own connection wrote goes to the file (no journal, not yet synced: the commit
+// only hands its pages over), so that the parts' connections can read and write the file after
+// it.
+void ResultFiles::commitOwnRecords(int i) {
+    SQLite::Database& db = *new_[i];
+    if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
 }
 
 void ResultFiles::closeSpareParts(int i) {

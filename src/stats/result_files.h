@@ -88,7 +88,7 @@ public:
     // side by side.
     void appendClosedParts();
     // The same for one file, which is not being finished. Nothing is appended before the
-    // file's own records are closed (part 0): the append commits them first.
+    // file's own records are closed (part 0).
     void appendClosedParts(ResultFile file);
 
     // Completes the new file and writes it to disk: its parts appended, its indexes built. The
@@ -138,6 +138,7 @@ private:
     PartHandle openPart(int file);
     void attachNewFile(int file, Part& part);
     void closeSpareParts(int file);
+    void commitOwnRecords(int file);
     // Appends the closed parts that follow those already appended; with `all`, every part,
     // which must all be closed. Whether any was appended.
     bool appendParts(int file, bool all);
