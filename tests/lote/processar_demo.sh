@@ -44,7 +44,9 @@ dump >"$work/first"
 [ "$(sqlite3 "$pop/titulo.mdb" "SELECT a FROM Tit")" = \
   "População processada: Demonstração - Floresta de terra firme do Tapajós" ] || fail "título"
 
-"$lote" processar "$pop" >"$work/out3" 2>"$work/err" || fail "processar saiu com $? ($(cat "$work/err"))"
+# Processing lays out no text: it runs where no window system, real or offscreen, can be had.
+QT_QPA_PLATFORM=nenhuma "$lote" processar "$pop" >"$work/out3" 2>"$work/err" ||
+  fail "processar saiu com $? ($(cat "$work/err"))"
 dump >"$work/second"
 cmp -s "$work/first" "$work/second" || fail "processar de novo mudou as tabelas"
 grep -q "Volume: " "$work/out3" || fail "processar sem resumo"

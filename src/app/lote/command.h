@@ -19,6 +19,10 @@ struct Command {
     QString usage;        // e.g. "recalcular POP"
     QString description;  // one line, Portuguese
     std::function<int(const QStringList& args)> run;
+    // Whether the command, given these arguments, lays out text or draws (reports, graphs):
+    // that needs the fonts of a GUI application, whose start would cost every other command
+    // time (none when empty).
+    std::function<bool(const QStringList& args)> draws = {};
 };
 
 std::vector<Command>& commands();

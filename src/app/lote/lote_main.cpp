@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "command.h"
 #include "store/database.h"
@@ -26,21 +27,36 @@ void printHelp() {
 
 int main(int argc, char** argv) {
     store::startEngine();
-    // Reports and pictures lay out text, which needs the fonts of a GUI application; the batch
-    // tool shows no window, so the offscreen platform serves unless another is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform asks for a runtime folder it never uses; without one it would
-    // warn on every run, among the tool's own messages.
-    static QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-            if (previous)
-                previous(type, context, message);
-            else
-                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        });
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Reports and pictures lay out text, which needs the fonts of a GUI application; the other
+    // commands start a plain one, without the font configuration that a GUI application reads.
+    const lote::Command* command = nullptr;
+    QStringList commandArgs;
+    if (argc > 1) {
+        const QString wanted = QString::fromLocal8Bit(argv[1]);
+        for (const lote::Command& c : lote::commands())
+            if (c.name == wanted) command = &c;
+        for (int i = 2; i < argc; ++i) commandArgs << QString::fromLocal8Bit(argv[i]);
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (command && command->draws && command->draws(commandArgs)) {
+        // The batch tool shows no window: the offscreen platform serves unless another is asked
+        // for.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The offscreen platform asks for a runtime folder it never uses; without one it would
+        // warn on every run, among the tool's own messages.
+        static QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+                if (previous)
+                    previous(type, context, message);
+                else
+                    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = app->arguments().mid(1);
     if (args.isEmpty()) {
         printHelp();
         return lote::badUsage;
@@ -50,8 +66,7 @@ int main(int argc, char** argv) {
         printHelp();
         return lote::ok;
     }
-    for (const auto& c : lote::commands())
-        if (c.name == name) return c.run(args);
+    if (command) return command->run(args);
     lote::printError(
         QStringLiteral("Comando desconhecido: %1 (veja inventario-lote --help)").arg(name));
     return lote::badUsage;

@@ -83,6 +83,6 @@ const lote::Registration reg{
      QStringLiteral("acumula as árvores, calcula as estatísticas por espécie e da população, "
                     "a estrutura da floresta e a suficiência amostral para o erro E (%, padrão "
                     "10), mostra o resumo e escreve os relatórios da lista em PDF"),
-     run}};
+     run, [](const QStringList& args) { return args.contains(QStringLiteral("--relatorios")); }}};
 
 }  // namespace
