@@ -619,10 +619,15 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             nothingWritten);
 
     // The accumulation files are completed while the statistics are formed and written (a
-    // future of std::async waits for its task when it goes, so none outlives `files`).
+    // future of std::async waits for its task when it goes, so none outlives `files`). Their
+    // indexes only have to be built before the run ends, while every later step waits for the
+    // statistics: on few processors, the statistics go first.
     std::vector<std::future<void>> finishing;
     for (ResultFile f : {ResultFile::Calc, ResultFile::CalcFis, ResultFile::CalcAm})
-        finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
+        finishing.push_back(std::async(std::launch::async, [&files, f] {
+            giveWayToOtherThreads();
+            files.finish(f);
+        }));
 
     // What the chunks gathered, joined in the order of their units (the calc totals stay where
     // the chunks left them).

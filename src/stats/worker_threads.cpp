@@ -1,11 +1,14 @@
 #include "stats/worker_threads.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -24,6 +27,16 @@ void prepareThreadHeaps() {
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
         mallopt(M_TOP_PAD, 64 << 20);
     });
+#endif
+}
+
+void giveWayToOtherThreads() {
+#if defined(__linux__)
+    // On Linux the nice value is the thread's own. Ten steps lower, a thread has about a tenth
+    // of a processor that a thread of normal priority wants too, and all of an idle one.
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) setpriority(PRIO_PROCESS, id_t(gettid()), std::min(nice + 10, 19));
 #endif
 }
 

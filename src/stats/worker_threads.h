@@ -20,6 +20,11 @@ inline constexpr int maxWorkers = 16;
 // mapped and unmapped one by one. Memory a run freed stays with the process for the next run.
 void prepareThreadHeaps();
 
+// The calling thread gives way to the process's other threads while they can use the
+// processors: for work that only has to end before the run does, beside work that each later
+// step waits for. It stays so until it ends (a thread cannot take its priority back).
+void giveWayToOtherThreads();
+
 // The processors this process may run on (a machine's share, not all it has).
 int usableProcessors();
 
