@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QByteArray>
 #include <memory>
 #include <vector>
 
@@ -15,10 +16,13 @@ namespace store {
 
 namespace {
 
+// The name the file being read is attached under.
+const std::string attached = "unidade";
+
 std::string selectOf(const QString& table, const QStringList& fields) {
     std::string sql = "SELECT rowid";
     for (const QString& f : fields) sql += ", " + quoted(f);
-    return sql + " FROM " + quoted(table) + " ORDER BY rowid";
+    return sql + " FROM " + attached + "." + quoted(table) + " ORDER BY rowid";
 }
 
 struct Finalizer {
@@ -44,9 +48,17 @@ Statement prepare(sqlite3* db, const std::string& sql) {
 // schema version is read before the schema, so that the schema is read inside the transaction.
 // A file the engine cannot read is left as it was, for the statement to report.
 void beginRead(sqlite3* db) {
-    if (sqlite3_exec(db, "BEGIN; PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK &&
+    const std::string begin = "BEGIN; PRAGMA " + attached + ".schema_version";
+    if (sqlite3_exec(db, begin.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK &&
         !sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Runs a statement prepared once (ATTACH, DETACH) and readies it for the next time.
+int runAgain(sqlite3_stmt* st) {
+    const int step = sqlite3_step(st);
+    sqlite3_reset(st);
+    return step;
 }
 
 }  // namespace
@@ -64,28 +76,85 @@ QVariant variantOf(const FieldValue& v) {
     }
 }
 
+void TableReader::Finalizer::operator()(sqlite3_stmt* st) const {
+    sqlite3_finalize(st);
+}
+
 TableReader::TableReader(const QString& table, const QStringList& fields)
     : table_(table),
       fields_(fields),
       select_(selectOf(table, fields)),
-      count_("SELECT count(*) FROM " + quoted(table)) {}
+      count_("SELECT count(*) FROM " + attached + "." + quoted(table)) {}
 
 TableReader::~TableReader() = default;
+
+// The files are read through one connection, made at the first file, to which each is attached
+// in turn: a connection of its own for each file would register the engine's built-in
+// extensions and their functions again (full-text search, R-trees …) and drop them when it
+// closes, more work than reading a small unit takes. The connection opens no file of its own and
+// may not create one, so that attaching a file that has gone does not make it; a file is
+// attached for reading and writing, as every opening is (a journal a failed writer left behind
+// is rolled back before anything is read), with a Database's wait for a file another program
+// holds.
+sqlite3* TableReader::host() {
+    if (host_) return host_.get();
+    sqlite3* raw = nullptr;
+    const int opened =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    PlainConnection db(raw);
+    if (opened != SQLITE_OK) throw engineError(QStringLiteral(":memory:"), raw);
+    sqlite3_busy_timeout(raw, 5000);
+    // A field name in double quotes that the file lacks would otherwise be read as a text of that
+    // name in every record; the statement then fails, and the missing field is told.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_stmt* attach = nullptr;
+    sqlite3_stmt* detach = nullptr;
+    sqlite3_prepare_v2(raw, ("ATTACH DATABASE ? AS " + attached).c_str(), -1, &attach, nullptr);
+    attach_.reset(attach);
+    sqlite3_prepare_v2(raw, ("DETACH DATABASE " + attached).c_str(), -1, &detach, nullptr);
+    detach_.reset(detach);
+    if (!attach_ || !detach_) throw engineError(QStringLiteral(":memory:"), raw);
+    host_ = std::move(db);
+    return host_.get();
+}
 
 // The statement with the names as the file's schema spells them; throws the messages of the
 // table scan when a field or the table is missing, or the file cannot be opened.
 std::string TableReader::spelledSelect(const QString& path) {
     Database db(path);
-    const TableInfo& info = db.table(table_);
     QStringList spelled;
-    for (const QString& f : fields_) spelled << info.columns[info.column(f)].name;
-    return selectOf(info.name, spelled);
+    try {
+        const TableInfo& info = db.table(table_);
+        for (const QString& f : fields_) spelled << info.columns[info.column(f)].name;
+        return selectOf(info.name, spelled);
+    } catch (const Error& e) {
+        // Of the many files read, the one that lacks it.
+        throw Error(e.message() + QStringLiteral(" Arquivo: %1.").arg(path));
+    }
 }
 
 void TableReader::read(const QString& path, const Row& row,
                        const std::function<void(long long)>& countFirst) {
-    const PlainConnection db = openPlain(path);
-    sqlite3* raw = db.get();
+    sqlite3* raw = host();
+    const QByteArray file = path.toUtf8();
+    sqlite3_bind_text(attach_.get(), 1, file.constData(), int(file.size()), SQLITE_STATIC);
+    const int opened = runAgain(attach_.get());
+    sqlite3_clear_bindings(attach_.get());
+    if (opened != SQLITE_DONE) {
+        const Database check(path);  // throws the message naming the file
+        throw engineError(path, raw);
+    }
+    // The file is let go however its reading ends: its read transaction first, then the file.
+    struct Detach {
+        sqlite3* db;
+        sqlite3_stmt* detach;
+        ~Detach() {
+            if (!sqlite3_get_autocommit(db))
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            runAgain(detach);
+        }
+    } letGo{raw, detach_.get()};
     beginRead(raw);
     try {
         readFile(raw, path, row, countFirst);

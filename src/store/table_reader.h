@@ -1,9 +1,10 @@
 #pragma once
 
 // The lean read of one table from many files of the same schema, as the bulk passes read the
-// sample units: the statement's text is formed once for every file, each file is opened without
-// the schema read and the settings a Database makes (a read needs neither), and the values are
-// handed over as the engine holds them, numbers as numbers and texts as their bytes.
+// sample units: the statement's text is formed once for every file, each file is attached in turn
+// to the reader's own connection without the schema read and the settings a Database makes (a
+// read needs neither), and the values are handed over as the engine holds them, numbers as
+// numbers and texts as their bytes.
 //
 // Whatever the lean path cannot take (a missing file, an older Jet file, a field spelt in
 // another letter case, a missing field) is handed to Database and the table scan, so that the
@@ -13,8 +14,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "store/plain_connection.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -48,11 +52,18 @@ public:
               const std::function<void(long long)>& countFirst = {});
 
 private:
+    // Declared first: the statements on it go before it.
+    PlainConnection host_;
+    struct Finalizer {
+        void operator()(sqlite3_stmt* st) const;
+    };
+    std::unique_ptr<sqlite3_stmt, Finalizer> attach_, detach_;
     QString table_;
     QStringList fields_;
     std::string select_;  // with the names as the last file spelt them
     std::string count_;
 
+    sqlite3* host();
     void readFile(sqlite3* db, const QString& path, const Row& row,
                   const std::function<void(long long)>& countFirst);
     std::string spelledSelect(const QString& path);

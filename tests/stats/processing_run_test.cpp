@@ -624,6 +624,20 @@ const Refusal refusals[] = {
          db.sqlite().exec("DROP TABLE \"0\"");
      },
      "A tabela \"0\" não existe"},
+    // A field the unit lacks is named, and the unit's file, rather than read as a text of its
+    // name in every tree.
+    {"UnitWithoutQualityField",
+     [](const QString& pop) {
+         store::Database db(store::unitDatabasePath(pop, "0002"));
+         db.sqlite().exec("ALTER TABLE \"0\" DROP COLUMN \"QL\"");
+     },
+     "O campo \"QL\" não existe na tabela \"0\". Arquivo: "},
+    {"UnitWithoutDapClassField",
+     [](const QString& pop) {
+         store::Database db(store::unitDatabasePath(pop, "0002"));
+         db.sqlite().exec("ALTER TABLE \"0\" DROP COLUMN \"C_CAP\"");
+     },
+     "0002.mdb."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProcessingRefusal, testing::ValuesIn(refusals),
