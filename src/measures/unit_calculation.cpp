@@ -145,10 +145,7 @@ void bindStored(sqlite3_stmt* st, int index, const QVariant& v) {
     }
 }
 
-struct Finalizer {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+using Statement = store::PlainStatement;
 
 Statement prepared(sqlite3* db, const QString& path, const std::string& sql) {
     sqlite3_stmt* st = nullptr;

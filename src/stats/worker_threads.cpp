@@ -34,9 +34,10 @@ void giveWayToOtherThreads() {
 #if defined(__linux__)
     // On Linux the nice value is the thread's own. Ten steps lower, a thread has about a tenth
     // of a processor that a thread of normal priority wants too, and all of an idle one.
+    const auto thread = id_t(gettid());
     errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, 0);
-    if (errno == 0) setpriority(PRIO_PROCESS, id_t(gettid()), std::min(nice + 10, 19));
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(nice + 10, 19));
 #endif
 }
 

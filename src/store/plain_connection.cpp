@@ -11,6 +11,10 @@ void PlainCloser::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
+void PlainFinalizer::operator()(sqlite3_stmt* st) const {
+    sqlite3_finalize(st);
+}
+
 PlainConnection openPlain(const QString& path) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(path.toUtf8().constData(), &raw,

@@ -8,6 +8,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace store {
 
@@ -15,6 +16,11 @@ struct PlainCloser {
     void operator()(sqlite3* db) const;
 };
 using PlainConnection = std::unique_ptr<sqlite3, PlainCloser>;
+
+struct PlainFinalizer {
+    void operator()(sqlite3_stmt* st) const;
+};
+using PlainStatement = std::unique_ptr<sqlite3_stmt, PlainFinalizer>;
 
 // Opens the file for reading and writing, as every opening is (so that a journal a failed
 // writer left behind is rolled back before anything is read), with a Database's wait for a

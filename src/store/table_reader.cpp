@@ -25,10 +25,7 @@ std::string selectOf(const QString& table, const QStringList& fields) {
     return sql + " FROM " + attached + "." + quoted(table) + " ORDER BY rowid";
 }
 
-struct Finalizer {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
+using Statement = PlainStatement;
 
 // A statement that could not be prepared on this file.
 struct NotPrepared {};
@@ -74,10 +71,6 @@ QVariant variantOf(const FieldValue& v) {
         default:
             return {};
     }
-}
-
-void TableReader::Finalizer::operator()(sqlite3_stmt* st) const {
-    sqlite3_finalize(st);
 }
 
 TableReader::TableReader(const QString& table, const QStringList& fields)

@@ -54,10 +54,7 @@ public:
 private:
     // Declared first: the statements on it go before it.
     PlainConnection host_;
-    struct Finalizer {
-        void operator()(sqlite3_stmt* st) const;
-    };
-    std::unique_ptr<sqlite3_stmt, Finalizer> attach_, detach_;
+    PlainStatement attach_, detach_;
     QString table_;
     QStringList fields_;
     std::string select_;  // with the names as the last file spelt them

@@ -25,6 +25,11 @@ struct Command {
     std::function<bool(const QStringList& args)> draws = {};
 };
 
+// The `draws` of a command that always lays out text.
+inline bool alwaysDraws(const QStringList&) {
+    return true;
+}
+
 std::vector<Command>& commands();
 
 struct Registration {

@@ -86,6 +86,6 @@ const lote::Registration reg{
      QStringLiteral("desenha o gráfico de volume por piquete da amostra NÚMERO, ou o das árvores "
                     "por hectare por classe de DAP do último processamento (todas as espécies ou "
                     "a espécie COD), numa imagem PNG"),
-     run, [](const QStringList&) { return true; }}};
+     run, lote::alwaysDraws}};
 
 }  // namespace

@@ -71,6 +71,6 @@ const lote::Registration reg{
     {name, QStringLiteral("relatorio POP MODELO [--amostra NÚMERO] [--saida ARQUIVO.pdf]"),
      QStringLiteral("imprime um modelo de relatório da população (zona.rpt, mem00a.rpt …) em PDF; "
                     "amostra.rpt com --amostra; padrão: POP/relatorios/MODELO.pdf"),
-     run, [](const QStringList&) { return true; }}};
+     run, lote::alwaysDraws}};
 
 }  // namespace
