@@ -3,7 +3,8 @@
 // million in 5 000, timed as wall time on one core, two cores and all the process may use, beside
 // two floors written with the plain engine API:
 // - the read floor: every unit file opened and the accumulation's fields of every tree read, as a
-//   user's script would;
+//   user's script would; also on two threads and two processors, which tells how much a second
+//   core gives such plain reading on the machine at hand;
 // - the read-and-write floor: that, plus the rows a run stores inserted into fresh result files
 //   (no journal, one prepared insert per table, one transaction per file, indexes built at the
 //   end): the least any run that stores these tables on one thread can cost.
@@ -31,12 +32,16 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "fielddata/processing_variables.h"
 #include "measures/accumulation.h"
@@ -138,32 +143,52 @@ Population& population(const benchmark::State& state) {
 
 // The read floor, as a user's script would read the trees: every unit file opened with the
 // plain engine API, the accumulation's fields of every tree stepped through and taken as numbers
-// and text.
-double readTrees(const Population& p) {
+// and text. On several threads, each takes the next file as it ends one: what two cores give the
+// plain reading on this machine, the yardstick of the run's own gain from the second core.
+double readTrees(const Population& p, int threads = 1) {
     std::string sql = "SELECT ";
     for (const QString& f : measures::accumulationFields())
         sql += (sql.size() > 7 ? ", \"" : "\"") + f.toStdString() + "\"";
     sql += " FROM \"0\"";
+    std::atomic<int> next{0};
+    std::vector<double> sums(size_t(threads), 0);
+    std::vector<std::exception_ptr> failures{size_t(threads)};
+    const auto readFiles = [&](double& sum) {
+        for (int unit; (unit = next++) < p.paths.size();) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(p.paths[unit].toUtf8().constData(), &db,
+                                SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+                throw std::runtime_error(sqlite3_errmsg(db));
+            const int columns = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int i = 0; i < columns; ++i) {
+                    if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                        sum += sqlite3_column_bytes(st, i) + *sqlite3_column_text(st, i);
+                    else
+                        sum += sqlite3_column_double(st, i);
+                }
+            sqlite3_finalize(st);
+            sqlite3_close(db);
+        }
+    };
+    const auto read = [&](int k) {
+        try {
+            readFiles(sums[size_t(k)]);
+        } catch (...) {
+            failures[size_t(k)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> others;
+    for (int k = 1; k < threads; ++k) others.emplace_back(read, k);
+    read(0);
+    for (std::thread& t : others) t.join();
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
     double sum = 0;
-    for (const QString& path : p.paths) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db,
-                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        const int columns = sqlite3_column_count(st);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            for (int i = 0; i < columns; ++i) {
-                if (sqlite3_column_type(st, i) == SQLITE_TEXT)
-                    sum += sqlite3_column_bytes(st, i) + *sqlite3_column_text(st, i);
-                else
-                    sum += sqlite3_column_double(st, i);
-            }
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
+    for (const double s : sums) sum += s;
     return sum;
 }
 
@@ -347,6 +372,17 @@ private:
     cpu_set_t saved_;
 };
 
+// The read floor on two threads and two processors.
+void BM_ReadFloorTwoCores(benchmark::State& state) {
+    Population& p = population(state);
+    const Processors limit(2);
+    for (auto _ : state) {
+        const double sum = readTrees(p, 2);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The run on the first `cores` processors (0: all the process may use), with the progress
 // reports that `withTreeBar` asks for.
 void processing(benchmark::State& state, int cores, bool withTreeBar = false) {
@@ -402,6 +438,7 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_ReadFloor)->Apply(sizes);
+BENCHMARK(BM_ReadFloorTwoCores)->Apply(sizes);
 BENCHMARK(BM_ReadWriteFloor)->Apply(sizes);
 BENCHMARK(BM_ProcessingOneCore)->Apply(sizes);
 BENCHMARK(BM_ProcessingTwoCores)->Apply(sizes);
