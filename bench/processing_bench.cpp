@@ -152,7 +152,7 @@ double readTrees(const Population& p, int threads = 1) {
     sql += " FROM \"0\"";
     std::atomic<int> next{0};
     std::vector<double> sums(size_t(threads), 0);
-    std::vector<std::exception_ptr> failures{size_t(threads)};
+    std::vector<std::exception_ptr> failures(sums.size());
     const auto readFiles = [&](double& sum) {
         for (int unit; (unit = next++) < p.paths.size();) {
             sqlite3* db = nullptr;
