@@ -138,9 +138,11 @@ uint64_t pairKey(int a, int b) {
     return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
 }
 
-// What the walk of calc.mdb "0" takes of each record, laid out in the walk's order.
+// What the walk of calc.mdb "0" takes of each record, laid out in the walk's order: the later
+// phases read the steps one after another and the records themselves no more.
 struct Step {
-    int record, species, unit, us;
+    const QString* name;  // Nome_Vulgar of the record
+    int species, unit, us;
     double tv, tg;
 };
 
@@ -151,10 +153,10 @@ struct SpeciesTables {
     std::vector<SpeciesStatistics> species;
 };
 
-SpeciesTables speciesTables(const Step* begin, const Step* end,
-                            const std::vector<const CalcTotal*>& calc, const QString& prefix,
-                            const QStringList& sampleNumbers, const KeyOrders& orders,
-                            int speciesCount, const RunConstants& constants) {
+SpeciesTables speciesTables(const Step* begin, const Step* end, const std::vector<QString>& codes,
+                            const QString& prefix, const QStringList& sampleNumbers,
+                            const KeyOrders& orders, int speciesCount,
+                            const RunConstants& constants) {
     SpeciesTables t;
     // A: totals per species × primary unit (table "2"), created in the walk.
     std::unordered_map<uint64_t, int> speciesUnitIndex;
@@ -175,9 +177,9 @@ SpeciesTables speciesTables(const Step* begin, const Step* end,
                 added = it.second;
             }
             if (added) {
-                const CalcTotal& c = *calc[r->record];
                 t.speciesUnits.push_back(
-                    {QString(prefix % c.code % u'_' % sampleNumbers[r->unit]), c.name, 0, 0});
+                    {QString(prefix % codes[r->species] % u'_' % sampleNumbers[r->unit]), *r->name,
+                     0, 0});
                 speciesUnitSpecies.push_back(r->species);
                 speciesUnitUnit.push_back(r->unit);
             }
@@ -191,8 +193,7 @@ SpeciesTables speciesTables(const Step* begin, const Step* end,
     for (const Step* r = begin; r != end; ++r) {
         int& record = recordOfSpecies[r->species];
         if (record < 0) {
-            const CalcTotal& c = *calc[r->record];
-            t.species.push_back({prefix + c.code, c.name, {}});
+            t.species.push_back({prefix + codes[r->species], *r->name, {}});
             record = int(t.species.size()) - 1;
         }
         StatisticsRecord& s = t.species[record].stats;
@@ -275,12 +276,20 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     for (const QString& n : sampleNumbers) numberBytes.push_back(bytes(n));
     const KeyOrders orders(codeBytes, numberBytes, usValues);
 
-    // The keyed walk of calc.mdb "0".
-    std::vector<Step> walk;
-    walk.reserve(calc.size());
-    for (int i : orders.ofCalc(speciesOf, unitOf, usOf, usValues))
-        walk.push_back({i, speciesOf[i], unitOf[i], usOf[i], calc[i]->tv, calc[i]->tg});
-    speciesOf = unitOf = usOf = {};
+    // The keyed walk of calc.mdb "0". The records are read in their own order and each step
+    // written at its place in the walk: the records lie apart in memory, and reading them in the
+    // walk's order would wait for memory at nearly every one.
+    std::vector<int> place(calc.size());
+    {
+        const std::vector<int> order = orders.ofCalc(speciesOf, unitOf, usOf, usValues);
+        for (size_t k = 0; k < order.size(); ++k) place[size_t(order[k])] = int(k);
+    }
+    std::vector<Step> walk(calc.size());
+    for (size_t i = 0; i < calc.size(); ++i) {
+        const CalcTotal& r = *calc[i];
+        walk[size_t(place[i])] = {&r.name, speciesOf[i], unitOf[i], usOf[i], r.tv, r.tg};
+    }
+    place = speciesOf = unitOf = usOf = {};
 
     // A to D. By parts, the records of one species follow one another in the walk, and runs
     // of whole species are formed side by side; otherwise in one run.
@@ -295,8 +304,8 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
     std::vector<std::future<SpeciesTables>> runs;
     for (size_t k = 0; k + 1 < bounds.size(); ++k)
         runs.push_back(std::async(std::launch::async, [&, k] {
-            return speciesTables(walk.data() + bounds[k], walk.data() + bounds[k + 1], calc, prefix,
-                                 sampleNumbers, orders, int(codes.size()), constants);
+            return speciesTables(walk.data() + bounds[k], walk.data() + bounds[k + 1], codes,
+                                 prefix, sampleNumbers, orders, int(codes.size()), constants);
         }));
     for (std::future<SpeciesTables>& run : runs) {
         SpeciesTables part = run.get();
@@ -315,7 +324,7 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
             record = int(t.subUnits.size());
             t.subUnits.push_back(
                 {QString(prefix % sampleNumbers[r.unit] % u'_' % QString::number(usValues[r.us])),
-                 calc[r.record]->name, 0, 0});
+                 *r.name, 0, 0});
             subUnitUnit.push_back(r.unit);
             subUnitUs.push_back(r.us);
         }
