@@ -147,18 +147,23 @@ QStringList totalsFields() {
     return {keyField, nameField, "T_Vol", "T_G"};
 }
 
-// The writers of calc_ha.mdb and stat.mdb.
-struct StatisticsWriters {
-    explicit StatisticsWriters(ResultFiles& f)
-        : calcHa(f, ResultFile::CalcHa, "0", {keyField}),
-          species(f, ResultFile::Stat, "0", statisticsFields(true)),
-          population(f, ResultFile::Stat, "1",
-                     fieldsOf({statisticsFields(false), {studentDegreesField, studentTField}})),
-          speciesUnits(f, ResultFile::Stat, "2", totalsFields()),
-          subUnits(f, ResultFile::Stat, "3", totalsFields()),
-          units(f, ResultFile::Stat, "4", {keyField, "ST_Vol", "ST_G"}) {}
+// stat.mdb "4".
+QStringList unitTotalsFields() {
+    return {keyField, "ST_Vol", "ST_G"};
+}
 
-    ResultTableWriter calcHa, species, population, speciesUnits, subUnits, units;
+// The writers of stat.mdb on one part of the file (part 0: the file itself).
+struct StatisticsWriters {
+    StatisticsWriters(ResultFiles& f, int part)
+        : species(f, ResultFile::Stat, "0", statisticsFields(true), part),
+          population(f, ResultFile::Stat, "1",
+                     fieldsOf({statisticsFields(false), {studentDegreesField, studentTField}}),
+                     part),
+          speciesUnits(f, ResultFile::Stat, "2", totalsFields(), part),
+          subUnits(f, ResultFile::Stat, "3", totalsFields(), part),
+          units(f, ResultFile::Stat, "4", unitTotalsFields(), part) {}
+
+    ResultTableWriter species, population, speciesUnits, subUnits, units;
 };
 
 // The writers of estrutura.mdb.
@@ -217,20 +222,25 @@ void addPlaceholder(ResultTableWriter& unitPerHa) {
     unitPerHa.add();
 }
 
-void addPlaceholders(StatisticsWriters& w) {
-    w.calcHa.setText(0, measures::placeholderKey);
-    w.calcHa.add();
-    for (ResultTableWriter* t : {&w.speciesUnits, &w.subUnits}) {
+// calc_ha.mdb's and stat.mdb's, on the files themselves: they come first in their tables.
+void addPlaceholders(ResultFiles& f) {
+    ResultTableWriter calcHa(f, ResultFile::CalcHa, "0", {keyField});
+    calcHa.setText(0, measures::placeholderKey);
+    calcHa.add();
+    ResultTableWriter speciesUnits(f, ResultFile::Stat, "2", totalsFields());
+    ResultTableWriter subUnits(f, ResultFile::Stat, "3", totalsFields());
+    for (ResultTableWriter* t : {&speciesUnits, &subUnits}) {
         t->setText(0, measures::placeholderKey);
         t->setNull(1);
         t->setNumber(2, 0);
         t->setNumber(3, 0);
         t->add();
     }
-    w.units.setText(0, measures::placeholderKey);
-    w.units.setNumber(1, 0);
-    w.units.setNumber(2, 0);
-    w.units.add();
+    ResultTableWriter units(f, ResultFile::Stat, "4", unitTotalsFields());
+    units.setText(0, measures::placeholderKey);
+    units.setNumber(1, 0);
+    units.setNumber(2, 0);
+    units.add();
 }
 
 void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
@@ -542,14 +552,15 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const int threads = workerCount(int(sampleNumbers.size()), progress.threads);
     Chunks chunks(int(sampleNumbers.size()), threads);
     // With several threads, the records of stat.mdb "2" (one per species and unit) are also
-    // written side by side.
-    const int statisticsParts = threads > 1 ? threads : 0;
+    // written side by side, in parts, and the other tables of stat.mdb in a last part after them.
+    const int speciesUnitParts = threads > 1 ? threads : 0;
+    const int ownStatisticsPart = speciesUnitParts > 0 ? speciesUnitParts + 1 : 0;
     // The new result files are made while the units are checked and the register read. A refused
     // unit is told first; the files made meanwhile go when `made` does, after `making` has
     // waited for them.
     std::optional<ResultFiles> made;
     std::future<void> making = std::async(std::launch::async, [&] {
-        made.emplace(populationFolder, chunks.parts(), statisticsParts);
+        made.emplace(populationFolder, chunks.parts(), ownStatisticsPart);
     });
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
@@ -639,22 +650,21 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         calc.emplace_back(out.calc);
     }
 
-    StatisticsWriters w(files);
-    addPlaceholders(w);
+    addPlaceholders(files);
+    // With parts, the placeholders are stat.mdb's own records, complete before the statistics
+    // are formed: each part goes into the file as soon as it and those before it are closed,
+    // while the others are still written.
+    if (ownStatisticsPart > 0) files.closePart(ResultFile::Stat, 0);
     const StatTables t = computeStatTables(population, sampleNumbers, calc, summary.constants,
                                            progress.phases, threads);
-    // The parts of stat.mdb "2" go into the file as they are closed, once the other tables of
-    // stat.mdb are written on the file's own connection.
     std::vector<std::future<void>> speciesUnits;
-    if (statisticsParts == 0)
-        writeTotals(w.speciesUnits, t.speciesUnits.begin(), t.speciesUnits.end());
-    for (int k = 0; k < statisticsParts; ++k)
+    for (int k = 0; k < speciesUnitParts; ++k)
         speciesUnits.push_back(std::async(std::launch::async, [&, k] {
             const auto from = t.speciesUnits.begin() + ptrdiff_t(t.speciesUnits.size() * size_t(k) /
-                                                                 size_t(statisticsParts));
+                                                                 size_t(speciesUnitParts));
             const auto to =
                 t.speciesUnits.begin() +
-                ptrdiff_t(t.speciesUnits.size() * size_t(k + 1) / size_t(statisticsParts));
+                ptrdiff_t(t.speciesUnits.size() * size_t(k + 1) / size_t(speciesUnitParts));
             files.createPart(ResultFile::Stat, k + 1);
             {
                 ResultTableWriter part(files, ResultFile::Stat, "2", totalsFields(), k + 1);
@@ -663,25 +673,31 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             files.closePart(ResultFile::Stat, k + 1);
             files.appendClosedParts(ResultFile::Stat);
         }));
-    for (const SpeciesStatistics& r : t.species) {
-        w.species.setText(0, r.key);
-        w.species.setText(1, r.name);
-        setStatistics(w.species, 2, r.stats);
-        w.species.add();
+    if (ownStatisticsPart > 0) files.createPart(ResultFile::Stat, ownStatisticsPart);
+    {
+        StatisticsWriters w(files, ownStatisticsPart);
+        if (speciesUnitParts == 0)
+            writeTotals(w.speciesUnits, t.speciesUnits.begin(), t.speciesUnits.end());
+        for (const SpeciesStatistics& r : t.species) {
+            w.species.setText(0, r.key);
+            w.species.setText(1, r.name);
+            setStatistics(w.species, 2, r.stats);
+            w.species.add();
+        }
+        writeTotals(w.subUnits, t.subUnits.begin(), t.subUnits.end());
+        w.population.setText(0, t.populationKey);
+        setStatistics(w.population, 1, t.population);
+        w.population.setNumber(1 + 2 * statisticsFieldCount, double(summary.constants.tDegrees));
+        w.population.setNumber(2 + 2 * statisticsFieldCount, summary.constants.t);
+        w.population.add();
+        for (const UnitTotalsRecord& r : t.units) {
+            w.units.setText(0, r.key);
+            w.units.setNumber(1, r.stVol);
+            w.units.setNumber(2, r.stG);
+            w.units.add();
+        }
     }
-    writeTotals(w.subUnits, t.subUnits.begin(), t.subUnits.end());
-    w.population.setText(0, t.populationKey);
-    setStatistics(w.population, 1, t.population);
-    w.population.setNumber(1 + 2 * statisticsFieldCount, double(summary.constants.tDegrees));
-    w.population.setNumber(2 + 2 * statisticsFieldCount, summary.constants.t);
-    w.population.add();
-    for (const UnitTotalsRecord& r : t.units) {
-        w.units.setText(0, r.key);
-        w.units.setNumber(1, r.stVol);
-        w.units.setNumber(2, r.stG);
-        w.units.add();
-    }
-    files.closePart(ResultFile::Stat, 0);
+    files.closePart(ResultFile::Stat, ownStatisticsPart);
     files.appendClosedParts(ResultFile::Stat);
     for (std::future<void>& f : speciesUnits) f.get();
     summary.structure = computeForestStructure(structure, design, names);
