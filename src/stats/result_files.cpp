@@ -532,10 +532,16 @@ void ResultFiles::finish(ResultFile file) {
         // The keys of an index are sorted in runs of the page cache's size and merged through
         // temporary files (the engine's memory store of such runs is much slower to merge
         // from); small runs sort fastest. With processors to spare, helper threads sort the runs
-        // side by side, each into a file of its own; on one or two, where the files' indexes are
+        // side by side, each into a file of its own, where the file is large enough for that to
+        // pay (calc.mdb of a million trees, 117 MB: 230–250 ms against 260–280 on one thread;
+        // calc.mdb of 149 000 trees, 20 MB: 50 ms against 35–50, and stat.mdb's five small
+        // indexes 20 ms against 11–17). On one or two processors, where the files' indexes are
         // built side by side already, one thread sorts them into a single file.
+        constexpr long long helpedFrom = 64ll << 20;  // bytes
+        const long long bytes = std::stoll(pragmaOf(db, "main.page_count")) *
+                                std::stoll(pragmaOf(db, "main.page_size"));
         const int processors = usableProcessors();
-        const int helpers = processors > 2 ? std::min(8, processors - 1) : 0;
+        const int helpers = processors > 2 && bytes >= helpedFrom ? std::min(8, processors - 1) : 0;
         db.exec("PRAGMA threads=" + std::to_string(helpers));
         db.exec("PRAGMA cache_size=-1024");
         db.exec("BEGIN");
