@@ -541,6 +541,21 @@ TEST_P(ProcessingRefusal, WritesNothing) {
     EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
+// A spoiling made with one statement on a database of the population: arboreal.mdb, or a unit's.
+std::function<void(const QString&)> onPopulation(const char* sql) {
+    return [sql](const QString& pop) {
+        store::Database db(store::fileIn(pop, "arboreal.mdb"));
+        db.sqlite().exec(sql);
+    };
+}
+
+std::function<void(const QString&)> onUnit(const char* unit, const char* sql) {
+    return [unit, sql](const QString& pop) {
+        store::Database db(store::unitDatabasePath(pop, unit));
+        db.sqlite().exec(sql);
+    };
+}
+
 const Refusal refusals[] = {
     {"QualityAboveFour",
      [](const QString& pop) {
@@ -606,37 +621,15 @@ const Refusal refusals[] = {
          testsupport::setVariables(pop, {{"Area_US", 0}});
      },
      "A área da unidade secundária (ha) deve ser maior que zero"},
-    {"OnePrimaryUnit",
-     [](const QString& pop) {
-         store::Database db(store::fileIn(pop, "arboreal.mdb"));
-         db.sqlite().exec("DELETE FROM \"Cab_Amostra\" WHERE \"Número\" = '0002'");
-     },
+    {"OnePrimaryUnit", onPopulation("DELETE FROM \"Cab_Amostra\" WHERE \"Número\" = '0002'"),
      "A população tem 1 unidade(s) primária(s)"},
-    {"NoHeaders",
-     [](const QString& pop) {
-         store::Database db(store::fileIn(pop, "arboreal.mdb"));
-         db.sqlite().exec("DELETE FROM \"Cab_Amostra\"");
-     },
-     "Cab_Amostra) está vazia"},
-    {"UnitWithoutTreeTable",
-     [](const QString& pop) {
-         store::Database db(store::unitDatabasePath(pop, "0002"));
-         db.sqlite().exec("DROP TABLE \"0\"");
-     },
-     "A tabela \"0\" não existe"},
+    {"NoHeaders", onPopulation("DELETE FROM \"Cab_Amostra\""), "Cab_Amostra) está vazia"},
+    {"UnitWithoutTreeTable", onUnit("0002", "DROP TABLE \"0\""), "A tabela \"0\" não existe"},
     // A field the unit lacks is named, and the unit's file, rather than read as a text of its
     // name in every tree.
-    {"UnitWithoutQualityField",
-     [](const QString& pop) {
-         store::Database db(store::unitDatabasePath(pop, "0002"));
-         db.sqlite().exec("ALTER TABLE \"0\" DROP COLUMN \"QL\"");
-     },
+    {"UnitWithoutQualityField", onUnit("0002", "ALTER TABLE \"0\" DROP COLUMN \"QL\""),
      "O campo \"QL\" não existe na tabela \"0\". Arquivo: "},
-    {"UnitWithoutDapClassField",
-     [](const QString& pop) {
-         store::Database db(store::unitDatabasePath(pop, "0002"));
-         db.sqlite().exec("ALTER TABLE \"0\" DROP COLUMN \"C_CAP\"");
-     },
+    {"UnitWithoutDapClassField", onUnit("0002", "ALTER TABLE \"0\" DROP COLUMN \"C_CAP\""),
      "0002.mdb."},
 };
 
