@@ -33,14 +33,18 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "fielddata/processing_variables.h"
@@ -383,11 +387,10 @@ void BM_ReadFloorTwoCores(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The run on the first `cores` processors (0: all the process may use), with the progress
-// reports that `withTreeBar` asks for.
-void processing(benchmark::State& state, int cores, bool withTreeBar = false) {
-    Population& p = population(state);
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+// One run on the first `cores` processors (0: all the process may use), with the progress
+// reports of the batch tool (a bar through the units) or, with `withTreeBar`, the window's.
+void runOn(const Population& p, const fielddata::VariablesText& variables, int cores,
+           bool withTreeBar = false) {
     stats::ProcessingProgress progress;
     int shown = 0;
     progress.units = [&](int percent) { shown += percent; };
@@ -397,8 +400,14 @@ void processing(benchmark::State& state, int cores, bool withTreeBar = false) {
         progress.unitStarted = [&](int) {};
     }
     const Processors limit(cores);
-    for (auto _ : state) stats::processPopulation(p.folder, p.numbers, variables, progress);
+    stats::processPopulation(p.folder, p.numbers, variables, progress);
     benchmark::DoNotOptimize(shown);
+}
+
+void processing(benchmark::State& state, int cores, bool withTreeBar = false) {
+    Population& p = population(state);
+    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    for (auto _ : state) runOn(p, variables, cores, withTreeBar);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -427,6 +436,67 @@ void BM_ProcessingProcessTime(benchmark::State& state) {
     processing(state, 0);
 }
 
+// What the run is measured by are ratios of two timings, and the machine's speed drifts between
+// benchmarks taken minutes apart. Each repetition of a pair times the two back to back (in turn
+// one first, then the other), so that the ratio is taken within the pair, and the median of the
+// repetitions' ratios is the figure: run with --benchmark_repetitions=N (e.g. 15) and
+// --benchmark_report_aggregates_only=true. The pair's wall time is the benchmark's own; the
+// counters give each side in milliseconds and their ratio.
+void paired(benchmark::State& state, const char* pair, const std::function<void()>& numerator,
+            const std::function<void()>& denominator) {
+    static std::map<std::pair<std::string, int64_t>, int> repetition;
+    const bool numeratorFirst = repetition[{pair, state.range(0)}]++ % 2 == 0;
+    const auto timed = [](const std::function<void()>& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    double top = 0, bottom = 0;
+    for (auto _ : state) {
+        if (numeratorFirst) {
+            top = timed(numerator);
+            bottom = timed(denominator);
+        } else {
+            bottom = timed(denominator);
+            top = timed(numerator);
+        }
+    }
+    state.counters["numerator_ms"] = top;
+    state.counters["denominator_ms"] = bottom;
+    state.counters["ratio"] = top / bottom;
+}
+
+// One core against the read-and-write floor (aimed at: at most 1.2).
+void BM_PairOneCoreToReadWriteFloor(benchmark::State& state) {
+    Population& p = population(state);
+    const std::vector<ResultFileRows>& rows = storedResults(p);
+    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    paired(
+        state, "1/rw", [&] { runOn(p, variables, 1); },
+        [&] {
+            benchmark::DoNotOptimize(readTrees(p));
+            writeResults(p, rows);
+        });
+}
+
+// One core against two (aimed at: at least 1.85).
+void BM_PairOneCoreToTwoCores(benchmark::State& state) {
+    Population& p = population(state);
+    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    paired(
+        state, "1/2", [&] { runOn(p, variables, 1); }, [&] { runOn(p, variables, 2); });
+}
+
+// All cores against the read floor (aimed at: at most 1.5).
+void BM_PairAllCoresToReadFloor(benchmark::State& state) {
+    Population& p = population(state);
+    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    paired(
+        state, "all/read", [&] { runOn(p, variables, 0); },
+        [&] { benchmark::DoNotOptimize(readTrees(p)); });
+}
+
 // Trees, units and species: many small units, a mid-sized population and a million trees, in a
 // diverse upland forest; and a million trees of a forest of few species, whose result rows are
 // fewer for the same trees.
@@ -437,6 +507,13 @@ void sizes(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 }
 
+// A pair per repetition, one iteration each: the three sizes of the diverse forest.
+void pairSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"arvores", "unidades", "especies"});
+    b->Args({10600, 1000, 60})->Args({149000, 1000, 60})->Args({1000000, 5000, 60});
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+
 BENCHMARK(BM_ReadFloor)->Apply(sizes);
 BENCHMARK(BM_ReadFloorTwoCores)->Apply(sizes);
 BENCHMARK(BM_ReadWriteFloor)->Apply(sizes);
@@ -444,6 +521,9 @@ BENCHMARK(BM_ProcessingOneCore)->Apply(sizes);
 BENCHMARK(BM_ProcessingTwoCores)->Apply(sizes);
 BENCHMARK(BM_ProcessingAllCores)->Apply(sizes);
 BENCHMARK(BM_ProcessingWithTreeBar)->Apply(sizes);
+BENCHMARK(BM_PairOneCoreToReadWriteFloor)->Apply(pairSizes);
+BENCHMARK(BM_PairOneCoreToTwoCores)->Apply(pairSizes);
+BENCHMARK(BM_PairAllCoresToReadFloor)->Apply(pairSizes);
 BENCHMARK(BM_ProcessingProcessTime)
     ->Args({1000000, 5000, 60})
     ->Args({1000000, 5000, 6})
