@@ -14,6 +14,8 @@
 //
 // The machine's speed drifts: run the figures interleaved, e.g.
 //   processing_bench --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
+// and read the run's ratios to its floors from the BM_Pair… benchmarks, which time both sides of
+// a ratio back to back in every repetition.
 //
 //   processing_bench [benchmark flags]
 //   processing_bench --generate DIR TREES [SPECIES [TREES_PER_UNIT]]   leaves a population under
