@@ -343,14 +343,16 @@ void BM_ReadFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The read-and-write floor: the trees read, the run's rows written.
+void readAndWrite(const Population& p, const std::vector<ResultFileRows>& rows) {
+    benchmark::DoNotOptimize(readTrees(p));
+    writeResults(p, rows);
+}
+
 void BM_ReadWriteFloor(benchmark::State& state) {
     Population& p = population(state);
     const std::vector<ResultFileRows>& rows = storedResults(p);
-    for (auto _ : state) {
-        const double sum = readTrees(p);
-        writeResults(p, rows);
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) readAndWrite(p, rows);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -475,11 +477,7 @@ void BM_PairOneCoreToReadWriteFloor(benchmark::State& state) {
     const std::vector<ResultFileRows>& rows = storedResults(p);
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     paired(
-        state, "1/rw", [&] { runOn(p, variables, 1); },
-        [&] {
-            benchmark::DoNotOptimize(readTrees(p));
-            writeResults(p, rows);
-        });
+        state, "1/rw", [&] { runOn(p, variables, 1); }, [&] { readAndWrite(p, rows); });
 }
 
 // One core against two (aimed at: at least 1.85).
@@ -502,17 +500,20 @@ void BM_PairAllCoresToReadFloor(benchmark::State& state) {
 // Trees, units and species: many small units, a mid-sized population and a million trees, in a
 // diverse upland forest; and a million trees of a forest of few species, whose result rows are
 // fewer for the same trees.
-void sizes(benchmark::internal::Benchmark* b) {
+void diverseForest(benchmark::internal::Benchmark* b) {
     b->ArgNames({"arvores", "unidades", "especies"});
     b->Args({10600, 1000, 60})->Args({149000, 1000, 60})->Args({1000000, 5000, 60});
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    diverseForest(b);
     b->Args({1000000, 5000, 6});
     b->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime();
 }
 
-// A pair per repetition, one iteration each: the three sizes of the diverse forest.
+// A pair per repetition, one iteration each, in the diverse forest.
 void pairSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"arvores", "unidades", "especies"});
-    b->Args({10600, 1000, 60})->Args({149000, 1000, 60})->Args({1000000, 5000, 60});
+    diverseForest(b);
     b->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
