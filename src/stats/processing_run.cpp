@@ -6,9 +6,11 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <optional>
 
 #include "measures/accumulation.h"
@@ -297,10 +299,9 @@ struct Reading {
     store::TableReader trees{QStringLiteral("0"),
                              measures::accumulationFields() + measures::leftOutFields()};
     measures::TextCache texts;
-    measures::UnitAccumulation acc;  // of the unit being read
 };
 
-// What the threads of a run share while they accumulate.
+// What a run shares while it accumulates.
 struct Accumulation {
     const std::vector<Unit>& units;
     QString population;
@@ -320,30 +321,62 @@ struct Accumulation {
     }
 };
 
-// What one chunk of units leaves: the calc totals of its units in their order and its counts;
-// and what one thread leaves: the failure that stopped it.
-struct Outcome {
-    std::vector<CalcTotal> calc;
+// A tree that cannot be accumulated, named once it is known to be among the first ones.
+struct RefusedTree {
+    qint64 rowid = 0;
+    measures::TreeExamination examination;
+};
+
+// What the trees of units came to.
+struct TreeCounts {
     measures::LeftOutTally leftOut;
     QStringList refusals;  // the first trees that cannot be accumulated, in the order read
     qint64 refused = 0;    // all of them
-    StructureTally structure;
     qint64 trees = 0;
     qint64 accumulated = 0;
+};
+
+// A unit read and accumulated, with the keys of its records: what its records in the files are
+// written from.
+struct UnitRecords {
+    struct Kept {           // a calc.mdb "0" record that stays after the totals
+        size_t record = 0;  // in acc.speciesSubUnits
+        QString key;
+        measures::RecordTotals totals;
+    };
+    measures::UnitAccumulation acc;
+    std::vector<Kept> calc;
+    QString key;                       // of the unit, in calc_am.mdb and calc_fis.mdb
+    std::vector<QString> speciesKeys;  // of acc.speciesPerHectare, in calc_fis.mdb
+    std::vector<RefusedTree> refused;  // the unit's first ones
+    TreeCounts counts;                 // refusals not yet named
+};
+
+// What the units gathered in their order: the calc totals of their units, their counts and
+// the structure's tally; and what one thread leaves: the failure that stopped it (at which
+// step of the unit, in the order the unit's files are written).
+struct Outcome {
+    std::vector<CalcTotal> calc;
+    TreeCounts counts;
+    StructureTally structure;
     int failedUnit = INT_MAX;
+    int failedStep = 0;
     std::exception_ptr failure;
 };
 
-// Accumulates unit c and writes its records: calc.mdb "0" with the class and quality totals (a
-// record without volume is dropped), calc_am.mdb "0" and "1", calc_fis.mdb "0".
-void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out, Reading& reading,
-                    bool live) {
+// Reads unit c and accumulates its trees. Every tree that cannot be accumulated is counted and
+// the first ones kept to be named (the run is refused once all are read); every tree left out
+// is counted by why.
+void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool live) {
     const Unit& u = a.units[c];
-    qint64 read = 0;
-    measures::UnitAccumulation& acc = reading.acc;
+    measures::UnitAccumulation& acc = r.acc;
     measures::clearUnit(acc);
-    // Every tree that cannot be accumulated is named (the first ones) and counted; the run is
-    // refused once all are read. Every tree left out is counted by why.
+    r.calc.clear();
+    r.speciesKeys.clear();
+    r.refused.clear();
+    TreeCounts& counts = r.counts;
+    counts = {};
+    qint64 read = 0;
     const int capAt = int(measures::accumulationFields().size());
     const auto counted = [&](long long records) {
         a.treesRead = 0;
@@ -352,97 +385,284 @@ void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out
     reading.trees.read(
         u.path,
         [&](long long rowid, const store::FieldValue* values) {
-            const measures::TreeExamination e =
-                measures::examineTree(values, reading.texts, a.subUnits);
-            if (e.hasDapClass) ++out.leftOut.withDapClass;
+            measures::TreeExamination e = measures::examineTree(values, reading.texts, a.subUnits);
+            if (e.hasDapClass) ++counts.leftOut.withDapClass;
             if (e.gap != measures::TreeGap::None) {
-                if (++out.refused <= refusalsNamed) {
-                    store::Database unitDb(u.path);
-                    out.refusals << measures::treeGapLine(e, u.trimmed, treeNumber(unitDb, rowid),
-                                                          a.subUnits);
-                }
+                if (++counts.refused <= refusalsNamed) r.refused.push_back({rowid, std::move(e)});
             } else if (e.accumulated) {
                 measures::accumulateTree(acc, e.tree, a.rules);
-                ++out.accumulated;
+                ++counts.accumulated;
             } else {
-                out.leftOut.add(measures::leftOutReason(e, store::variantOf(values[capAt]),
-                                                        store::variantOf(values[capAt + 1]),
-                                                        a.classes, measures::startupPi));
+                counts.leftOut.add(measures::leftOutReason(e, store::variantOf(values[capAt]),
+                                                           store::variantOf(values[capAt + 1]),
+                                                           a.classes, measures::startupPi));
             }
             ++read;
             if (live) a.treesRead = read;
         },
         live ? std::function<void(long long)>(counted) : std::function<void(long long)>());
-    out.trees += read;
-    tallyUnit(out.structure, c, acc);
+    counts.trees = read;
 
-    for (const measures::SpeciesSubUnitSums& r : acc.speciesSubUnits) {
-        const QString key = measures::speciesSubUnitKey(r.code, u.number, r.us);
-        const measures::RecordTotals totals = measures::recordTotals(r.sums);
+    // The keys, on the thread that read the unit: the records are written from them.
+    for (size_t k = 0; k < acc.speciesSubUnits.size(); ++k) {
+        const measures::SpeciesSubUnitSums& s = acc.speciesSubUnits[k];
+        QString key = measures::speciesSubUnitKey(s.code, u.number, s.us);
+        const measures::RecordTotals totals = measures::recordTotals(s.sums);
         if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
-        w.calc.setText(0, key);
-        w.calc.setText(1, r.name);
-        setSums(w.calc, 2, r.sums);
-        w.calc.setNumber(2 + measureCount * cellCount, totals.tv);
-        w.calc.setNumber(3 + measureCount * cellCount, totals.tg);
-        w.calc.add();
-        // The code and name share the text the thread decoded once (Reading::texts).
-        out.calc.push_back({r.code, c, r.us, r.name, totals.tv, totals.tg});
+        r.calc.push_back({k, std::move(key), totals});
     }
     if (!acc.hasTrees) return;
-    const QString key = measures::unitKey(a.population, u.trimmed);
-    if (!measures::goesWithPlaceholders(key)) {
-        w.unit.setText(0, key);
-        w.unit.setText(1, acc.unitName);
-        setSums(w.unit, 2, acc.unitSums);
-        w.unit.add();
+    r.key = measures::unitKey(a.population, u.trimmed);
+    for (const measures::SpeciesSums& s : acc.speciesPerHectare)
+        r.speciesKeys.push_back(measures::unitSpeciesKey(r.key, s.code));
+}
+
+// Adds what unit c came to, after the units before it: its counts, the structure's tally, its
+// calc totals; the trees that cannot be accumulated are named while fewer than the first ones
+// are.
+void gatherUnit(const Accumulation& a, int c, const UnitRecords& r, Outcome& out) {
+    TreeCounts& into = out.counts;
+    const TreeCounts& from = r.counts;
+    into.leftOut.add(from.leftOut);
+    into.trees += from.trees;
+    into.accumulated += from.accumulated;
+    into.refused += from.refused;
+    if (!r.refused.empty() && into.refusals.size() < refusalsNamed) {
+        const Unit& u = a.units[c];
+        store::Database unitDb(u.path);
+        for (const RefusedTree& t : r.refused) {
+            if (into.refusals.size() >= refusalsNamed) break;
+            into.refusals << measures::treeGapLine(t.examination, u.trimmed,
+                                                   treeNumber(unitDb, t.rowid), a.subUnits);
+        }
     }
-    w.unitPerHa.setText(0, key);
-    setSums(w.unitPerHa, 1, acc.unitPerHectare);
-    w.unitPerHa.add();
-    for (const measures::SpeciesSums& r : acc.speciesPerHectare) {
-        const QString spKey = measures::unitSpeciesKey(key, r.code);
-        if (measures::goesWithPlaceholders(spKey)) continue;
-        w.speciesPerHa.setText(0, spKey);
-        w.speciesPerHa.setText(1, r.name);
-        setSums(w.speciesPerHa, 2, r.sums);
-        w.speciesPerHa.add();
+    tallyUnit(out.structure, c, r.acc);
+    // The code and name share the text the thread decoded once (Reading::texts).
+    for (const UnitRecords::Kept& k : r.calc) {
+        const measures::SpeciesSubUnitSums& s = r.acc.speciesSubUnits[k.record];
+        out.calc.push_back({s.code, c, s.us, s.name, k.totals.tv, k.totals.tg});
     }
 }
 
-// The units of a run are handed out in chunks of consecutive units, in their order, to
-// whichever thread is free: thread speeds and unit sizes vary, and small chunks keep the threads
-// busy to the end. The last chunks shrink one after another (the last 2 × threads of them from a
-// whole chunk to a fraction), so that the threads end their last chunks close together while the
-// number of parts stays small. The records of a chunk go into a part of the files, which is then
-// copied into them; the parts joined in their order hold the records in the order of the units.
-//
-// On one thread the records go straight into the new files (part 0). On two, the first thread
-// reads a lead chunk as long as four chunks, straight into the files too, which spares the copy
-// of about a third of the records; meanwhile the other thread fills a single part with the
-// chunks it takes one after another, and the lead ends before that thread runs out of chunks, so
-// that the first thread then appends the part while the other goes on. With more threads no
-// chunk goes straight into the files: no part can be copied into a file before the lead's
-// records, and with every other thread waiting on it the appends of calc.mdb, which come one
-// after another and are most of a run's end on many processors, would start later.
+// calc.mdb "0" with the class and quality totals (a record without volume was dropped).
+void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc) {
+    for (const UnitRecords::Kept& k : r.calc) {
+        const measures::SpeciesSubUnitSums& s = r.acc.speciesSubUnits[k.record];
+        calc.setText(0, k.key);
+        calc.setText(1, s.name);
+        setSums(calc, 2, s.sums);
+        calc.setNumber(2 + measureCount * cellCount, k.totals.tv);
+        calc.setNumber(3 + measureCount * cellCount, k.totals.tg);
+        calc.add();
+    }
+}
+
+// calc_am.mdb "0" and "1".
+void writeUnitRecords(const UnitRecords& r, ResultTableWriter& unit, ResultTableWriter& perHa) {
+    if (!r.acc.hasTrees) return;
+    if (!measures::goesWithPlaceholders(r.key)) {
+        unit.setText(0, r.key);
+        unit.setText(1, r.acc.unitName);
+        setSums(unit, 2, r.acc.unitSums);
+        unit.add();
+    }
+    perHa.setText(0, r.key);
+    setSums(perHa, 1, r.acc.unitPerHectare);
+    perHa.add();
+}
+
+// calc_fis.mdb "0".
+void writeSpeciesPerHectare(const UnitRecords& r, ResultTableWriter& speciesPerHa) {
+    if (!r.acc.hasTrees) return;
+    for (size_t k = 0; k < r.acc.speciesPerHectare.size(); ++k) {
+        const QString& key = r.speciesKeys[k];
+        if (measures::goesWithPlaceholders(key)) continue;
+        const measures::SpeciesSums& s = r.acc.speciesPerHectare[k];
+        speciesPerHa.setText(0, key);
+        speciesPerHa.setText(1, s.name);
+        setSums(speciesPerHa, 2, s.sums);
+        speciesPerHa.add();
+    }
+}
+
+// Notes a failure of unit c at one of its steps (0: reading it; then its files in the order
+// they are written) and lowers the run's first failure.
+void noteFailure(Accumulation& a, Outcome& out, int c, int step) {
+    out.failure = std::current_exception();
+    out.failedUnit = c;
+    out.failedStep = step;
+    a.lowerFirstFailure(c);
+}
+
+// On one or two threads every record goes straight into the new files, in the order of the
+// units. The threads read the units side by side, each taking the next one, into a ring of
+// slots; each file is written by one thread at a time, whichever is free, from the units read
+// so far, one after another in their order. calc.mdb's records are about half of the work: one
+// thread goes on with them while the other reads the next units and writes the other files,
+// and neither waits for a division of the work fixed beforehand (a thread runs up to a fifth
+// faster or slower than the other from one run to the next). No record is copied from a part,
+// and a slot is read into again once every file holds the unit it held.
+class UnitsInOrder {
+public:
+    static constexpr int maxThreads = 2;
+
+    UnitsInOrder(Accumulation& a, ResultFiles& files)
+        : a_(a), writers_(files, 0), slots_(slotCount) {}
+
+    // Thread k's part of the work, until every unit is in every file or a unit has failed.
+    void run(int k, Outcome& failure);
+    // Every unit's counts, tally and calc totals, in the order of the units.
+    Outcome& gathered() { return gathered_; }
+
+private:
+    // The files, in the order a unit's records are written to them on one thread.
+    enum Step { Calc, CalcAm, CalcFis, stepCount };
+    static constexpr int slotCount = 16;
+
+    struct Slot {
+        UnitRecords records;
+        std::atomic<int> unit{-1};  // the unit whose records the slot holds
+    };
+    struct File {
+        std::mutex writing;
+        int next = 0;  // the next unit to write, while holding `writing`
+        std::atomic<int> written{0};
+    };
+
+    Accumulation& a_;
+    AccumulationWriters writers_;
+    std::vector<Slot> slots_;
+    std::array<File, stepCount> files_;
+    std::atomic<int> nextRead_{0};
+    Outcome gathered_;  // by the thread that writes calc_am.mdb
+    std::mutex changing_;
+    std::condition_variable changed_;
+    unsigned changes_ = 0;  // while holding `changing_`
+
+    int end() const { return std::min(int(a_.units.size()), a_.firstFailure.load()); }
+    bool slotFree(int c) const {
+        for (const File& f : files_)
+            if (f.written.load(std::memory_order_acquire) <= c - slotCount) return false;
+        return true;
+    }
+    void tellChange() {
+        {
+            const std::lock_guard<std::mutex> lock(changing_);
+            ++changes_;
+        }
+        changed_.notify_all();
+    }
+    unsigned changes() {
+        const std::lock_guard<std::mutex> lock(changing_);
+        return changes_;
+    }
+    bool write(Step step, Outcome& failure);
+};
+
+// Writes the file's records of the units read that follow those it holds, unless another
+// thread is writing it.
+bool UnitsInOrder::write(Step step, Outcome& failure) {
+    File& f = files_[step];
+    const std::unique_lock<std::mutex> lock(f.writing, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+    bool wrote = false;
+    for (int c = f.next; c < end(); c = f.next) {
+        const Slot& slot = slots_[size_t(c % slotCount)];
+        if (slot.unit.load(std::memory_order_acquire) != c) break;
+        try {
+            switch (step) {
+                case Calc:
+                    writeSpeciesSubUnits(slot.records, writers_.calc);
+                    break;
+                case CalcAm:
+                    writeUnitRecords(slot.records, writers_.unit, writers_.unitPerHa);
+                    gatherUnit(a_, c, slot.records, gathered_);
+                    break;
+                case CalcFis:
+                    writeSpeciesPerHectare(slot.records, writers_.speciesPerHa);
+                    break;
+                case stepCount:
+                    break;
+            }
+        } catch (...) {
+            noteFailure(a_, failure, c, 1 + step);
+            break;
+        }
+        f.written.store(++f.next, std::memory_order_release);
+        wrote = true;
+    }
+    return wrote;
+}
+
+void UnitsInOrder::run(int k, Outcome& failure) {
+    Reading reading;
+    const bool live = k == 0 && bool(a_.progress.trees);
+    while (!failure.failure) {
+        const unsigned seen = changes();
+        bool worked = false;
+        for (int step = 0; step < stepCount; ++step) worked |= write(Step(step), failure);
+        if (failure.failure) break;
+        if (std::all_of(files_.begin(), files_.end(),
+                        [&](const File& f) { return f.written.load() >= end(); }))
+            break;
+        if (int c = nextRead_.load();
+            c < end() && slotFree(c) && nextRead_.compare_exchange_strong(c, c + 1)) {
+            Slot& slot = slots_[size_t(c % slotCount)];
+            try {
+                readUnit(a_, c, slot.records, reading, live);
+            } catch (...) {
+                noteFailure(a_, failure, c, 0);
+                break;
+            }
+            slot.unit.store(c, std::memory_order_release);
+            ++a_.finished;
+            worked = true;
+        }
+        if (worked) {
+            tellChange();
+            continue;
+        }
+        // The other thread holds every file with records to write, or reads the unit that
+        // every file waits for.
+        std::unique_lock<std::mutex> lock(changing_);
+        changed_.wait(lock, [&] { return changes_ != seen; });
+    }
+    // A failure ends the other thread's wait too.
+    tellChange();
+}
+
+// Reads unit c and writes its records to one part of the files.
+void accumulateUnit(Accumulation& a, int c, AccumulationWriters& w, Outcome& out, UnitRecords& r,
+                    Reading& reading, bool live) {
+    readUnit(a, c, r, reading, live);
+    gatherUnit(a, c, r, out);
+    writeSpeciesSubUnits(r, w.calc);
+    writeUnitRecords(r, w.unit, w.unitPerHa);
+    writeSpeciesPerHectare(r, w.speciesPerHa);
+}
+
+// On more threads the units of a run are handed out in chunks of consecutive units, in their
+// order, to whichever thread is free: thread speeds and unit sizes vary, and small chunks keep
+// the threads busy to the end. The last chunks shrink one after another (the last 2 × threads
+// of them from a whole chunk to a fraction), so that the threads end their last chunks close
+// together while the number of parts stays small. The records of a chunk go into a part of the
+// files, which is then copied into them; the parts joined in their order hold the records in
+// the order of the units. No chunk goes straight into the files: no part can be copied into a
+// file before such a chunk's records, and with every other thread waiting on it the appends of
+// calc.mdb, which come one after another and are most of a run's end on many processors, would
+// start later.
 struct Chunks {
-    const bool lead;  // chunk 0 goes straight into the files, read by the first thread
     const int count;
-    std::atomic<int> next;
+    std::atomic<int> next{0};
     std::vector<Outcome> outcome;  // what each chunk gathered: calc totals, counts, refusals
 
     Chunks(int unitCount, int threads)
-        : lead(threads <= 2),
-          count(threads > 1 ? std::min(unitCount, threads * (chunksPerThread + 1)) : 1),
-          next(lead ? 1 : 0),
-          outcome(size_t(count)) {
+        : count(std::min(unitCount, threads * (chunksPerThread + 1))), outcome(size_t(count)) {
         const int tapered = std::min(count, 2 * threads);
         std::vector<double> ends;  // of each chunk, in whole chunks
         double total = 0;
         for (int j = 0; j < count; ++j)
-            ends.push_back(total += j == 0 && threads == 2
-                                        ? twoThreadLead
-                                        : std::min(1.0, double(count - j) / tapered));
+            ends.push_back(total += std::min(1.0, double(count - j) / tapered));
         firsts_.push_back(0);
         for (int j = 1; j < count; ++j) {
             // At least one unit for each chunk, this one and those after it.
@@ -452,10 +672,9 @@ struct Chunks {
         firsts_.push_back(unitCount);
     }
     int first(int j) const { return firsts_[size_t(j)]; }
-    int part(int j) const { return lead ? j : j + 1; }
-    int parts() const { return count - (lead ? 1 : 0); }
+    static int part(int j) { return j + 1; }
+    int parts() const { return count; }
     static constexpr int chunksPerThread = 4;
-    static constexpr double twoThreadLead = 4;  // in whole chunks
 
 private:
     std::vector<int> firsts_;  // the first unit of each chunk, and the number of units
@@ -470,40 +689,36 @@ private:
 // would take has failed; a failure to prepare or close a part is charged to the first unit of
 // the part, so that a failure of a unit before it is told first.
 void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k, Outcome& out) {
-    const auto fail = [&](int c) {
-        out.failure = std::current_exception();
-        out.failedUnit = c;
-        a.lowerFirstFailure(c);
-    };
     Reading reading;
+    UnitRecords records;
     std::unique_ptr<AccumulationWriters> w;
     int filling = 0;      // the part being filled
     int fillingFrom = 0;  // and its first unit
     bool joined = false;  // the chunk goes into the part of the one before
-    for (int j = k == 0 && chunks.lead ? 0 : chunks.next++; j < chunks.count;) {
+    for (int j = chunks.next++; j < chunks.count;) {
         const int first = chunks.first(j), end = chunks.first(j + 1);
         if (first > a.firstFailure) return;
-        const int part = chunks.part(j);
+        const int part = Chunks::part(j);
         try {
             if (joined) {
                 files.closeParts(part);  // empty: its records go into the part being filled
             } else {
-                if (part > 0) files.createParts(part);
+                files.createParts(part);
                 w = std::make_unique<AccumulationWriters>(files, part);
                 filling = part;
                 fillingFrom = first;
             }
         } catch (...) {
-            fail(joined ? fillingFrom : first);
+            noteFailure(a, out, joined ? fillingFrom : first, 0);
             return;
         }
         Outcome& chunk = chunks.outcome[size_t(j)];
         for (int c = first; c < end; ++c) {
             if (c > a.firstFailure) return;
             try {
-                accumulateUnit(a, c, *w, chunk, reading, k == 0 && bool(a.progress.trees));
+                accumulateUnit(a, c, *w, chunk, records, reading, k == 0 && bool(a.progress.trees));
             } catch (...) {
-                fail(c);
+                noteFailure(a, out, c, 0);
                 return;
             }
             ++a.finished;
@@ -519,7 +734,7 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
             files.closeParts(filling);
             if (a.firstFailure == INT_MAX) files.appendClosedParts();
         } catch (...) {
-            fail(fillingFrom);
+            noteFailure(a, out, fillingFrom, 0);
             return;
         }
         joined = false;
@@ -547,10 +762,12 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.constants = runConstants(sampleNumbers.size(), variables);
     const float area = sampledArea(variables);
     summary.areaNote = sampledAreaNote(variables);
-    // The units are read and accumulated on several threads, each into its own part of the
-    // accumulation files (one unit per sample number, once they are checked).
+    // The units are read and accumulated on several threads (one unit per sample number, once
+    // they are checked): on one or two, into the accumulation files in the order of the units;
+    // on more, each chunk of units into a part of the files.
     const int threads = workerCount(int(sampleNumbers.size()), progress.threads);
-    Chunks chunks(int(sampleNumbers.size()), threads);
+    std::optional<Chunks> chunks;
+    if (threads > UnitsInOrder::maxThreads) chunks.emplace(int(sampleNumbers.size()), threads);
     // With several threads, the records of stat.mdb "2" (one per species and unit) are also
     // written side by side, in parts, and the other tables of stat.mdb in a last part after them.
     const int speciesUnitParts = threads > 1 ? threads : 0;
@@ -560,7 +777,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // waited for them.
     std::optional<ResultFiles> made;
     std::future<void> making = std::async(std::launch::async, [&] {
-        made.emplace(populationFolder, chunks.parts(), ownStatisticsPart);
+        made.emplace(populationFolder, chunks ? chunks->parts() : 0, ownStatisticsPart);
     });
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
@@ -582,10 +799,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                                     fieldsOf({{keyField}, accumulatorFieldNames()}));
         addPlaceholder(unitPerHa);
     }
-    // Where no chunk goes straight into the files, their own records are complete.
-    if (!chunks.lead) files.closeParts(0);
+    // Where the chunks go into parts, the files' own records are complete.
+    if (chunks) files.closeParts(0);
 
     std::vector<Outcome> outcomes(threads);
+    std::vector<Outcome> gathered;  // in the order of the units
     int reported = 0;
     qint64 treesShown = -1;
     const auto report = [&] {
@@ -600,21 +818,35 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     };
     // The threads append the parts to the new files themselves as they close them.
     const auto poll = [&] { report(); };
-    runWorkers(
-        threads, [&](int k) { accumulateUnits(a, files, chunks, k, outcomes[k]); }, poll);
-    for (Outcome& out : outcomes)
-        if (out.failure && out.failedUnit == a.firstFailure) std::rethrow_exception(out.failure);
+    if (chunks) {
+        runWorkers(
+            threads, [&](int k) { accumulateUnits(a, files, *chunks, k, outcomes[k]); }, poll);
+        gathered = std::move(chunks->outcome);
+    } else {
+        UnitsInOrder inOrder(a, files);
+        runWorkers(
+            threads, [&](int k) { inOrder.run(k, outcomes[k]); }, poll);
+        gathered.push_back(std::move(inOrder.gathered()));
+    }
+    // The first unit at fault, at the first of its steps that failed.
+    const Outcome* failed = nullptr;
+    for (const Outcome& out : outcomes)
+        if (out.failure && out.failedUnit == a.firstFailure &&
+            (!failed || out.failedStep < failed->failedStep))
+            failed = &out;
+    if (failed) std::rethrow_exception(failed->failure);
     report();
-    // The counts of the chunks first: a refused run goes no further.
+    // The counts first: a refused run goes no further.
     QStringList refusals;
     qint64 refused = 0;
-    for (const Outcome& out : chunks.outcome) {
-        refused += out.refused;
-        for (const QString& line : out.refusals)
+    for (const Outcome& out : gathered) {
+        const TreeCounts& counts = out.counts;
+        refused += counts.refused;
+        for (const QString& line : counts.refusals)
             if (refusals.size() < refusalsNamed) refusals << line;
-        summary.leftOut.add(out.leftOut);
-        summary.trees += out.trees;
-        summary.accumulated += out.accumulated;
+        summary.leftOut.add(counts.leftOut);
+        summary.trees += counts.trees;
+        summary.accumulated += counts.accumulated;
     }
     if (progress.trees && treesShown != 100) progress.trees(100);
     if (refused > 0) throw store::Error(refusalMessage(refusals, refused));
@@ -640,11 +872,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             files.finish(f);
         }));
 
-    // What the chunks gathered, joined in the order of their units (the calc totals stay where
-    // the chunks left them).
+    // What the units gathered, joined in their order (the calc totals stay where the threads
+    // left them).
     std::vector<std::span<const CalcTotal>> calc;
     StructureTally structure;
-    for (Outcome& out : chunks.outcome) {
+    for (Outcome& out : gathered) {
         mergeTally(structure, out.structure);
         out.structure = {};
         calc.emplace_back(out.calc);

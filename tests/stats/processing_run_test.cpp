@@ -237,23 +237,48 @@ TEST(ProcessingRun, ThreadsChangeNothingInTheTables) {
     }
 }
 
-// Two units at fault, read by different threads: the run names the first in the list, as a
-// run through the units one by one would.
-TEST(ProcessingRun, TheFirstUnitAtFaultIsNamedWhateverTheThreads) {
-    testsupport::TempFolder dir;
-    const QString pop = sevenUnits(dir.path(), true);
+namespace {
+
+// The run on 1, 2, 3 and 7 threads is refused with a message that holds `named`.
+void expectRefusedWhateverTheThreads(const QString& pop, const char* named) {
     for (int threads : {1, 2, 3, 7}) {
         stats::ProcessingProgress p;
         p.threads = threads;
         try {
             process(pop, p);
-            ADD_FAILURE() << "the run was not refused";
+            ADD_FAILURE() << threads << " threads: the run was not refused";
         } catch (const store::Error& e) {
-            EXPECT_TRUE(e.message().contains("A árvore nº 13 da unidade amostral 0003"))
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(named)))
                 << threads << " threads: " << e.message().toStdString();
         }
     }
     EXPECT_EQ(strayFiles(pop), QStringList());
+}
+
+}  // namespace
+
+// Two units at fault, read by different threads: the run names the first in the list, as a
+// run through the units one by one would.
+TEST(ProcessingRun, TheFirstUnitAtFaultIsNamedWhateverTheThreads) {
+    testsupport::TempFolder dir;
+    const QString pop = sevenUnits(dir.path(), true);
+    expectRefusedWhateverTheThreads(pop, "A árvore nº 13 da unidade amostral 0003");
+}
+
+// A record that its field cannot hold (two trees' volume, beyond single precision) stops the
+// run at the first unit it comes from, whichever thread reads the unit and whichever writes the
+// record.
+TEST(ProcessingRun, TheFirstRecordThatDoesNotFitIsNamedWhateverTheThreads) {
+    testsupport::TempFolder dir;
+    const QString pop = unitsOfThreeSpecies(dir.path(), 40);
+    process(pop);
+    const QString before = resultState(pop);
+    for (const char* unit : {"0023", "0031"})
+        addMeasuredTrees(
+            pop, unit,
+            {{13, 2, "CUM", 1, 3, 3e38, 0.1, "Cumaru"}, {14, 2, "CUM", 1, 3, 3e38, 0.1, "Cumaru"}});
+    expectRefusedWhateverTheThreads(pop, "CUM_0023_2");
+    EXPECT_EQ(resultState(pop), before);
 }
 
 // A result file is built anew: a table the run does not write keeps its records and index,
