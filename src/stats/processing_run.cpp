@@ -539,7 +539,21 @@ private:
     std::condition_variable changed_;
     unsigned changes_ = 0;  // while holding `changing_`
 
-    int end() const { return std::min(int(a_.units.size()), a_.firstFailure.load()); }
+    // A unit's steps: reading it (0), then its files (1 + Step). A step goes on while it comes
+    // before the first step that failed, in the order of one thread through the units: so a
+    // failure is told as that thread would tell it.
+    std::atomic<long long> firstFailure_{LLONG_MAX};
+    static long long order(int c, int step) { return (long long)c * (stepCount + 1) + step; }
+    bool goesOn(int c, int step) const {
+        return c < int(a_.units.size()) && order(c, step) < firstFailure_.load();
+    }
+    void fail(Outcome& failure, int c, int step) {
+        noteFailure(a_, failure, c, step);
+        const long long at = order(c, step);
+        for (long long seen = firstFailure_;
+             at < seen && !firstFailure_.compare_exchange_weak(seen, at);) {
+        }
+    }
     bool slotFree(int c) const {
         for (const File& f : files_)
             if (f.written.load(std::memory_order_acquire) <= c - slotCount) return false;
@@ -566,7 +580,7 @@ bool UnitsInOrder::write(Step step, Outcome& failure) {
     const std::unique_lock<std::mutex> lock(f.writing, std::try_to_lock);
     if (!lock.owns_lock()) return false;
     bool wrote = false;
-    for (int c = f.next; c < end(); c = f.next) {
+    for (int c = f.next; goesOn(c, 1 + step); c = f.next) {
         const Slot& slot = slots_[size_t(c % slotCount)];
         if (slot.unit.load(std::memory_order_acquire) != c) break;
         try {
@@ -585,8 +599,8 @@ bool UnitsInOrder::write(Step step, Outcome& failure) {
                     break;
             }
         } catch (...) {
-            noteFailure(a_, failure, c, 1 + step);
-            break;
+            fail(failure, c, 1 + step);
+            return true;
         }
         f.written.store(++f.next, std::memory_order_release);
         wrote = true;
@@ -597,25 +611,25 @@ bool UnitsInOrder::write(Step step, Outcome& failure) {
 void UnitsInOrder::run(int k, Outcome& failure) {
     Reading reading;
     const bool live = k == 0 && bool(a_.progress.trees);
-    while (!failure.failure) {
+    // After a failure the threads go on with the steps before it, which may fail first.
+    for (;;) {
         const unsigned seen = changes();
         bool worked = false;
         for (int step = 0; step < stepCount; ++step) worked |= write(Step(step), failure);
-        if (failure.failure) break;
-        if (std::all_of(files_.begin(), files_.end(),
-                        [&](const File& f) { return f.written.load() >= end(); }))
-            break;
+        bool written = true;
+        for (int step = 0; step < stepCount; ++step)
+            written &= !goesOn(files_[size_t(step)].written.load(), 1 + step);
+        if (written) break;
         if (int c = nextRead_.load();
-            c < end() && slotFree(c) && nextRead_.compare_exchange_strong(c, c + 1)) {
+            goesOn(c, 0) && slotFree(c) && nextRead_.compare_exchange_strong(c, c + 1)) {
             Slot& slot = slots_[size_t(c % slotCount)];
             try {
                 readUnit(a_, c, slot.records, reading, live);
+                slot.unit.store(c, std::memory_order_release);
+                ++a_.finished;
             } catch (...) {
-                noteFailure(a_, failure, c, 0);
-                break;
+                fail(failure, c, 0);
             }
-            slot.unit.store(c, std::memory_order_release);
-            ++a_.finished;
             worked = true;
         }
         if (worked) {
@@ -627,7 +641,7 @@ void UnitsInOrder::run(int k, Outcome& failure) {
         std::unique_lock<std::mutex> lock(changing_);
         changed_.wait(lock, [&] { return changes_ != seen; });
     }
-    // A failure ends the other thread's wait too.
+    // The other thread may wait for this one's last step.
     tellChange();
 }
 
