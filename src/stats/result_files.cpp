@@ -514,20 +514,19 @@ void ResultFiles::discard() {
 void ResultFiles::finish(ResultFile file) {
     const int i = int(file);
     if (finished_[i]) return;
-    bool appended = false;
     {
         const std::lock_guard<std::shared_mutex> lock(appending_[i]);
-        appended = appendParts(i, true);
+        appendParts(i, true);
     }
-    // The records appended go to disk while the indexes are built.
-    if (appended) store::startWriteback(newResultPath(paths_[i]));
     // The parts' connections go before the indexes change the file's schema.
     closeSpareParts(i);
     SQLite::Database& db = *new_[i];
+    // Every record is in the file now (it has no journal to keep: a failure from here on
+    // discards it). What is not yet on disk goes there while the indexes are built, rather than
+    // all at the synced commit that follows them.
+    store::engineStep(paths_[i], [&] { commitOwnRecords(i); });
+    store::startWriteback(newResultPath(paths_[i]));
     store::engineStep(paths_[i], [&] {
-        // The records not yet on disk (the file has no journal to keep: a failure from here on
-        // discards it) are written with the indexes in one synced commit.
-        if (sqlite3_get_autocommit(db.getHandle()) == 0) db.exec("COMMIT");
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
         // The keys of an index are sorted in runs of the page cache's size and merged through
         // temporary files (the engine's memory store of such runs is much slower to merge
