@@ -782,9 +782,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const int threads = workerCount(int(sampleNumbers.size()), progress.threads);
     std::optional<Chunks> chunks;
     if (threads > UnitsInOrder::maxThreads) chunks.emplace(int(sampleNumbers.size()), threads);
-    // With several threads, the records of stat.mdb "2" (one per species and unit) are also
-    // written side by side, in parts, and the other tables of stat.mdb in a last part after them.
-    const int speciesUnitParts = threads > 1 ? threads : 0;
+    // With more than two threads, the records of stat.mdb "2" (one per species and unit) are
+    // also written side by side, in parts, and the other tables of stat.mdb in a last part after
+    // them. On two, the second processor builds the accumulation files' indexes meanwhile, and
+    // the parts cost more than they spare (the run's end 69 against 91 ms at 149 000 trees).
+    const int speciesUnitParts = threads > UnitsInOrder::maxThreads ? threads : 0;
     const int ownStatisticsPart = speciesUnitParts > 0 ? speciesUnitParts + 1 : 0;
     // The new result files are made while the units are checked and the register read. A refused
     // unit is told first; the files made meanwhile go when `made` does, after `making` has
