@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -878,14 +879,27 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             nothingWritten);
 
     // The accumulation files are completed while the statistics are formed and written (a
-    // future of std::async waits for its task when it goes, so none outlives `files`). Their
-    // indexes only have to be built before the run ends, while every later step waits for the
-    // statistics: on few processors, the statistics go first.
+    // future of std::async waits for its task when it goes, so none outlives `files`): one after
+    // another, the largest first, on a thread for each processor the statistics leave (at
+    // least one, at most one per file), and the main thread takes those left once it has
+    // written the statistics. On two processors the thread beside the statistics no longer
+    // shares one with the other files' indexes, which took twice as long side by side (calc.mdb's
+    // of a million trees ended 510 ms after the units instead of about 300). The indexes only
+    // have to be built before the run ends, while every later step waits for the statistics:
+    // where the thread shares the processor with them, the statistics go first.
+    constexpr std::array accumulationFiles{ResultFile::Calc, ResultFile::CalcFis,
+                                           ResultFile::CalcAm};
+    std::atomic<size_t> nextToFinish{0};
+    const auto finishAccumulationFiles = [&] {
+        for (size_t k; (k = nextToFinish++) < accumulationFiles.size();)
+            files.finish(accumulationFiles[k]);
+    };
+    const int finishers = std::clamp(threads - 1, 1, int(accumulationFiles.size()));
     std::vector<std::future<void>> finishing;
-    for (ResultFile f : {ResultFile::Calc, ResultFile::CalcFis, ResultFile::CalcAm})
-        finishing.push_back(std::async(std::launch::async, [&files, f] {
-            giveWayToOtherThreads();
-            files.finish(f);
+    for (int k = 0; k < finishers; ++k)
+        finishing.push_back(std::async(std::launch::async, [&, giveWay = threads == 1] {
+            if (giveWay) giveWayToOtherThreads();
+            finishAccumulationFiles();
         }));
 
     // What the units gathered, joined in their order (the calc totals stay where the threads
@@ -952,6 +966,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     writeStructure(files, summary.structure);
     for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure})
         finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
+    finishAccumulationFiles();
     for (std::future<void>& f : finishing) f.get();
     files.commit();
 
