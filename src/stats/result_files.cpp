@@ -534,8 +534,8 @@ void ResultFiles::finish(ResultFile file) {
         // side by side, each into a file of its own, where the file is large enough for that to
         // pay (calc.mdb of a million trees, 117 MB: 230–250 ms against 260–280 on one thread;
         // calc.mdb of 149 000 trees, 20 MB: 50 ms against 35–50, and stat.mdb's five small
-        // indexes 20 ms against 11–17). On one or two processors, where the files' indexes are
-        // built side by side already, one thread sorts them into a single file.
+        // indexes 20 ms against 11–17). On one or two processors, which the run's other steps
+        // keep busy meanwhile, one thread sorts them into a single file.
         constexpr long long helpedFrom = 64ll << 20;  // bytes
         const long long bytes = std::stoll(pragmaOf(db, "main.page_count")) *
                                 std::stoll(pragmaOf(db, "main.page_size"));
