@@ -510,7 +510,8 @@ public:
     UnitsInOrder(Accumulation& a, ResultFiles& files)
         : a_(a), writers_(files, 0), slots_(slotCount) {}
 
-    // Thread k's part of the work, until every unit is in every file or a unit has failed.
+    // Thread k's part of the work, until every unit is in every file or, after a failure, every
+    // step before it is done.
     void run(int k, Outcome& failure);
     // Every unit's counts, tally and calc totals, in the order of the units.
     Outcome& gathered() { return gathered_; }
