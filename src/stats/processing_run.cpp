@@ -519,7 +519,12 @@ public:
 private:
     // The files, in the order a unit's records are written to them on one thread.
     enum Step { Calc, CalcAm, CalcFis, stepCount };
-    static constexpr int slotCount = 16;
+    // Where calc.mdb's records are for a while more than half of the work, the reading thread
+    // runs ahead by as many units as the ring holds and then waits: with 16 slots the two
+    // threads waited 16–170 ms in all at a million trees (median 43, five runs), with 64 up to
+    // 91 (median 1.4). A slot holds one unit's records, about half a megabyte at a million
+    // trees (the run's peak on two processors 211 MB against 189).
+    static constexpr int slotCount = 64;
 
     struct Slot {
         UnitRecords records;

@@ -210,12 +210,12 @@ TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
     EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
-// The units are read on several threads, each into its own part of the files: the tables hold
-// the same records in the same order whatever the number of threads.
-// Seven units give each thread a unit or two; forty give the first thread a run of units whose
-// records go straight into the files while the other threads fill parts.
+// The units are read on several threads: the tables hold the same records in the same order
+// whatever the number of threads. Seven units give each thread a unit or two; forty give three
+// or more threads several chunks each; a hundred fill the ring that two threads read into more
+// than once.
 TEST(ProcessingRun, ThreadsChangeNothingInTheTables) {
-    for (const int unitCount : {7, 40}) {
+    for (const int unitCount : {7, 40, 100}) {
         testsupport::TempFolder dir;
         const QString pop = unitsOfThreeSpecies(dir.path(), unitCount);
         stats::ProcessingProgress one;
