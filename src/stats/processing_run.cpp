@@ -314,13 +314,14 @@ struct Accumulation {
     std::atomic<int> firstFailure{INT_MAX};  // the first unit, in the list, that failed
     std::atomic<qint64> treesRead{0};        // of the unit the first thread is reading
     std::atomic<qint64> treeRecords{0};
-
-    void lowerFirstFailure(int unit) {
-        for (int seen = firstFailure;
-             unit < seen && !firstFailure.compare_exchange_weak(seen, unit);) {
-        }
-    }
 };
+
+// Lowers `first` to `at` unless another thread has lowered it further already.
+template <typename T>
+void lowerTo(std::atomic<T>& first, T at) {
+    for (T seen = first; at < seen && !first.compare_exchange_weak(seen, at);) {
+    }
+}
 
 // A tree that cannot be accumulated, named once it is known to be among the first ones.
 struct RefusedTree {
@@ -492,7 +493,7 @@ void noteFailure(Accumulation& a, Outcome& out, int c, int step) {
     out.failure = std::current_exception();
     out.failedUnit = c;
     out.failedStep = step;
-    a.lowerFirstFailure(c);
+    lowerTo(a.firstFailure, c);
 }
 
 // On one or two threads every record goes straight into the new files, in the order of the
@@ -556,10 +557,7 @@ private:
     }
     void fail(Outcome& failure, int c, int step) {
         noteFailure(a_, failure, c, step);
-        const long long at = order(c, step);
-        for (long long seen = firstFailure_;
-             at < seen && !firstFailure_.compare_exchange_weak(seen, at);) {
-        }
+        lowerTo(firstFailure_, order(c, step));
     }
     bool slotFree(int c) const {
         for (const File& f : files_)
@@ -839,7 +837,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             if (p != treesShown) progress.trees(int(treesShown = p));
         }
     };
-    // The threads append the parts to the new files themselves as they close them.
+    // With chunks, the threads append the parts to the new files themselves as they close them.
     const auto poll = [&] { report(); };
     if (chunks) {
         runWorkers(
