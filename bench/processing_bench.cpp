@@ -159,7 +159,10 @@ double readTrees(const Population& p, int threads = 1) {
     std::atomic<int> next{0};
     std::vector<double> sums(size_t(threads), 0);
     std::vector<std::exception_ptr> failures(sums.size());
-    const auto readFiles = [&](double& sum) {
+    // Each thread sums into a local and stores it once: the threads' sums lie side by side in
+    // one cache line, which every value added would otherwise carry between the processors.
+    const auto readFiles = [&](double& total) {
+        double sum = 0;
         for (int unit; (unit = next++) < p.paths.size();) {
             sqlite3* db = nullptr;
             if (sqlite3_open_v2(p.paths[unit].toUtf8().constData(), &db,
@@ -179,6 +182,7 @@ double readTrees(const Population& p, int threads = 1) {
             sqlite3_finalize(st);
             sqlite3_close(db);
         }
+        total = sum;
     };
     const auto read = [&](int k) {
         try {

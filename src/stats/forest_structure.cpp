@@ -1,6 +1,7 @@
 #include "stats/forest_structure.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <numeric>
@@ -26,11 +27,14 @@ void addClasses(measures::ClassTally& into, const measures::ClassTally& from) {
     }
 }
 
-SpeciesTally& speciesOf(StructureTally& tally, const QString& code, const QString& name) {
-    auto it = tally.index.constFind(code);
+SpeciesTally& speciesOf(StructureTally& tally, QStringView code, QStringView name) {
+    // Looked up without a copy of the code: nearly every record is of a species met before.
+    const QString looked =
+        QString::fromRawData(reinterpret_cast<const QChar*>(code.utf16()), code.size());
+    auto it = tally.index.constFind(looked);
     if (it == tally.index.constEnd()) {
-        it = tally.index.insert(code, int(tally.species.size()));
-        tally.species.push_back({code, name, 0, {}});
+        it = tally.index.insert(code.toString(), int(tally.species.size()));
+        tally.species.push_back({code.toString(), name.toString(), 0, {}});
     }
     return tally.species[*it];
 }
@@ -73,14 +77,30 @@ SufficiencyRecord sufficiencyOf(const QString& variable, const std::vector<doubl
 
 }  // namespace
 
-void tallyUnit(StructureTally& tally, int unit, const measures::UnitAccumulation& accumulation) {
+void appendClassTrees(const measures::ClassTally& tally, std::vector<ClassTrees>& into) {
+    // A +0 added changes no sum: the sums start at +0 and so never become -0.
+    const auto isPlusZero = [](double v) { return std::bit_cast<quint64>(v) == 0; };
+    for (int k = 0; k < dapClassCount; ++k)
+        if (tally.count[k] != 0 || !isPlusZero(tally.basalArea[k]) || !isPlusZero(tally.volume[k]))
+            into.push_back({k, tally.count[k], tally.basalArea[k], tally.volume[k]});
+}
+
+void tallyUnit(StructureTally& tally, int unit, std::span<const TalliedRecord> records) {
     UnitTally u{unit, 0, 0};
-    for (const measures::SpeciesSubUnitSums& r : accumulation.speciesSubUnits) {
+    for (const TalliedRecord& r : records) {
         SpeciesTally& s = speciesOf(tally, r.code, r.name);
         ++s.subUnits;  // a record exists only for a secondary unit where a tree was counted
-        addClasses(s.classes, r.tally);
-        u.volume += sumOf(r.tally.volume);
-        u.basalArea += sumOf(r.tally.basalArea);
+        // The record's own totals first, then the unit's: as its classes summed would be.
+        double volume = 0, basalArea = 0;
+        for (const ClassTrees& c : r.classes) {
+            s.classes.count[size_t(c.dapClass)] += c.count;
+            s.classes.basalArea[size_t(c.dapClass)] += c.basalArea;
+            s.classes.volume[size_t(c.dapClass)] += c.volume;
+            volume += c.volume;
+            basalArea += c.basalArea;
+        }
+        u.volume += volume;
+        u.basalArea += basalArea;
     }
     tally.units.push_back(u);
 }

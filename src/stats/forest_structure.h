@@ -13,7 +13,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "fielddata/processing_variables.h"
@@ -45,9 +47,26 @@ struct StructureTally {
     std::vector<UnitTally> units;
 };
 
-// Adds the accumulation of the primary unit at `unit` (its calc.mdb "0" records before the
-// totals, all kept).
-void tallyUnit(StructureTally& tally, int unit, const measures::UnitAccumulation& accumulation);
+// The trees of one DAP class of a calc.mdb "0" record, as measures::ClassTally holds them.
+struct ClassTrees {
+    int dapClass = 0;  // from 0
+    qint64 count = 0;
+    double basalArea = 0, volume = 0;
+};
+
+// Appends the classes of a record's tally that hold anything: a class of none adds nothing to
+// any sum the structure forms (every sum starts at +0).
+void appendClassTrees(const measures::ClassTally& tally, std::vector<ClassTrees>& into);
+
+// A calc.mdb "0" record of a primary unit before the totals: its species and its classes that
+// hold anything, in their order.
+struct TalliedRecord {
+    QStringView code, name;
+    std::span<const ClassTrees> classes;
+};
+
+// Adds the primary unit at `unit`: its calc.mdb "0" records before the totals, all kept.
+void tallyUnit(StructureTally& tally, int unit, std::span<const TalliedRecord> records);
 // Adds what another thread gathered.
 void mergeTally(StructureTally& into, const StructureTally& from);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -127,6 +128,15 @@ QStringList statisticsFields(bool withName) {
 void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
     for (int m = 0; m < measureCount; ++m)
         w.setNumbers(first + m * cellCount, sums.value[m].data(), cellCount);
+}
+
+// The accumulators of a record that are not +0, each at its place among the 144 (0 is stored
+// the same whichever its sign, but the value is handed over as it is).
+void appendSums(const ClassQualitySums& sums, std::vector<PlacedNumber>& into) {
+    for (int m = 0; m < measureCount; ++m)
+        for (int cell = 0; cell < cellCount; ++cell)
+            if (const double v = sums.value[m][cell]; std::bit_cast<quint64>(v) != 0)
+                into.push_back({m * cellCount + cell, v});
 }
 
 // The writers of the accumulation tables on one part of the files (part 0: the new files
@@ -294,12 +304,13 @@ QVariant treeNumber(store::Database& db, qint64 rowid) {
     });
 }
 
-// What a thread reads the units with: the statement's text, and the codes and names it has
-// decoded.
+// What a thread reads the units with: the statement's text, the codes and names it has
+// decoded, and the accumulation of the unit it reads.
 struct Reading {
     store::TableReader trees{QStringLiteral("0"),
                              measures::accumulationFields() + measures::leftOutFields()};
     measures::TextCache texts;
+    measures::UnitAccumulation acc;
 };
 
 // What a run shares while it accumulates.
@@ -338,20 +349,54 @@ struct TreeCounts {
     qint64 accumulated = 0;
 };
 
-// A unit read and accumulated, with the keys of its records: what its records in the files are
-// written from.
+// A unit read and accumulated, packed by the thread that read it: what its records in the files
+// are written from, and what the run gathers from it. Only the accumulators and the class tallies
+// that are not 0 are kept (a calc.mdb "0" record holds one tree or a few in its 144), and the
+// keys and names as their characters. On two threads the thread that writes a file is often not
+// the one that read the unit, and what it reads goes from one processor's cache to the other's:
+// the accumulation itself, mostly zeros, stays with the reading thread, and so do the names it
+// decoded, whose counts of users a copy on the other processor would change.
 struct UnitRecords {
-    struct Kept {           // a calc.mdb "0" record that stays after the totals
-        size_t record = 0;  // in acc.speciesSubUnits
-        QString key;
+    struct Text {
+        int from = 0, length = 0;  // in chars
+    };
+    struct Numbers {
+        int from = 0, end = 0;  // in numbers
+    };
+    struct Record {
+        Text key, name;
+        Numbers sums;
+    };
+    struct Kept : Record {  // a calc.mdb "0" record that stays after the totals
         measures::RecordTotals totals;
     };
-    measures::UnitAccumulation acc;
+    std::vector<char16_t> chars;
+    std::vector<PlacedNumber> numbers;
+    std::vector<ClassTrees> classes;
     std::vector<Kept> calc;
-    QString key;                       // of the unit, in calc_am.mdb and calc_fis.mdb
-    std::vector<QString> speciesKeys;  // of acc.speciesPerHectare, in calc_fis.mdb
-    std::vector<RefusedTree> refused;  // the unit's first ones
-    TreeCounts counts;                 // refusals not yet named
+    std::vector<CalcTotal> calcTotals;      // of `calc`, taken by the thread that gathers
+    std::vector<TalliedRecord> tallied;     // every calc.mdb "0" record, viewing `chars`, `classes`
+    bool hasTrees = false;                  // calc_am.mdb has records of the unit
+    bool unitKept = false;                  // calc_am.mdb "0" keeps its record
+    Record unit, unitPerHa;                 // calc_am.mdb "0" and "1" (unitPerHa has no name)
+    std::vector<Record> speciesPerHectare;  // calc_fis.mdb "0", those kept
+    std::vector<RefusedTree> refused;       // the unit's first ones
+    TreeCounts counts;                      // refusals not yet named
+
+    Text text(QStringView s) {
+        const Text t{int(chars.size()), int(s.size())};
+        chars.insert(chars.end(), s.utf16(), s.utf16() + s.size());
+        return t;
+    }
+    QStringView view(Text t) const { return QStringView(chars.data() + t.from, t.length); }
+    Numbers sums(const ClassQualitySums& s) {
+        const int from = int(numbers.size());
+        appendSums(s, numbers);
+        return {from, int(numbers.size())};
+    }
+    std::span<const PlacedNumber> view(Numbers n) const {
+        return std::span(numbers).subspan(size_t(n.from), size_t(n.end - n.from));
+    }
 };
 
 // What the units gathered in their order: the calc totals of their units, their counts and
@@ -366,15 +411,65 @@ struct Outcome {
     std::exception_ptr failure;
 };
 
+// Packs unit c's accumulation: its records with their keys, and what the run gathers from it.
+void packUnit(const Accumulation& a, int c, const measures::UnitAccumulation& acc, UnitRecords& r) {
+    const Unit& u = a.units[c];
+    r.chars.clear();
+    r.numbers.clear();
+    r.classes.clear();
+    r.calc.clear();
+    r.calcTotals.clear();
+    r.tallied.clear();
+    r.speciesPerHectare.clear();
+    struct Tallied {
+        UnitRecords::Text code, name;
+        size_t from = 0, end = 0;  // in r.classes
+    };
+    std::vector<Tallied> tallied;
+    tallied.reserve(acc.speciesSubUnits.size());
+    for (const measures::SpeciesSubUnitSums& s : acc.speciesSubUnits) {
+        const UnitRecords::Text code = r.text(s.code), name = r.text(s.name);
+        const size_t from = r.classes.size();
+        appendClassTrees(s.tally, r.classes);
+        tallied.push_back({code, name, from, r.classes.size()});
+        const QString key = measures::speciesSubUnitKey(s.code, u.number, s.us);
+        const measures::RecordTotals totals = measures::recordTotals(s.sums);
+        if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
+        UnitRecords::Kept kept;
+        kept.key = r.text(key);
+        kept.name = name;
+        kept.sums = r.sums(s.sums);
+        kept.totals = totals;
+        r.calc.push_back(kept);
+        r.calcTotals.push_back({s.code, c, s.us, s.name, totals.tv, totals.tg});
+    }
+    r.hasTrees = acc.hasTrees;
+    if (acc.hasTrees) {
+        const QString key = measures::unitKey(a.population, u.trimmed);
+        r.unit.key = r.unitPerHa.key = r.text(key);
+        r.unitKept = !measures::goesWithPlaceholders(key);
+        r.unit.name = r.text(acc.unitName);
+        r.unit.sums = r.sums(acc.unitSums);
+        r.unitPerHa.sums = r.sums(acc.unitPerHectare);
+        for (const measures::SpeciesSums& s : acc.speciesPerHectare) {
+            const QString speciesKey = measures::unitSpeciesKey(key, s.code);
+            if (measures::goesWithPlaceholders(speciesKey)) continue;
+            r.speciesPerHectare.push_back({r.text(speciesKey), r.text(s.name), r.sums(s.sums)});
+        }
+    }
+    // The views once the buffers they view are complete.
+    for (const Tallied& t : tallied)
+        r.tallied.push_back(
+            {r.view(t.code), r.view(t.name), std::span(r.classes).subspan(t.from, t.end - t.from)});
+}
+
 // Reads unit c and accumulates its trees. Every tree that cannot be accumulated is counted and
 // the first ones kept to be named (the run is refused once all are read); every tree left out
 // is counted by why.
 void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool live) {
     const Unit& u = a.units[c];
-    measures::UnitAccumulation& acc = r.acc;
+    measures::UnitAccumulation& acc = reading.acc;
     measures::clearUnit(acc);
-    r.calc.clear();
-    r.speciesKeys.clear();
     r.refused.clear();
     TreeCounts& counts = r.counts;
     counts = {};
@@ -404,25 +499,13 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
         },
         live ? std::function<void(long long)>(counted) : std::function<void(long long)>());
     counts.trees = read;
-
-    // The keys, on the thread that read the unit: the records are written from them.
-    for (size_t k = 0; k < acc.speciesSubUnits.size(); ++k) {
-        const measures::SpeciesSubUnitSums& s = acc.speciesSubUnits[k];
-        QString key = measures::speciesSubUnitKey(s.code, u.number, s.us);
-        const measures::RecordTotals totals = measures::recordTotals(s.sums);
-        if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
-        r.calc.push_back({k, std::move(key), totals});
-    }
-    if (!acc.hasTrees) return;
-    r.key = measures::unitKey(a.population, u.trimmed);
-    for (const measures::SpeciesSums& s : acc.speciesPerHectare)
-        r.speciesKeys.push_back(measures::unitSpeciesKey(r.key, s.code));
+    packUnit(a, c, acc, r);
 }
 
 // Adds what unit c came to, after the units before it: its counts, the structure's tally, its
 // calc totals; the trees that cannot be accumulated are named while fewer than the first ones
 // are.
-void gatherUnit(const Accumulation& a, int c, const UnitRecords& r, Outcome& out) {
+void gatherUnit(const Accumulation& a, int c, UnitRecords& r, Outcome& out) {
     TreeCounts& into = out.counts;
     const TreeCounts& from = r.counts;
     into.leftOut.add(from.leftOut);
@@ -438,21 +521,23 @@ void gatherUnit(const Accumulation& a, int c, const UnitRecords& r, Outcome& out
                                                    treeNumber(unitDb, t.rowid), a.subUnits);
         }
     }
-    tallyUnit(out.structure, c, r.acc);
-    // The code and name share the text the thread decoded once (Reading::texts).
-    for (const UnitRecords::Kept& k : r.calc) {
-        const measures::SpeciesSubUnitSums& s = r.acc.speciesSubUnits[k.record];
-        out.calc.push_back({s.code, c, s.us, s.name, k.totals.tv, k.totals.tg});
-    }
+    tallyUnit(out.structure, c, r.tallied);
+    // Moved, not copied: the code and name share the text the reading thread decoded once
+    // (Reading::texts), and a copy would change its count of users on this thread.
+    out.calc.insert(out.calc.end(), std::make_move_iterator(r.calcTotals.begin()),
+                    std::make_move_iterator(r.calcTotals.end()));
+}
+
+void setSums(ResultTableWriter& w, int first, const UnitRecords& r, UnitRecords::Numbers sums) {
+    w.setNumbersAt(first, measureCount * cellCount, r.view(sums));
 }
 
 // calc.mdb "0" with the class and quality totals (a record without volume was dropped).
 void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc) {
     for (const UnitRecords::Kept& k : r.calc) {
-        const measures::SpeciesSubUnitSums& s = r.acc.speciesSubUnits[k.record];
-        calc.setText(0, k.key);
-        calc.setText(1, s.name);
-        setSums(calc, 2, s.sums);
+        calc.setText(0, r.view(k.key));
+        calc.setText(1, r.view(k.name));
+        setSums(calc, 2, r, k.sums);
         calc.setNumber(2 + measureCount * cellCount, k.totals.tv);
         calc.setNumber(3 + measureCount * cellCount, k.totals.tg);
         calc.add();
@@ -461,28 +546,24 @@ void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc) {
 
 // calc_am.mdb "0" and "1".
 void writeUnitRecords(const UnitRecords& r, ResultTableWriter& unit, ResultTableWriter& perHa) {
-    if (!r.acc.hasTrees) return;
-    if (!measures::goesWithPlaceholders(r.key)) {
-        unit.setText(0, r.key);
-        unit.setText(1, r.acc.unitName);
-        setSums(unit, 2, r.acc.unitSums);
+    if (!r.hasTrees) return;
+    if (r.unitKept) {
+        unit.setText(0, r.view(r.unit.key));
+        unit.setText(1, r.view(r.unit.name));
+        setSums(unit, 2, r, r.unit.sums);
         unit.add();
     }
-    perHa.setText(0, r.key);
-    setSums(perHa, 1, r.acc.unitPerHectare);
+    perHa.setText(0, r.view(r.unitPerHa.key));
+    setSums(perHa, 1, r, r.unitPerHa.sums);
     perHa.add();
 }
 
 // calc_fis.mdb "0".
 void writeSpeciesPerHectare(const UnitRecords& r, ResultTableWriter& speciesPerHa) {
-    if (!r.acc.hasTrees) return;
-    for (size_t k = 0; k < r.acc.speciesPerHectare.size(); ++k) {
-        const QString& key = r.speciesKeys[k];
-        if (measures::goesWithPlaceholders(key)) continue;
-        const measures::SpeciesSums& s = r.acc.speciesPerHectare[k];
-        speciesPerHa.setText(0, key);
-        speciesPerHa.setText(1, s.name);
-        setSums(speciesPerHa, 2, s.sums);
+    for (const UnitRecords::Record& s : r.speciesPerHectare) {
+        speciesPerHa.setText(0, r.view(s.key));
+        speciesPerHa.setText(1, r.view(s.name));
+        setSums(speciesPerHa, 2, r, s.sums);
         speciesPerHa.add();
     }
 }
@@ -586,7 +667,7 @@ bool UnitsInOrder::write(Step step, Outcome& failure) {
     if (!lock.owns_lock()) return false;
     bool wrote = false;
     for (int c = f.next; goesOn(c, 1 + step); c = f.next) {
-        const Slot& slot = slots_[size_t(c % slotCount)];
+        Slot& slot = slots_[size_t(c % slotCount)];
         if (slot.unit.load(std::memory_order_acquire) != c) break;
         try {
             switch (step) {

@@ -621,7 +621,7 @@ namespace {
 
 // The UTF-8 bytes of the text into `out`, whose storage is reused from record to record: the
 // keys and names are nearly always plain ASCII.
-void utf8Into(const QString& text, std::string& out) {
+void utf8Into(QStringView text, std::string& out) {
     out.clear();
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
@@ -635,8 +635,7 @@ void utf8Into(const QString& text, std::string& out) {
 
 }  // namespace
 
-void ResultTableWriter::setText(int field, const QString& text) {
-    if (field == 0) key_ = text;
+void ResultTableWriter::setText(int field, QStringView text) {
     given_[field] = true;
     bound_[field].set = false;
     // The parameter points at the writer's own copy of the bytes; a text equal to the one
@@ -658,12 +657,12 @@ void ResultTableWriter::setNumber(int field, double value) {
         try {
             store::toStored(QVariant(value), column, where_);
         } catch (const store::Error& e) {
-            return store::Error(QStringLiteral("%1 Registro \"%2\".").arg(e.message(), key_));
+            return store::Error(QStringLiteral("%1 Registro \"%2\".").arg(e.message(), key()));
         }
         return store::Error(QStringLiteral("O valor %1 não cabe no campo \"%2\" da %3 (registro "
                                            "\"%4\").")
                                 .arg(value)
-                                .arg(column.name, where_, key_));
+                                .arg(column.name, where_, key()));
     };
     const store::HeldNumber held = store::heldNumber(column.type, value);
     if (held.fit == store::NumberFit::AsText) {
@@ -697,6 +696,19 @@ void ResultTableWriter::setNumbers(int first, const double* values, int count) {
         if (last.set && std::memcmp(&last.given, &values[i], sizeof(double)) == 0) continue;
         setNumber(first + i, values[i]);
     }
+}
+
+void ResultTableWriter::setNumbersAt(int first, int count, std::span<const PlacedNumber> numbers) {
+    auto next = numbers.begin();
+    for (int i = 0; i < count; ++i) {
+        const double value = next != numbers.end() && next->offset == i ? (next++)->value : 0.0;
+        setNumbers(first + i, &value, 1);
+    }
+}
+
+QString ResultTableWriter::key() const {
+    // The key is the record's first field, a text: the bytes bound are those of this record.
+    return textBound_[0] && given_[0] ? QString::fromUtf8(texts_[0]) : QString();
 }
 
 void ResultTableWriter::setNull(int field) {

@@ -14,11 +14,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,13 @@ private:
 // storage rule of its field (single precision for SINGLE fields, whole for LONG and SHORT ones,
 // ranges checked); a number that the field cannot hold (NaN, infinity, out of range) throws an
 // Error naming the field and the record.
+// A number of a record whose numbers are mostly 0: its place among the fields it is set with
+// (see ResultTableWriter::setNumbersAt), and its value.
+struct PlacedNumber {
+    int offset = 0;
+    double value = 0;
+};
+
 class ResultTableWriter {
 public:
     // A writer on the new file (part 0) or on one of its parts.
@@ -158,9 +167,13 @@ public:
     // The values of the next record, by position in `fields`. A field not set for a record is
     // stored as 0 when it holds numbers, null otherwise: nothing is carried over from the
     // record before.
-    void setText(int field, const QString& text);
+    void setText(int field, QStringView text);
+    void setText(int field, const QString& text) { setText(field, QStringView(text)); }
     void setNumber(int field, double value);
     void setNumbers(int first, const double* values, int count);  // fields first, first + 1, …
+    // Fields first … first + count - 1: the numbers given, in the order of their offsets, and 0
+    // in the others.
+    void setNumbersAt(int first, int count, std::span<const PlacedNumber> numbers);
     void setNull(int field);
     void add();  // stores the record
 
@@ -170,7 +183,7 @@ private:
     std::vector<store::Column> columns_;
     std::unique_ptr<SQLite::Statement> own_;  // on the new file; a part keeps its own
     SQLite::Statement* insert_ = nullptr;
-    QString key_;  // the record being written, for messages
+    QString key() const;  // of the record being written, for messages
     struct Bound {
         bool set = false;
         double given = 0;  // as given to setNumber()
