@@ -579,18 +579,22 @@ void noteFailure(Accumulation& a, Outcome& out, int c, int step) {
 
 // On one or two threads every record goes straight into the new files, in the order of the
 // units. The threads read the units side by side, each taking the next one, into a ring of
-// slots; each file is written by one thread at a time, whichever is free, from the units read
-// so far, one after another in their order. calc.mdb's records are about half of the work: one
-// thread goes on with them while the other reads the next units and writes the other files,
-// and neither waits for a division of the work fixed beforehand (a thread runs up to a fifth
-// faster or slower than the other from one run to the next). No record is copied from a part,
-// and a slot is read into again once every file holds the unit it held.
+// slots; each file is written by one thread at a time from the units read so far, one after
+// another in their order. calc.mdb's records are about half of the work: on two threads one
+// writes them and the other calc_am.mdb's and calc_fis.mdb's, and each reads the next unit
+// whenever its files hold every unit read, so that neither waits for a division of the reading
+// fixed beforehand (a thread runs up to a fifth faster or slower than the other from one run to
+// the next). A file stays with its thread, its statement and the pages it is appending to in
+// that processor's cache: a thread writes the other's files only when it has no unit to read
+// (the ring is full, or every unit is read), which with the files changing threads at every
+// unit made the writing a sixth slower at 10 600 trees. No record is copied from a part, and a
+// slot is read into again once every file holds the unit it held.
 class UnitsInOrder {
 public:
     static constexpr int maxThreads = 2;
 
-    UnitsInOrder(Accumulation& a, ResultFiles& files)
-        : a_(a), writers_(files, 0), slots_(slotCount) {}
+    UnitsInOrder(Accumulation& a, ResultFiles& files, int threads)
+        : a_(a), writers_(files, 0), slots_(slotCount), threads_(threads) {}
 
     // Thread k's part of the work, until every unit is in every file or, after a failure, every
     // step before it is done.
@@ -621,6 +625,7 @@ private:
     Accumulation& a_;
     AccumulationWriters writers_;
     std::vector<Slot> slots_;
+    const int threads_;
     std::array<File, stepCount> files_;
     std::atomic<int> nextRead_{0};
     Outcome gathered_;  // by the thread that writes calc_am.mdb
@@ -657,6 +662,14 @@ private:
         return changes_;
     }
     bool write(Step step, Outcome& failure);
+    // Whether thread k writes the file first (see the class).
+    bool owns(int k, Step step) const { return threads_ == 1 || (step == Calc) == (k == 0); }
+    bool writeFiles(int k, bool own, Outcome& failure) {
+        bool wrote = false;
+        for (int step = 0; step < stepCount; ++step)
+            if (owns(k, Step(step)) == own) wrote |= write(Step(step), failure);
+        return wrote;
+    }
 };
 
 // Writes the file's records of the units read that follow those it holds, unless another
@@ -700,8 +713,7 @@ void UnitsInOrder::run(int k, Outcome& failure) {
     // After a failure the threads go on with the steps before it, which may fail first.
     for (;;) {
         const unsigned seen = changes();
-        bool worked = false;
-        for (int step = 0; step < stepCount; ++step) worked |= write(Step(step), failure);
+        bool worked = writeFiles(k, true, failure);
         bool written = true;
         for (int step = 0; step < stepCount; ++step)
             written &= !goesOn(files_[size_t(step)].written.load(), 1 + step);
@@ -717,6 +729,8 @@ void UnitsInOrder::run(int k, Outcome& failure) {
                 fail(failure, c, 0);
             }
             worked = true;
+        } else if (!worked) {
+            worked = writeFiles(k, false, failure);
         }
         if (worked) {
             tellChange();
@@ -925,7 +939,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             threads, [&](int k) { accumulateUnits(a, files, *chunks, k, outcomes[k]); }, poll);
         gathered = std::move(chunks->outcome);
     } else {
-        UnitsInOrder inOrder(a, files);
+        UnitsInOrder inOrder(a, files, threads);
         runWorkers(
             threads, [&](int k) { inOrder.run(k, outcomes[k]); }, poll);
         gathered.push_back(std::move(inOrder.gathered()));
