@@ -68,6 +68,35 @@ TEST_F(ResultWriter, EachRecordHoldsWhatWasSetForItAndNothingOfTheOneBefore) {
     EXPECT_EQ(rows[2][4].toDouble(), 7);
 }
 
+// The accumulators handed over as the few that are not 0: those of the record before are not
+// carried over into the fields a record leaves out.
+TEST_F(ResultWriter, NumbersPlacedAmongZerosLeaveTheOthersZero) {
+    const std::vector<stats::PlacedNumber> first{{0, 0.1}, {1, 3}}, second{{1, 4}}, none;
+    {
+        stats::ResultFiles files(pop);
+        stats::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
+        // The keys as views into one text, as a packed unit hands them over.
+        const QString keys = QStringLiteral("MMB_0001_1MMB_0001_2MMB_0001_3");
+        int k = 0;
+        for (const auto* numbers : {&first, &second, &none}) {
+            w.setText(0, QStringView(keys).mid(10 * k++, 10));
+            w.setNumbersAt(1, 2, *numbers);
+            w.add();
+        }
+        files.commit();
+    }
+    const auto rows = calcRecords(pop);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][0].toString(), "MMB_0001_1");
+    EXPECT_EQ(rows[2][0].toString(), "MMB_0001_3");
+    EXPECT_EQ(rows[0][1].toDouble(), double(0.1f));
+    EXPECT_EQ(rows[0][2].toLongLong(), 3);
+    EXPECT_EQ(rows[1][1].toDouble(), 0);
+    EXPECT_EQ(rows[1][2].toLongLong(), 4);
+    EXPECT_EQ(rows[2][1].toDouble(), 0);
+    EXPECT_EQ(rows[2][2].toLongLong(), 0);
+}
+
 struct Refusal {
     const char* name;
     int field;
