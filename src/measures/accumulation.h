@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <bit>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +59,12 @@ AccumulatorHoldings accumulatorHoldings(const store::TableInfo& table);
 struct ClassQualitySums {
     std::array<std::array<double, cellCount>, measureCount> value{};
 };
+
+// Whether an accumulated value is +0, which a record of mostly empty cells may leave out: every
+// sum starts at +0 and so never becomes -0, and adding +0 changes no sum.
+inline bool isPlusZero(double v) {
+    return std::bit_cast<quint64>(v) == 0;
+}
 
 // Adds one tree's volume, basal area and count to the cell, each rounded as its field holds it.
 void addToCell(ClassQualitySums& sums, const AccumulatorHoldings& holdings, int cell, double volume,

@@ -1,7 +1,6 @@
 #include "stats/forest_structure.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <numeric>
@@ -78,10 +77,9 @@ SufficiencyRecord sufficiencyOf(const QString& variable, const std::vector<doubl
 }  // namespace
 
 void appendClassTrees(const measures::ClassTally& tally, std::vector<ClassTrees>& into) {
-    // A +0 added changes no sum: the sums start at +0 and so never become -0.
-    const auto isPlusZero = [](double v) { return std::bit_cast<quint64>(v) == 0; };
     for (int k = 0; k < dapClassCount; ++k)
-        if (tally.count[k] != 0 || !isPlusZero(tally.basalArea[k]) || !isPlusZero(tally.volume[k]))
+        if (tally.count[k] != 0 || !measures::isPlusZero(tally.basalArea[k]) ||
+            !measures::isPlusZero(tally.volume[k]))
             into.push_back({k, tally.count[k], tally.basalArea[k], tally.volume[k]});
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <condition_variable>
@@ -130,12 +129,12 @@ void setSums(ResultTableWriter& w, int first, const ClassQualitySums& sums) {
         w.setNumbers(first + m * cellCount, sums.value[m].data(), cellCount);
 }
 
-// The accumulators of a record that are not +0, each at its place among the 144 (0 is stored
-// the same whichever its sign, but the value is handed over as it is).
+// The accumulators of a record that are not +0, each at its place among the 144 (a -0 is handed
+// over as it is).
 void appendSums(const ClassQualitySums& sums, std::vector<PlacedNumber>& into) {
     for (int m = 0; m < measureCount; ++m)
         for (int cell = 0; cell < cellCount; ++cell)
-            if (const double v = sums.value[m][cell]; std::bit_cast<quint64>(v) != 0)
+            if (const double v = sums.value[m][cell]; !measures::isPlusZero(v))
                 into.push_back({m * cellCount + cell, v});
 }
 

@@ -146,10 +146,6 @@ private:
     bool appendParts(int file, bool all);
 };
 
-// Adds records to one result table with a fixed list of fields. Each number is stored by the
-// storage rule of its field (single precision for SINGLE fields, whole for LONG and SHORT ones,
-// ranges checked); a number that the field cannot hold (NaN, infinity, out of range) throws an
-// Error naming the field and the record.
 // A number of a record whose numbers are mostly 0: its place among the fields it is set with
 // (see ResultTableWriter::setNumbersAt), and its value.
 struct PlacedNumber {
@@ -157,6 +153,10 @@ struct PlacedNumber {
     double value = 0;
 };
 
+// Adds records to one result table with a fixed list of fields. Each number is stored by the
+// storage rule of its field (single precision for SINGLE fields, whole for LONG and SHORT ones,
+// ranges checked); a number that the field cannot hold (NaN, infinity, out of range) throws an
+// Error naming the field and the record.
 class ResultTableWriter {
 public:
     // A writer on the new file (part 0) or on one of its parts.
