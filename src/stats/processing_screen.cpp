@@ -6,10 +6,8 @@
 namespace stats {
 
 QStringList sampleUnitNumbers(const QString& populationFolder) {
-    QStringList numbers;
-    for (const store::PopulationUnit& u : store::populationUnits(populationFolder))
-        numbers << u.number;
-    return numbers;
+    // The unit files are checked when the run starts.
+    return store::headerNumbers(populationFolder);
 }
 
 QString unitListEntry(const QString& populationFolder, const QString& sampleNumber) {

@@ -57,12 +57,16 @@ std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
     return units;
 }
 
-std::vector<PopulationUnit> populationUnits(const QString& populationFolder) {
+QStringList headerNumbers(const QString& populationFolder) {
     Database db(fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
     QStringList numbers;
     scanTable(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
               [&](qint64, const std::vector<QVariant>& v) { numbers << v[0].toString(); });
-    return populationUnits(populationFolder, numbers);
+    return numbers;
+}
+
+std::vector<PopulationUnit> populationUnits(const QString& populationFolder) {
+    return populationUnits(populationFolder, headerNumbers(populationFolder));
 }
 
 QStringList trimmedNumbers(const std::vector<PopulationUnit>& units) {

@@ -36,6 +36,10 @@ struct PopulationUnit {
 // Empty when the number cannot name a file (see sampleNumberProblem).
 QString unitFile(const QString& populationFolder, const QString& trimmedNumber);
 
+// The numbers of every header of the population's arboreal.mdb (Número as stored, a null number
+// as the empty text), in table order, without a look at the unit files.
+QStringList headerNumbers(const QString& populationFolder);
+
 // Every header of the population's arboreal.mdb, in table order, with its unit file.
 std::vector<PopulationUnit> populationUnits(const QString& populationFolder);
 
