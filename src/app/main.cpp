@@ -7,10 +7,12 @@
 #include "app/qt_translations.h"
 #include "app/system_launcher.h"
 #include "app/termination_signals.h"
+#include "stats/processing_run.h"
 #include "store/database.h"
 
 int main(int argc, char* argv[]) {
     store::startEngine();
+    stats::prepareRunThreads();
     QApplication application(argc, argv);
     app::loadQtTranslations(application);
     app::MessageBoxPrompter prompter;

@@ -7,9 +7,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
-#include <condition_variable>
 #include <exception>
-#include <future>
 #include <iterator>
 #include <mutex>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "measures/tree_measures.h"
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
+#include "stats/task.h"
 #include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/population_db.h"
@@ -615,7 +614,11 @@ private:
         UnitRecords records;
         std::atomic<int> unit{-1};  // the unit whose records the slot holds
     };
-    struct File {
+    // Apart, what each thread changes at every unit: side by side in a cache line, calc.mdb's
+    // count and calc_am.mdb's, each changed by its own thread, would pass between the
+    // processors at every record written.
+    static constexpr size_t cacheLine = 64;
+    struct alignas(cacheLine) File {
         std::mutex writing;
         int next = 0;  // the next unit to write, while holding `writing`
         std::atomic<int> written{0};
@@ -626,16 +629,15 @@ private:
     std::vector<Slot> slots_;
     const int threads_;
     std::array<File, stepCount> files_;
-    std::atomic<int> nextRead_{0};
     Outcome gathered_;  // by the thread that writes calc_am.mdb
-    std::mutex changing_;
-    std::condition_variable changed_;
-    unsigned changes_ = 0;  // while holding `changing_`
+    alignas(cacheLine) std::atomic<int> nextRead_{0};
+    // Counts the steps done, for a thread that found nothing to do to wait for the next one.
+    alignas(cacheLine) std::atomic<unsigned> changes_{0};
 
     // A unit's steps: reading it (0), then its files (1 + Step). A step goes on while it comes
     // before the first step that failed, in the order of one thread through the units: so a
     // failure is told as that thread would tell it.
-    std::atomic<long long> firstFailure_{LLONG_MAX};
+    alignas(cacheLine) std::atomic<long long> firstFailure_{LLONG_MAX};
     static long long order(int c, int step) { return (long long)c * (stepCount + 1) + step; }
     bool goesOn(int c, int step) const {
         return c < int(a_.units.size()) && order(c, step) < firstFailure_.load();
@@ -650,16 +652,10 @@ private:
         return true;
     }
     void tellChange() {
-        {
-            const std::lock_guard<std::mutex> lock(changing_);
-            ++changes_;
-        }
-        changed_.notify_all();
+        changes_.fetch_add(1, std::memory_order_acq_rel);
+        changes_.notify_all();
     }
-    unsigned changes() {
-        const std::lock_guard<std::mutex> lock(changing_);
-        return changes_;
-    }
+    unsigned changes() const { return changes_.load(std::memory_order_acquire); }
     bool write(Step step, Outcome& failure);
     // Whether thread k writes the file first (see the class).
     bool owns(int k, Step step) const { return threads_ == 1 || (step == Calc) == (k == 0); }
@@ -737,8 +733,7 @@ void UnitsInOrder::run(int k, Outcome& failure) {
         }
         // The other thread holds every file with records to write, or reads the unit that
         // every file waits for.
-        std::unique_lock<std::mutex> lock(changing_);
-        changed_.wait(lock, [&] { return changes_ != seen; });
+        changes_.wait(seen, std::memory_order_acquire);
     }
     // The other thread may wait for this one's last step.
     tellChange();
@@ -857,6 +852,13 @@ void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k,
 
 }  // namespace
 
+void prepareRunThreads() {
+    // The result files are made side by side (one thread each, and one more that removes what an
+    // interrupted run left); then the units are read on a thread per processor, and at the end
+    // a few files are completed beside the statistics.
+    keepThreadsWaiting(workerCount(INT_MAX) + resultFileCount + 2);
+}
+
 ProcessingSummary processPopulation(const QString& populationFolder,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
@@ -891,9 +893,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // unit is told first; the files made meanwhile go when `made` does, after `making` has
     // waited for them.
     std::optional<ResultFiles> made;
-    std::future<void> making = std::async(std::launch::async, [&] {
-        made.emplace(populationFolder, chunks ? chunks->parts() : 0, ownStatisticsPart);
-    });
+    Task making(
+        [&] { made.emplace(populationFolder, chunks ? chunks->parts() : 0, ownStatisticsPart); });
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
@@ -977,7 +978,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             nothingWritten);
 
     // The accumulation files are completed while the statistics are formed and written (a
-    // future of std::async waits for its task when it goes, so none outlives `files`): one after
+    // task waits for its work when it goes, so none outlives `files`): one after
     // another, the largest first, on a thread for each processor the statistics leave (at
     // least one, at most one per file), and the main thread takes those left once it has
     // written the statistics. On two processors the thread beside the statistics no longer
@@ -993,12 +994,12 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             files.finish(accumulationFiles[k]);
     };
     const int finishers = std::clamp(threads - 1, 1, int(accumulationFiles.size()));
-    std::vector<std::future<void>> finishing;
+    std::vector<Task> finishing;
     for (int k = 0; k < finishers; ++k)
-        finishing.push_back(std::async(std::launch::async, [&, giveWay = threads == 1] {
+        finishing.emplace_back([&, giveWay = threads == 1] {
             if (giveWay) giveWayToOtherThreads();
             finishAccumulationFiles();
-        }));
+        });
 
     // What the units gathered, joined in their order (the calc totals stay where the threads
     // left them).
@@ -1017,9 +1018,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     if (ownStatisticsPart > 0) files.closePart(ResultFile::Stat, 0);
     const StatTables t = computeStatTables(population, sampleNumbers, calc, summary.constants,
                                            progress.phases, threads);
-    std::vector<std::future<void>> speciesUnits;
+    std::vector<Task> speciesUnits;
     for (int k = 0; k < speciesUnitParts; ++k)
-        speciesUnits.push_back(std::async(std::launch::async, [&, k] {
+        speciesUnits.emplace_back([&, k] {
             const auto from = t.speciesUnits.begin() + ptrdiff_t(t.speciesUnits.size() * size_t(k) /
                                                                  size_t(speciesUnitParts));
             const auto to =
@@ -1032,7 +1033,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             }
             files.closePart(ResultFile::Stat, k + 1);
             files.appendClosedParts(ResultFile::Stat);
-        }));
+        });
     if (ownStatisticsPart > 0) files.createPart(ResultFile::Stat, ownStatisticsPart);
     {
         StatisticsWriters w(files, ownStatisticsPart);
@@ -1059,13 +1060,13 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     }
     files.closePart(ResultFile::Stat, ownStatisticsPart);
     files.appendClosedParts(ResultFile::Stat);
-    for (std::future<void>& f : speciesUnits) f.get();
+    for (Task& f : speciesUnits) f.get();
     summary.structure = computeForestStructure(structure, design, names);
     writeStructure(files, summary.structure);
     for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure})
-        finishing.push_back(std::async(std::launch::async, [&files, f] { files.finish(f); }));
+        finishing.emplace_back([&files, f] { files.finish(f); });
     finishAccumulationFiles();
-    for (std::future<void>& f : finishing) f.get();
+    for (Task& f : finishing) f.get();
     files.commit();
 
     summary.species = int(t.species.size());

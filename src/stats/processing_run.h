@@ -62,4 +62,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                                     const ProcessingProgress& progress = {},
                                     double requiredError = defaultRequiredError);
 
+// Has the threads that a run uses at once wait for it (see Task), so that none is started while
+// it runs: for a program to call as it starts.
+void prepareRunThreads();
+
 }  // namespace stats

@@ -11,11 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <latch>
 #include <utility>
 
 #include "stats/cluster_statistics.h"
+#include "stats/task.h"
 #include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
@@ -161,10 +161,10 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
     {
         std::latch checked(resultFileCount - 1);
         std::atomic<bool> unsound{false};
-        std::vector<std::future<void>> tasks;
+        std::vector<Task> tasks;
         try {
             for (int i = 0; i < resultFileCount; ++i)
-                tasks.push_back(std::async(std::launch::async, [&, i] {
+                tasks.emplace_back([&, i] {
                     if (ResultFile(i) == ResultFile::Structure) {
                         checked.wait();
                         if (unsound) return;
@@ -182,13 +182,13 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
                     }
                     create(i);
                     store::engineStep(paths_[i], [&] { new_[i]->exec("BEGIN"); });
-                }));
-            tasks.push_back(std::async(std::launch::async, [this] { removeStaleParts(); }));
+                });
+            tasks.emplace_back([this] { removeStaleParts(); });
         } catch (...) {
             failure = std::current_exception();
         }
         // The first failure in the order of the files is the one told.
-        for (std::future<void>& task : tasks) {
+        for (Task& task : tasks) {
             try {
                 task.get();
             } catch (...) {

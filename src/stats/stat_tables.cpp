@@ -4,11 +4,12 @@
 #include <QStringBuilder>
 #include <algorithm>
 #include <cstdint>
-#include <future>
 #include <iterator>
 #include <numeric>
 #include <string>
 #include <unordered_map>
+
+#include "stats/task.h"
 
 namespace stats {
 
@@ -301,14 +302,19 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
                 bounds.push_back(i);
     }
     bounds.push_back(walk.size());
-    std::vector<std::future<SpeciesTables>> runs;
-    for (size_t k = 0; k + 1 < bounds.size(); ++k)
-        runs.push_back(std::async(std::launch::async, [&, k] {
-            return speciesTables(walk.data() + bounds[k], walk.data() + bounds[k + 1], codes,
-                                 prefix, sampleNumbers, orders, int(codes.size()), constants);
-        }));
-    for (std::future<SpeciesTables>& run : runs) {
-        SpeciesTables part = run.get();
+    // The first group on this thread, the others on threads of their own.
+    std::vector<SpeciesTables> parts(bounds.size() - 1);
+    {
+        const auto formPart = [&](size_t k) {
+            parts[k] = speciesTables(walk.data() + bounds[k], walk.data() + bounds[k + 1], codes,
+                                     prefix, sampleNumbers, orders, int(codes.size()), constants);
+        };
+        std::vector<Task> runs;
+        for (size_t k = 1; k < parts.size(); ++k) runs.emplace_back([&, k] { formPart(k); });
+        formPart(0);
+        for (Task& run : runs) run.get();
+    }
+    for (SpeciesTables& part : parts) {
         std::move(part.speciesUnits.begin(), part.speciesUnits.end(),
                   std::back_inserter(t.speciesUnits));
         std::move(part.species.begin(), part.species.end(), std::back_inserter(t.species));

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "stats/task.h"
+
 namespace stats {
 
 void prepareThreadHeaps() {
@@ -58,7 +60,7 @@ void runWorkers(int count, const std::function<void(int)>& body,
     std::condition_variable ended;
     int running = count;
     std::vector<std::exception_ptr> failures(count);
-    std::vector<std::thread> threads;
+    std::vector<Task> threads;
     threads.reserve(count);
     for (int k = 0; k < count; ++k)
         threads.emplace_back([&, k] {
@@ -86,7 +88,7 @@ void runWorkers(int count, const std::function<void(int)>& body,
             }
         }
     }
-    for (std::thread& t : threads) t.join();
+    for (Task& t : threads) t.get();
     if (pollFailure) std::rethrow_exception(pollFailure);
     for (const std::exception_ptr& f : failures)
         if (f) std::rethrow_exception(f);

@@ -12,6 +12,7 @@
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
 #include "stats/result_files.h"
+#include "stats/task.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 
@@ -58,8 +59,10 @@ TEST_P(CutReplacement, NextOpeningFinishesIt) {
 
     const int cutAfter = GetParam();
     // The child is a copy of this process without its other threads: the removal of the old
-    // files that the run above left running must have ended.
+    // files that the run above left running must have ended, and the threads that wait for the
+    // next run's work too.
     store::waitForOldFileRemoval();
+    stats::endWaitingThreads();
     EXPECT_EXIT(
         {
             store::setReplacementFaultSeam([cutAfter](int renamed) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "command.h"
+#include "stats/processing_run.h"
 #include "store/database.h"
 
 namespace {
@@ -27,6 +28,7 @@ void printHelp() {
 
 int main(int argc, char** argv) {
     store::startEngine();
+    stats::prepareRunThreads();
     // Reports and pictures lay out text, which needs the fonts of a GUI application; the other
     // commands start a plain one, without the font configuration that a GUI application reads.
     const lote::Command* command = nullptr;

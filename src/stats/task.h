@@ -1,0 +1,45 @@
+#pragma once
+
+// Work handed to one of the process's waiting threads, for the steps of a run that go side by
+// side. A new thread starts on the processor of the thread that makes it and, on Linux, waits
+// there while its maker goes on, until the scheduler next balances the processors (2 to 6 ms on
+// two processors, longer than many of a small run's steps); a thread that waits is woken on a
+// processor that is idle, at once. The threads are therefore kept: each waits for the next task
+// once its own ends.
+
+#include <functional>
+#include <memory>
+
+namespace stats {
+
+class Task {
+public:
+    // Runs `work` on a waiting thread (a new one when none waits), on the processors the
+    // calling thread may use.
+    explicit Task(std::function<void()> work);
+    Task(Task&&) noexcept;
+    Task& operator=(Task&&) noexcept;
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    // Waits for the work to end, as get() does, leaving aside what it threw: no task outlives
+    // what it was given.
+    ~Task();
+
+    // Waits for the work to end and throws again what it threw; once only.
+    void get();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// Makes threads until at least `count` wait for tasks: done ahead of the work (when a program
+// starts), their start costs the work nothing.
+void keepThreadsWaiting(int count);
+
+// Ends the threads that wait, once no task is left: before a process forks, so that its copy
+// has no thread it lacks (later tasks make new ones).
+void endWaitingThreads();
+
+}  // namespace stats

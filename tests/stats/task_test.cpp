@@ -1,0 +1,125 @@
+// Work handed to the waiting threads: what it threw comes back, nothing outlives its Task, tasks
+// that wait for one another all run, and each runs on the processors and at the priority of the
+// thread that gave it; a process made by fork() has threads of its own.
+
+#include "stats/task.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "stats/worker_threads.h"
+
+namespace {
+
+int niceOfThisThread() {
+    errno = 0;
+    return getpriority(PRIO_PROCESS, id_t(gettid()));
+}
+
+}  // namespace
+
+TEST(Task, GetThrowsWhatTheWorkThrewAndTheThreadServesTheNextTask) {
+    stats::Task failing([] { throw std::runtime_error("unidade 0043"); });
+    try {
+        failing.get();
+        FAIL() << "the failure was not thrown again";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "unidade 0043");
+    }
+    int value = 0;
+    stats::Task next([&] { value = 7; });
+    next.get();
+    EXPECT_EQ(value, 7);
+}
+
+TEST(Task, GoingOutOfScopeWaitsForTheWorkEvenWhenGetIsNeverCalled) {
+    std::atomic<bool> ended{false};
+    {
+        const stats::Task slow([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            ended = true;
+        });
+    }
+    EXPECT_TRUE(ended);
+    {
+        // A failure nobody asks for is dropped with the task.
+        const stats::Task failing([] { throw std::runtime_error("ignorada"); });
+    }
+}
+
+TEST(Task, MoreTasksThanWaitingThreadsThatWaitForOneAnotherAllRun) {
+    stats::keepThreadsWaiting(2);
+    constexpr int count = 24;
+    std::latch all(count);
+    std::atomic<int> ran{0};
+    std::vector<stats::Task> tasks;
+    for (int k = 0; k < count; ++k)
+        tasks.emplace_back([&] {
+            all.arrive_and_wait();  // none ends before every one has started
+            ++ran;
+        });
+    for (stats::Task& t : tasks) t.get();
+    EXPECT_EQ(ran, count);
+}
+
+TEST(Task, RunsOnTheProcessorsOfTheThreadThatGaveIt) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int wanted = -1;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && wanted < 0; --cpu)
+        if (CPU_ISSET(cpu, &saved)) wanted = cpu;
+    // Threads that wait, made while every processor was allowed.
+    stats::keepThreadsWaiting(4);
+    std::thread giver([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(wanted, &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        std::vector<int> seen(4, -1);
+        {
+            std::vector<stats::Task> tasks;
+            for (int k = 0; k < 4; ++k) tasks.emplace_back([&, k] { seen[k] = sched_getcpu(); });
+        }
+        for (const int cpu : seen) EXPECT_EQ(cpu, wanted);
+    });
+    giver.join();
+    // And a later task from a thread that may use them all is not held to that one.
+    cpu_set_t later;
+    stats::Task([&] { sched_getaffinity(0, sizeof later, &later); }).get();
+    EXPECT_TRUE(CPU_EQUAL(&later, &saved));
+}
+
+TEST(Task, AThreadThatGaveWayDoesNotServeLaterTasksAtItsLowerPriority) {
+    const int nice = niceOfThisThread();
+    if (nice >= 19) GTEST_SKIP() << "this thread runs at the lowest priority already";
+    stats::Task([] { stats::giveWayToOtherThreads(); }).get();
+    for (int k = 0; k < 8; ++k) {
+        int seen = 0;
+        stats::Task([&] { seen = niceOfThisThread(); }).get();
+        EXPECT_EQ(seen, nice);
+    }
+}
+
+TEST(Task, AProcessMadeByForkRunsItsTasksOnThreadsOfItsOwn) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer starts no thread in a copy of a process with threads";
+#endif
+    GTEST_FLAG_SET(death_test_style, "fast");
+    stats::keepThreadsWaiting(2);  // the child has a copy of them, without the threads
+    EXPECT_EXIT(
+        {
+            int value = 0;
+            stats::Task([&] { value = 3; }).get();
+            ::_exit(value);
+        },
+        testing::ExitedWithCode(3), "");
+}
