@@ -1016,8 +1016,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // are formed: each part goes into the file as soon as it and those before it are closed,
     // while the others are still written.
     if (ownStatisticsPart > 0) files.closePart(ResultFile::Stat, 0);
+    // The statistics' species side by side on the processors the accumulation files leave: a
+    // group of them beside an index shares its processor, and the others wait for it (on two
+    // processors the statistics of 10 600 trees took 1.8 ms in two groups, 1.5 in one).
     const StatTables t = computeStatTables(population, sampleNumbers, calc, summary.constants,
-                                           progress.phases, threads);
+                                           progress.phases, std::max(1, threads - finishers));
     std::vector<Task> speciesUnits;
     for (int k = 0; k < speciesUnitParts; ++k)
         speciesUnits.emplace_back([&, k] {
