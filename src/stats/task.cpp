@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -40,71 +40,90 @@ int ownNice() {
 }
 #endif
 
+// The threads that wait, each for a task of its own. The giver of a task hands it to one of
+// them, and first gives that thread its own processors: a thread is woken on a processor it may
+// use, and one held to another processor than its giver's by an earlier task (a benchmark that
+// pins itself to one, then to all) would wait there for its giver.
 class WaitingThreads {
 public:
     ~WaitingThreads() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             closing_ = true;
+            for (const std::unique_ptr<Waiting>& w : all_) w->told.notify_one();
         }
-        available_.notify_all();
-        for (std::thread& t : threads_) t.join();
+        for (const std::unique_ptr<Waiting>& w : all_) w->thread.join();
     }
 
     void give(std::shared_ptr<Task::State> task) {
         std::unique_lock<std::mutex> lock(mutex_);
-        queue_.push_back(std::move(task));
-        // Each task queued has a waiting thread of its own, told when it is given.
-        if (queue_.size() <= size_t(waiting_)) {
-            lock.unlock();
-            available_.notify_one();
-        } else {
-            try {
-                threads_.emplace_back([this] { serve(); });
-            } catch (...) {
-                queue_.pop_back();  // no thread took it, and its giver is told it was not given
-                throw;
-            }
+        if (idle_.empty()) {
+            // A new thread has the processors of its maker, the giver.
+            make()->task = std::move(task);
+            return;
         }
+        Waiting* w = idle_.back();
+        idle_.pop_back();
+#if defined(__linux__)
+        if (task->bound && !CPU_EQUAL(&w->processors, &task->processors) &&
+            pthread_setaffinity_np(w->thread.native_handle(), sizeof task->processors,
+                                   &task->processors) == 0)
+            w->processors = task->processors;
+#endif
+        w->task = std::move(task);
+        lock.unlock();
+        w->told.notify_one();
     }
 
     void keep(int count) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        while (int(threads_.size()) < count) threads_.emplace_back([this] { serve(); });
+        while (int(all_.size()) < count) idle_.push_back(make());
     }
 
 private:
+    struct Waiting {
+        std::thread thread;
+        std::condition_variable told;
+        std::shared_ptr<Task::State> task;  // while holding mutex_
+#if defined(__linux__)
+        cpu_set_t processors;  // those it may use
+#endif
+    };
     std::mutex mutex_;
-    std::condition_variable available_;
-    std::deque<std::shared_ptr<Task::State>> queue_;
-    std::vector<std::thread> threads_;
-    int waiting_ = 0;
+    std::vector<std::unique_ptr<Waiting>> all_;
+    std::vector<Waiting*> idle_;  // the most recently idle last
     bool closing_ = false;
 
-    void serve() {
+    // While holding mutex_.
+    Waiting* make() {
+        auto w = std::make_unique<Waiting>();
 #if defined(__linux__)
-        cpu_set_t own;
-        const bool known = sched_getaffinity(0, sizeof own, &own) == 0;
+        if (sched_getaffinity(0, sizeof w->processors, &w->processors) != 0)
+            CPU_ZERO(&w->processors);
+#endif
+        Waiting* made = w.get();
+        all_.push_back(std::move(w));
+        try {
+            made->thread = std::thread([this, made] { serve(*made); });
+        } catch (...) {
+            all_.pop_back();
+            throw;
+        }
+        return made;
+    }
+
+    void serve(Waiting& w) {
+#if defined(__linux__)
         const int nice = ownNice();
 #endif
         for (;;) {
             std::shared_ptr<Task::State> task;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                ++waiting_;
-                available_.wait(lock, [&] { return closing_ || !queue_.empty(); });
-                --waiting_;
-                if (queue_.empty()) return;
-                task = std::move(queue_.front());
-                queue_.pop_front();
+                w.told.wait(lock, [&] { return closing_ || w.task; });
+                if (!w.task) return;
+                task = std::move(w.task);
             }
-#if defined(__linux__)
-            // The task runs where its giver may run (a process pinned to some processors, or a
-            // benchmark that pins itself, keeps its work there).
-            if (task->bound && (!known || !CPU_EQUAL(&own, &task->processors)) &&
-                sched_setaffinity(0, sizeof task->processors, &task->processors) == 0)
-                own = task->processors;
-#endif
             std::exception_ptr failure;
             try {
                 task->work();
@@ -123,6 +142,9 @@ private:
             // the thread ends with it rather than run later tasks at that priority.
             if (ownNice() != nice) return;
 #endif
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (closing_) return;
+            idle_.push_back(&w);
         }
     }
 };
