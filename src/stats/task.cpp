@@ -75,9 +75,12 @@ public:
         w->told.notify_one();
     }
 
+    // Waits until the threads made have started: one not yet started would run its first task
+    // only once the scheduler has moved it off its maker's processor.
     void keep(int count) {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         while (int(all_.size()) < count) idle_.push_back(make());
+        startedAll_.wait(lock, [&] { return started_ == int(all_.size()); });
     }
 
 private:
@@ -93,6 +96,8 @@ private:
     std::vector<std::unique_ptr<Waiting>> all_;
     std::vector<Waiting*> idle_;  // the most recently idle last
     bool closing_ = false;
+    int started_ = 0;  // the threads that have started
+    std::condition_variable startedAll_;
 
     // While holding mutex_.
     Waiting* make() {
@@ -116,6 +121,11 @@ private:
 #if defined(__linux__)
         const int nice = ownNice();
 #endif
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++started_;
+        }
+        startedAll_.notify_all();
         for (;;) {
             std::shared_ptr<Task::State> task;
             {

@@ -34,8 +34,8 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Makes threads until at least `count` wait for tasks: done ahead of the work (when a program
-// starts), their start costs the work nothing.
+// Makes threads until at least `count` wait for tasks, and waits until each has started: done
+// ahead of the work (when a program starts), their start costs the work nothing.
 void keepThreadsWaiting(int count);
 
 // Ends the threads that wait, once no task is left: before a process forks, so that its copy
