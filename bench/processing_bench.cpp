@@ -44,7 +44,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -53,6 +52,7 @@
 #include "measures/accumulation.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
+#include "stats/task.h"
 #include "store/population_db.h"
 #include "workspace/population_folders.h"
 
@@ -191,10 +191,13 @@ double readTrees(const Population& p, int threads = 1) {
             failures[size_t(k)] = std::current_exception();
         }
     };
-    std::vector<std::thread> others;
-    for (int k = 1; k < threads; ++k) others.emplace_back(read, k);
+    // The other threads are the program's waiting ones: a thread made at this moment would
+    // start on this one's processor and wait there until the scheduler moves it (2 to 6 ms on
+    // Linux, a tenth of a small population's reading), which is not the reading's cost.
+    std::vector<stats::Task> others;
+    for (int k = 1; k < threads; ++k) others.emplace_back([&read, k] { read(k); });
     read(0);
-    for (std::thread& t : others) t.join();
+    for (stats::Task& t : others) t.get();
     for (const std::exception_ptr& f : failures)
         if (f) std::rethrow_exception(f);
     double sum = 0;
@@ -492,6 +495,18 @@ void BM_PairOneCoreToTwoCores(benchmark::State& state) {
         state, "1/2", [&] { runOn(p, variables, 1); }, [&] { runOn(p, variables, 2); });
 }
 
+// The read floor on one core against two: what a second core gives the plain reading of the
+// units on the machine at hand, beside the run's own gain (the one before).
+void BM_PairReadFloorOneCoreToTwoCores(benchmark::State& state) {
+    Population& p = population(state);
+    const auto readOn = [&](int cores) {
+        const Processors limit(cores);
+        benchmark::DoNotOptimize(readTrees(p, cores));
+    };
+    paired(
+        state, "read 1/2", [&] { readOn(1); }, [&] { readOn(2); });
+}
+
 // All cores against the read floor (aimed at: at most 1.5).
 void BM_PairAllCoresToReadFloor(benchmark::State& state) {
     Population& p = population(state);
@@ -530,6 +545,7 @@ BENCHMARK(BM_ProcessingAllCores)->Apply(sizes);
 BENCHMARK(BM_ProcessingWithTreeBar)->Apply(sizes);
 BENCHMARK(BM_PairOneCoreToReadWriteFloor)->Apply(pairSizes);
 BENCHMARK(BM_PairOneCoreToTwoCores)->Apply(pairSizes);
+BENCHMARK(BM_PairReadFloorOneCoreToTwoCores)->Apply(pairSizes);
 BENCHMARK(BM_PairAllCoresToReadFloor)->Apply(pairSizes);
 BENCHMARK(BM_ProcessingProcessTime)
     ->Args({1000000, 5000, 60})
