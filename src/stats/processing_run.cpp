@@ -995,11 +995,15 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     };
     const int finishers = std::clamp(threads - 1, 1, int(accumulationFiles.size()));
     std::vector<Task> finishing;
+    // The main thread goes on with the statistics, and the units' threads are ending: a single
+    // finisher is woken on another processor than the main thread's.
     for (int k = 0; k < finishers; ++k)
-        finishing.emplace_back([&, giveWay = threads == 1] {
-            if (giveWay) giveWayToOtherThreads();
-            finishAccumulationFiles();
-        });
+        finishing.emplace_back(
+            [&, giveWay = threads == 1] {
+                if (giveWay) giveWayToOtherThreads();
+                finishAccumulationFiles();
+            },
+            finishers == 1 ? Task::Wake::offGiversProcessor : Task::Wake::anywhere);
 
     // What the units gathered, joined in their order (the calc totals stay where the threads
     // left them).

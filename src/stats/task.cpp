@@ -23,6 +23,8 @@ struct Task::State {
 #if defined(__linux__)
     cpu_set_t processors;  // those the thread that gave the task may use
     bool bound = false;
+    bool offGiversProcessor = false;  // to be woken on another processor than the giver's
+    bool steered = false;             // woken with the giver's own processor left out of them
 #endif
     std::mutex mutex;
     std::condition_variable ended;
@@ -65,14 +67,34 @@ public:
         Waiting* w = idle_.back();
         idle_.pop_back();
 #if defined(__linux__)
-        if (task->bound && !CPU_EQUAL(&w->processors, &task->processors) &&
-            pthread_setaffinity_np(w->thread.native_handle(), sizeof task->processors,
-                                   &task->processors) == 0)
-            w->processors = task->processors;
+        // Woken off the giver's processor: on the giver's others, which it may use all again
+        // once it is placed.
+        const cpu_set_t processors = task->processors;
+        cpu_set_t placed = processors;
+        const int here = task->offGiversProcessor ? sched_getcpu() : -1;
+        if (task->bound && CPU_COUNT(&processors) > 1 && here >= 0 &&
+            CPU_ISSET(here, &processors)) {
+            CPU_CLR(here, &placed);
+            task->steered = true;
+        }
+        if (task->bound && !CPU_EQUAL(&w->processors, &placed) &&
+            pthread_setaffinity_np(w->thread.native_handle(), sizeof placed, &placed) == 0)
+            w->processors = placed;
+        const bool steered = task->steered;
 #endif
         w->task = std::move(task);
         lock.unlock();
         w->told.notify_one();
+#if defined(__linux__)
+        if (steered) {
+            // Placed: it may now be moved to the giver's processor too, should that one be the
+            // first free.
+            lock.lock();
+            if (pthread_setaffinity_np(w->thread.native_handle(), sizeof processors, &processors) ==
+                0)
+                w->processors = processors;
+        }
+#endif
     }
 
     // Waits until the threads made have started: one not yet started would run its first task
@@ -134,6 +156,12 @@ private:
                 if (!w.task) return;
                 task = std::move(w.task);
             }
+#if defined(__linux__)
+            // Its work may use all its giver's processors from the start, the giver's own too,
+            // should it start before the giver has given them back.
+            if (task->steered)
+                pthread_setaffinity_np(pthread_self(), sizeof task->processors, &task->processors);
+#endif
             std::exception_ptr failure;
             try {
                 task->work();
@@ -193,10 +221,13 @@ void waitFor(Task::State& s) {
 
 }  // namespace
 
-Task::Task(std::function<void()> work) : state_(std::make_shared<State>()) {
+Task::Task(std::function<void()> work, Wake wake) : state_(std::make_shared<State>()) {
     state_->work = std::move(work);
 #if defined(__linux__)
     state_->bound = sched_getaffinity(0, sizeof state_->processors, &state_->processors) == 0;
+    state_->offGiversProcessor = wake == Wake::offGiversProcessor;
+#else
+    (void)wake;
 #endif
     waitingThreads().give(state_);
 }

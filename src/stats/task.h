@@ -14,9 +14,17 @@ namespace stats {
 
 class Task {
 public:
+    // Where the thread is woken. A thread woken while its waker goes on is often put on the
+    // waker's processor and takes it from the waker, which then waits for the scheduler to move
+    // it (milliseconds, with another processor idle). A task given alone, while its giver goes
+    // on working and another processor is free or about to be, is therefore woken on another of
+    // the giver's processors; tasks given several at once are left where the scheduler puts
+    // them, which spreads them best.
+    enum class Wake { anywhere, offGiversProcessor };
+
     // Runs `work` on a waiting thread (a new one when none waits), on the processors the
     // calling thread may use.
-    explicit Task(std::function<void()> work);
+    explicit Task(std::function<void()> work, Wake wake = Wake::anywhere);
     Task(Task&&) noexcept;
     Task& operator=(Task&&) noexcept;
     Task(const Task&) = delete;

@@ -98,6 +98,79 @@ TEST(Task, RunsOnTheProcessorsOfTheThreadThatGaveIt) {
     EXPECT_TRUE(CPU_EQUAL(&later, &saved));
 }
 
+TEST(Task, StartsOnAnotherOfTheGiversProcessorsThanTheOneTheGiverGoesOnWorkingOn) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) allowed.push_back(cpu);
+    if (allowed.size() < 2) GTEST_SKIP() << "one processor only";
+    const auto pin = [](const std::vector<int>& cpus) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (const int cpu : cpus) CPU_SET(cpu, &set);
+        return sched_setaffinity(0, sizeof set, &set) == 0;
+    };
+    const auto spinFor = [](std::chrono::microseconds time) {
+        for (const auto until = std::chrono::steady_clock::now() + time;
+             std::chrono::steady_clock::now() < until;) {
+        }
+    };
+    stats::keepThreadsWaiting(2);
+    // As when the units are read: the giver goes on working, and the other processor is busy
+    // too as the task is given (the last unit's thread, ending), idle a moment later. Woken on
+    // the giver's processor, the task would take it from the giver, which would then wait for
+    // the scheduler to move it (milliseconds) with the other processor idle.
+    std::atomic<int> round{-1};
+    std::atomic<bool> over{false};
+    std::thread other([&] {
+        ASSERT_TRUE(pin({allowed[1]}));
+        for (int seen = -1; !over;)
+            if (const int r = round; r != seen) {
+                seen = r;
+                spinFor(std::chrono::microseconds(300));
+            }
+    });
+    std::thread giver([&] {
+        ASSERT_TRUE(pin(allowed));
+        int onGiversProcessor = 0, rounds = 0;
+        for (int r = 0; r < 60; ++r) {
+            // The task's thread last ran where the giver waits for it: on the giver's processor.
+            stats::Task([] {}).get();
+            const int giverCpu = sched_getcpu();
+            round = r;
+            spinFor(std::chrono::microseconds(50));
+            std::atomic<int> taskCpu{-1};
+            cpu_set_t taskAllowed;
+            stats::Task task(
+                [&] {
+                    sched_getaffinity(0, sizeof taskAllowed, &taskAllowed);
+                    taskCpu = sched_getcpu();
+                },
+                stats::Task::Wake::offGiversProcessor);
+            for (const auto until =
+                     std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+                 taskCpu < 0 && std::chrono::steady_clock::now() < until;) {
+            }
+            task.get();
+            if (sched_getcpu() != giverCpu) continue;  // the giver itself was moved meanwhile
+            ++rounds;
+            if (taskCpu == giverCpu) ++onGiversProcessor;
+            // And it may use both, as its giver.
+            EXPECT_EQ(CPU_COUNT(&taskAllowed), 2) << "round " << r;
+            EXPECT_TRUE(CPU_ISSET(allowed[0], &taskAllowed) && CPU_ISSET(allowed[1], &taskAllowed))
+                << "round " << r;
+        }
+        // Where both stay busy, the scheduler may still move the task there now and then, to
+        // even out the processors' queues.
+        EXPECT_GT(rounds, 0);
+        EXPECT_LE(onGiversProcessor, rounds / 10) << "of " << rounds << " rounds";
+    });
+    giver.join();
+    over = true;
+    other.join();
+}
+
 TEST(Task, AThreadThatGaveWayDoesNotServeLaterTasksAtItsLowerPriority) {
     const int nice = niceOfThisThread();
     if (nice >= 19) GTEST_SKIP() << "this thread runs at the lowest priority already";
