@@ -81,6 +81,7 @@ public:
             pthread_setaffinity_np(w->thread.native_handle(), sizeof placed, &placed) == 0)
             w->processors = placed;
         const bool steered = task->steered;
+        const unsigned long given = ++w->given;
 #endif
         w->task = std::move(task);
         lock.unlock();
@@ -88,10 +89,10 @@ public:
 #if defined(__linux__)
         if (steered) {
             // Placed: it may now be moved to the giver's processor too, should that one be the
-            // first free.
+            // first free (unless it has ended the task already and been given another).
             lock.lock();
-            if (pthread_setaffinity_np(w->thread.native_handle(), sizeof processors, &processors) ==
-                0)
+            if (w->given == given && pthread_setaffinity_np(w->thread.native_handle(),
+                                                            sizeof processors, &processors) == 0)
                 w->processors = processors;
         }
 #endif
@@ -111,7 +112,8 @@ private:
         std::condition_variable told;
         std::shared_ptr<Task::State> task;  // while holding mutex_
 #if defined(__linux__)
-        cpu_set_t processors;  // those it may use
+        cpu_set_t processors;     // those it may use
+        unsigned long given = 0;  // the tasks given to it so far
 #endif
     };
     std::mutex mutex_;
