@@ -23,8 +23,7 @@ struct Task::State {
 #if defined(__linux__)
     cpu_set_t processors;  // those the thread that gave the task may use
     bool bound = false;
-    bool offGiversProcessor = false;  // to be woken on another processor than the giver's
-    bool steered = false;             // woken with the giver's own processor left out of them
+    bool steered = false;  // woken with the giver's own processor left out of them
 #endif
     std::mutex mutex;
     std::condition_variable ended;
@@ -57,7 +56,7 @@ public:
         for (const std::unique_ptr<Waiting>& w : all_) w->thread.join();
     }
 
-    void give(std::shared_ptr<Task::State> task) {
+    void give(std::shared_ptr<Task::State> task, [[maybe_unused]] Task::Wake wake) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (idle_.empty()) {
             // A new thread has the processors of its maker, the giver.
@@ -71,7 +70,7 @@ public:
         // once it is placed.
         const cpu_set_t processors = task->processors;
         cpu_set_t placed = processors;
-        const int here = task->offGiversProcessor ? sched_getcpu() : -1;
+        const int here = wake == Task::Wake::offGiversProcessor ? sched_getcpu() : -1;
         if (task->bound && CPU_COUNT(&processors) > 1 && here >= 0 &&
             CPU_ISSET(here, &processors)) {
             CPU_CLR(here, &placed);
@@ -227,11 +226,8 @@ Task::Task(std::function<void()> work, Wake wake) : state_(std::make_shared<Stat
     state_->work = std::move(work);
 #if defined(__linux__)
     state_->bound = sched_getaffinity(0, sizeof state_->processors, &state_->processors) == 0;
-    state_->offGiversProcessor = wake == Wake::offGiversProcessor;
-#else
-    (void)wake;
 #endif
-    waitingThreads().give(state_);
+    waitingThreads().give(state_, wake);
 }
 
 Task::Task(Task&&) noexcept = default;
