@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsqlite3-dev libsqlitecpp-dev sqlite3
   libkainjow-mustache-dev libxlsxwriter-dev mdbtools-dev libcsv-dev
+  libboost-dev libeigen3-dev libzip-dev libgdal-dev gdal-bin
   qt6-translations-l10n
   arj
   libgtest-dev libbenchmark-dev

@@ -10,13 +10,14 @@ declare -A allowed=(
   [store]="host store"
   [workspace]="host store workspace"
   [fielddata]="host store fielddata"
-  [measures]="host store fielddata measures"
-  [stats]="host store fielddata measures stats"
-  [reports]="host store fielddata measures stats reports"
-  [export]="host store fielddata measures stats reports export"
-  [ui]="host store workspace fielddata measures stats reports export ui"
-  [app]="host store workspace fielddata measures stats reports export ui app"
-  [app/lote]="host store workspace fielddata measures stats reports export app/lote"
+  [models]="host store fielddata models"
+  [measures]="host store fielddata models measures"
+  [stats]="host store fielddata models measures stats"
+  [reports]="host store fielddata models measures stats reports"
+  [export]="host store fielddata models measures stats reports export"
+  [ui]="host store workspace fielddata models measures stats reports export ui"
+  [app]="host store workspace fielddata models measures stats reports export ui app"
+  [app/lote]="host store workspace fielddata models measures stats reports export app/lote"
 )
 
 status=0
