@@ -35,7 +35,11 @@ holder=$!
 exec 3> "$fifo"
 echo "BEGIN IMMEDIATE;" >&3
 echo "SELECT 1;" >&3
-sleep 0.5
+# Waits until the other program holds the lock: a write of our own is then refused as busy.
+for _ in $(seq 100); do
+  sqlite3 "$pop/0002.mdb" "BEGIN IMMEDIATE; ROLLBACK;" > /dev/null 2>&1 || break
+  sleep 0.05
+done
 "$lote" recalcular "$pop" > /dev/null 2> "$work/err"
 [ $? -eq 1 ] || fail "recalcular com 0002.mdb em uso deveria falhar"
 grep -q "$pop/0002.mdb está em uso por outro programa" "$work/err" || fail "mensagem: $(cat "$work/err")"

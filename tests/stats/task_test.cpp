@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <latch>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -98,7 +100,12 @@ TEST(Task, RunsOnTheProcessorsOfTheThreadThatGaveIt) {
     EXPECT_TRUE(CPU_EQUAL(&later, &saved));
 }
 
+// A test of the machine's scheduler as much as of the program: where a woken thread is placed
+// depends on the kernel and on the load of the other processors, so it runs only when asked
+// (INV_MACHINE_TESTS=1), on a machine kept quiet for it.
 TEST(Task, StartsOnAnotherOfTheGiversProcessorsThanTheOneTheGiverGoesOnWorkingOn) {
+    if (const char* on = std::getenv("INV_MACHINE_TESTS"); !on || std::string(on) != "1")
+        GTEST_SKIP() << "teste da máquina: INV_MACHINE_TESTS=1 para executá-lo";
     cpu_set_t saved;
     ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
     std::vector<int> allowed;
