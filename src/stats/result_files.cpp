@@ -21,6 +21,7 @@
 #include "store/file_replacement.h"
 #include "store/link_guard.h"
 #include "store/population_db.h"
+#include "store/schema_file.h"
 #include "store/sql_values.h"
 #include "store/storage_rules.h"
 
@@ -103,34 +104,12 @@ bool rewritten(ResultFile file, const QString& table) {
 }
 
 // estrutura.mdb where the population lacks it (made before the file existed): an empty file
-// from its schema, built under another name and put in place whole, as a new population
-// receives it. A name that is a link is left alone: the probe then refuses it.
+// from its schema, as a new population receives it.
 void provideStructureFile(const QString& path) {
-    const QFileInfo info(path);
-    if (info.exists() || info.isSymLink()) return;
     static const char* const schema =
 #include "stats/estrutura_schema.inc"
         ;
-    const QString building = path + QStringLiteral(".modelo");
-    QFile::remove(building);
-    store::engineStep(path, [&] {
-        {
-            SQLite::Database db(building.toStdString(), SQLite::OPEN_READWRITE |
-                                                            SQLite::OPEN_CREATE |
-                                                            SQLite::OPEN_NOMUTEX);
-            db.exec("PRAGMA journal_mode=DELETE");
-            db.exec("BEGIN");
-            db.exec(schema);
-            db.exec("COMMIT");
-        }
-        std::error_code ec;
-        fs::rename(fsPath(building), fsPath(path), ec);
-        if (ec) {
-            QFile::remove(building);
-            throw store::Error(QStringLiteral("O arquivo %1 não pôde ser criado: %2.")
-                                   .arg(path, QString::fromLocal8Bit(ec.message().c_str())));
-        }
-    });
+    store::provideSchemaFile(path, schema);
 }
 
 }  // namespace
