@@ -87,7 +87,8 @@ TEST(VolumeEquation, RecoversExactCoefficientsWithMeyerOne) {
 }
 
 TEST(VolumeEquation, OneFitForBothBranchesWhenARangeHasTooFewTrees) {
-    const auto fits = models::fitVolumeEquations(schumacherTrees(12, 9, 0.05));
+    const auto trees = schumacherTrees(12, 9, 0.05);
+    const auto fits = models::fitVolumeEquations(trees);
     ASSERT_EQ(fits.size(), 1u);
     EXPECT_EQ(fits[0].range, models::rangeAll);
     EXPECT_EQ(fits[0].n, 21);
@@ -97,7 +98,7 @@ TEST(VolumeEquation, OneFitForBothBranchesWhenARangeHasTooFewTrees) {
     EXPECT_EQ(c.fc1, c.fc2);
     EXPECT_EQ(c.fc1, fits[0].meyer);
     // The estimate carries Meyer's factor: it is the mean, not the median, of V.
-    const auto& t = schumacherTrees(12, 9, 0.05)[0];
+    const models::VolumeObservation& t = trees[0];
     EXPECT_DOUBLE_EQ(models::estimatedVolume(fits[0], t.dap, t.height),
                      fits[0].meyer * c.b10 * std::pow(t.dap, c.b11) * std::pow(t.height, c.b12));
 }
