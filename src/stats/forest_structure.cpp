@@ -84,23 +84,40 @@ void appendClassTrees(const measures::ClassTally& tally, std::vector<ClassTrees>
 }
 
 void tallyUnit(StructureTally& tally, int unit, std::span<const TalliedRecord> records) {
-    UnitTally u{unit, 0, 0};
+    UnitTally u{unit, 0, 0, 0, {}};
+    std::vector<size_t> touched;  // the slots to clear once the unit is tallied
     for (const TalliedRecord& r : records) {
         SpeciesTally& s = speciesOf(tally, r.code, r.name);
         ++s.subUnits;  // a record exists only for a secondary unit where a tree was counted
         // The record's own totals first, then the unit's: as its classes summed would be.
         double volume = 0, basalArea = 0;
+        qint64 trees = 0;
         for (const ClassTrees& c : r.classes) {
             s.classes.count[size_t(c.dapClass)] += c.count;
             s.classes.basalArea[size_t(c.dapClass)] += c.basalArea;
             s.classes.volume[size_t(c.dapClass)] += c.volume;
             volume += c.volume;
             basalArea += c.basalArea;
+            trees += c.count;
         }
         u.volume += volume;
         u.basalArea += basalArea;
+        u.trees += trees;
+        const size_t at = size_t(&s - tally.species.data());
+        if (tally.unitSlot.size() <= at) tally.unitSlot.resize(tally.species.size(), -1);
+        int& slot = tally.unitSlot[at];
+        if (slot < 0) {
+            slot = int(u.species.size());
+            touched.push_back(at);
+            u.species.push_back({s.code, 0, 0, 0});
+        }
+        UnitSpeciesTally& us = u.species[size_t(slot)];
+        us.volume += volume;
+        us.basalArea += basalArea;
+        us.trees += trees;
     }
-    tally.units.push_back(u);
+    for (size_t at : touched) tally.unitSlot[at] = -1;
+    tally.units.push_back(std::move(u));
 }
 
 void mergeTally(StructureTally& into, const StructureTally& from) {

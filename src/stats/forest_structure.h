@@ -36,15 +36,25 @@ struct SpeciesTally {
     measures::ClassTally classes;
 };
 
+// A species' trees in one primary unit, for the stratified estimates per species.
+struct UnitSpeciesTally {
+    QString code;
+    double volume = 0, basalArea = 0;
+    qint64 trees = 0;
+};
+
 struct UnitTally {
     int unit = 0;  // position in the list of sample numbers
     double volume = 0, basalArea = 0;
+    qint64 trees = 0;
+    std::vector<UnitSpeciesTally> species;  // in the order first met in the unit
 };
 
 struct StructureTally {
     std::vector<SpeciesTally> species;  // in the order first met
     QHash<QString, int> index;          // code → position in species
     std::vector<UnitTally> units;
+    std::vector<int> unitSlot;  // while a unit is tallied: species → its place in the unit, or -1
 };
 
 // The trees of one DAP class of a calc.mdb "0" record, as measures::ClassTally holds them.

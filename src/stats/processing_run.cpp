@@ -18,6 +18,7 @@
 #include "measures/tree_measures.h"
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
+#include "stats/strata_run.h"
 #include "stats/task.h"
 #include "stats/worker_threads.h"
 #include "store/error.h"
@@ -898,6 +899,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
+    const StrataDesign strata = readStrataDesign(populationFolder, sampleNumbers);
     const QString population = measures::populationName(populationFolder);
     summary.populationKey = population;
     summary.units = int(units.size());
@@ -1070,6 +1072,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     for (Task& f : speciesUnits) f.get();
     summary.structure = computeForestStructure(structure, design, names);
     writeStructure(files, summary.structure);
+    summary.strata =
+        stratifiedRun(strata, sampleNumbers, structure, design, summary.constants.area);
+    writeStratifiedResults(files, summary.strata);
     for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure})
         finishing.emplace_back([&files, f] { files.finish(f); });
     finishAccumulationFiles();

@@ -25,6 +25,7 @@
 #include "measures/left_out_trees.h"
 #include "stats/cluster_statistics.h"
 #include "stats/forest_structure.h"
+#include "stats/stratified_estimates.h"
 
 namespace stats {
 
@@ -49,6 +50,7 @@ struct ProcessingSummary {
     RunConstants constants;
     StatisticsRecord population;  // the record of stat.mdb "1"
     ForestStructure structure;    // the records of estrutura.mdb
+    StratifiedResult strata;      // the records of estratos.mdb, or why there are none
 };
 
 // Runs the processing of the population in `populationFolder` (the text of the population

@@ -44,6 +44,7 @@ const FileLayout& layoutOf(ResultFile file) {
         {"calc_ha.mdb", {"0"}},
         {"stat.mdb", {"0", "1", "2", "3", "4"}},
         {"estrutura.mdb", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}},
+        {"estratos.mdb", {"Estratos", "Estratificada", "Alocacao", "Especies_Estratificada"}},
     }};
     return layouts[int(file)];
 }
@@ -103,13 +104,23 @@ bool rewritten(ResultFile file, const QString& table) {
     return false;
 }
 
-// estrutura.mdb where the population lacks it (made before the file existed): an empty file
-// from its schema, as a new population receives it.
-void provideStructureFile(const QString& path) {
-    static const char* const schema =
+// The schema of a result file that populations made before it existed lack, taken into the
+// program; nothing for the files every population has.
+const char* providedSchema(ResultFile file) {
+    static const char* const structure =
 #include "stats/estrutura_schema.inc"
         ;
-    store::provideSchemaFile(path, schema);
+    static const char* const strata =
+#include "stats/estratos_schema.inc"
+        ;
+    switch (file) {
+        case ResultFile::Structure:
+            return structure;
+        case ResultFile::Strata:
+            return strata;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -134,20 +145,24 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
         for (int k = 0; k <= count; ++k) closed_[i][k] = false;
     }
     // Each file is checked and its new file created on a thread of its own: they share nothing.
-    // estrutura.mdb, which a population made before it existed receives here, waits until the
-    // other five are found sound: a population that lacks one of them is left as it was.
+    // The files that a population made before them existed receives here (estrutura.mdb,
+    // estratos.mdb) wait until the others are found sound: a population that lacks one of
+    // those is left as it was.
     std::exception_ptr failure;
     {
-        std::latch checked(resultFileCount - 1);
+        int kept = 0;
+        for (int i = 0; i < resultFileCount; ++i)
+            if (!providedSchema(ResultFile(i))) ++kept;
+        std::latch checked(kept);
         std::atomic<bool> unsound{false};
         std::vector<Task> tasks;
         try {
             for (int i = 0; i < resultFileCount; ++i)
                 tasks.emplace_back([&, i] {
-                    if (ResultFile(i) == ResultFile::Structure) {
+                    if (const char* schema = providedSchema(ResultFile(i))) {
                         checked.wait();
                         if (unsound) return;
-                        provideStructureFile(paths_[i]);
+                        store::provideSchemaFile(paths_[i], schema);
                         probe(i);
                     } else {
                         try {

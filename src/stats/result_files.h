@@ -33,8 +33,8 @@ class Statement;
 
 namespace stats {
 
-enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure };
-inline constexpr int resultFileCount = 6;
+enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure, Strata };
+inline constexpr int resultFileCount = 7;
 
 // "calc.mdb", "calc_am.mdb", …
 QString resultFileName(ResultFile file);

@@ -14,6 +14,7 @@
 #include "reports/processing_reports.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
+#include "stats/strata_run.h"
 #include "store/error.h"
 #include "ui/twips_layout_panel.h"
 #include "ui/wait_cursor.h"
@@ -176,6 +177,7 @@ void ProcessingPanel::process() {
         QString text = measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut,
                                                fielddata::userLocale());
         if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
+        text += u'\n' + stats::stratifiedSummary(summary.strata).first();  // stratified or why not
         summary_->setText(text);
         wait.restore();
     } catch (const store::Error& e) {

@@ -5,6 +5,7 @@
 #include "fielddata/processing_variables.h"
 #include "measures/left_out_trees.h"
 #include "stats/processing_screen.h"
+#include "stats/strata_run.h"
 
 namespace lote {
 
@@ -66,6 +67,9 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
             .arg(locale.toString(d.n), num(d.h), num(d.c), num(d.j)),
     };
     if (!s.areaNote.isEmpty()) lines.insert(2, s.areaNote);
+    // An inventory never stratified (an empty register of vegetation types) is told nothing.
+    if (s.strata.stratified || !s.strata.refusals.isEmpty())
+        lines << stats::stratifiedSummary(s.strata);
     return lines;
 }
 
