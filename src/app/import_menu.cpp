@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/population_choice.h"
 #include "fielddata/sheet_import.h"
+#include "fielddata/sheet_replacement.h"
 #include "store/engine_error.h"
 #include "ui/background_work.h"
 #include "ui/text_dialog.h"
@@ -55,7 +56,7 @@ void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder) {
 }
 
 void importFieldSheet(MainWindow& window, const QString& sheetPath,
-                      const fielddata::SheetImportOptions& options) {
+                      const fielddata::SheetImportOptions& options, const QString& notes) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
     const QString population = state.population;
@@ -64,10 +65,59 @@ void importFieldSheet(MainWindow& window, const QString& sheetPath,
     QStringList problems = closeWindowSources(state);
     runImport(window, sheetTitle, QStringLiteral("Importando a planilha…"),
               [&](const host::ProgressFn& progress) {
-                  return fielddata::importSheet(population, sheetPath, options, progress).text();
+                  QString text =
+                      fielddata::importSheet(population, sheetPath, options, progress).text();
+                  if (!notes.isEmpty()) text += u'\n' + notes;
+                  return text;
               });
     window.choosePopulation(population);
     if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
+}
+
+void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
+                            const std::function<QString()>& chooseSpeciesSheet) {
+    if (!window.requirePopulation()) return;
+    host::Prompter& prompter = window.prompter();
+    using Answer = host::Prompter::Answer;
+    fielddata::SheetImportOptions options;
+    QStringList notes;
+    // Only units that hold trees now make the question: it says how many would go, and its
+    // default keeps them.
+    const fielddata::SheetReplacement replaced =
+        fielddata::sheetReplacement(window.state().population, sheetPath);
+    if (replaced.trees() > 0) {
+        const Answer answer = prompter.ask(
+            sheetTitle,
+            QStringLiteral("A planilha cita unidades que já têm árvores: %1.\n\n"
+                           "Substituir essas árvores pelas da planilha?\n\n"
+                           "Sim: as %2 árvores são apagadas e trocadas pelas da planilha.\n"
+                           "Não: as árvores da planilha são acrescentadas às que já existem.\n"
+                           "Cancelar: nada é importado.")
+                .arg(replaced.text())
+                .arg(replaced.trees()),
+            Answer::No, true);
+        if (answer == Answer::Cancel) return;
+        options.replace = answer == Answer::Yes;
+        notes
+            << (options.replace
+                    ? QStringLiteral("Árvores substituídas (apagadas antes da importação): %1.")
+                          .arg(replaced.text())
+                    : QStringLiteral("Árvores que já existiam mantidas: %1.").arg(replaced.text()));
+    }
+    const Answer species =
+        prompter.ask(sheetTitle,
+                     QStringLiteral("Acrescentar ao cadastro as espécies de uma planilha "
+                                    "(Código; Nome vulgar; Nome científico; Comercial)?"),
+                     Answer::No, true);
+    if (species == Answer::Cancel) return;
+    if (species == Answer::Yes) {
+        options.speciesSheet = chooseSpeciesSheet ? chooseSpeciesSheet() : QString();
+        // No sheet chosen: the trees are imported all the same, and the summary says so.
+        if (options.speciesSheet.isEmpty())
+            notes << QStringLiteral(
+                "Nenhuma planilha de espécies foi escolhida: o cadastro de espécies não mudou.");
+    }
+    importFieldSheet(window, sheetPath, options, notes.join(u'\n'));
 }
 
 void installImportMenu(MainWindow& window) {
@@ -94,19 +144,11 @@ void installImportMenu(MainWindow& window) {
             &window, QStringLiteral("Planilha de campo"), window.state().population,
             QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)"));
         if (file.isEmpty()) return;
-        fielddata::SheetImportOptions options;
-        options.replace = window.prompter().confirm(
-            sheetTitle, QStringLiteral("Substituir as árvores das unidades que a planilha cita?\n"
-                                       "(Não: as árvores são acrescentadas às que já existem.)"));
-        if (window.prompter().confirm(
-                sheetTitle, QStringLiteral("Acrescentar ao cadastro as espécies de uma planilha "
-                                           "(Código; Nome vulgar; Nome científico; Comercial)?"))) {
-            options.speciesSheet = QFileDialog::getOpenFileName(
+        askAndImportFieldSheet(window, file, [&window, file] {
+            return QFileDialog::getOpenFileName(
                 &window, QStringLiteral("Planilha de espécies"), QFileInfo(file).path(),
                 QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)"));
-            if (options.speciesSheet.isEmpty()) return;
-        }
-        importFieldSheet(window, file, options);
+        });
     });
 }
 

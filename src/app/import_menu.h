@@ -7,6 +7,7 @@
 // dialog whose text can be copied.
 
 #include <QString>
+#include <functional>
 
 #include "fielddata/sheet_import.h"
 
@@ -21,7 +22,14 @@ void installImportMenu(MainWindow& window);
 // dialogs). The sheet goes to the chosen population, with the options asked for (replacing
 // the trees of the units it names, a register sheet of species).
 void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder);
+// `notes` are lines added to the summary.
 void importFieldSheet(MainWindow& window, const QString& sheetPath,
-                      const fielddata::SheetImportOptions& options);
+                      const fielddata::SheetImportOptions& options, const QString& notes = {});
+// The questions before a sheet's import, then the import: whether to replace the trees of the
+// units it cites (asked only where they hold trees, with their count; No keeps them, Cancel
+// imports nothing), and whether to add species from a register sheet, which
+// `chooseSpeciesSheet` gives (empty: none chosen, the trees are imported without it).
+void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
+                            const std::function<QString()>& chooseSpeciesSheet);
 
 }  // namespace app

@@ -64,4 +64,29 @@ bool MessageBoxPrompter::confirm(const QString& title, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+host::Prompter::Answer MessageBoxPrompter::ask(const QString& title, const QString& text,
+                                               Answer byDefault, bool withCancel) {
+    ArrowWhileAsking arrow;
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) buttons |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, title, text, buttons, QApplication::activeWindow());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    if (withCancel) box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    box.setDefaultButton(byDefault == Answer::Yes  ? QMessageBox::Yes
+                         : byDefault == Answer::No ? QMessageBox::No
+                                                   : QMessageBox::Cancel);
+    // Esc: Cancel where there is one, otherwise No.
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    fitTitle(box);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return withCancel ? Answer::Cancel : Answer::No;
+    }
+}
+
 }  // namespace app

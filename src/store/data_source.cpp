@@ -10,6 +10,7 @@ DataSource::DataSource(QString name) : name_(std::move(name)) {}
 DataSource::~DataSource() = default;
 
 void DataSource::setDatabase(const QString& path) {
+    leaveNew();
     writePending();
     set_.reset();
     db_.reset();
@@ -17,6 +18,7 @@ void DataSource::setDatabase(const QString& path) {
 }
 
 void DataSource::setTable(const QString& table) {
+    leaveNew();
     writePending();
     set_.reset();
     table_ = table;
@@ -29,6 +31,7 @@ bool DataSource::pointsAt(const QString& path) const {
 }
 
 void DataSource::refresh() {
+    leaveNew();
     writePending();
     set_.reset();
     db_.reset();
@@ -43,6 +46,7 @@ void DataSource::refresh() {
 }
 
 void DataSource::close() {
+    leaveNew();
     writePending();
     set_.reset();
     db_.reset();
@@ -84,6 +88,11 @@ void DataSource::movePrevious() {
 }
 
 QVariant DataSource::value(const QString& field) const {
+    if (newRecord_) {
+        if (const auto it = pending_.find(field); it != pending_.end()) return it->second;
+        if (const auto it = shownNew_.find(field); it != shownNew_.end()) return it->second;
+        return {};
+    }
     if (!hasCurrent()) return {};
     return set_->value(field);
 }
@@ -93,18 +102,100 @@ void DataSource::setPending(const QString& field, const QVariant& value) {
 }
 
 void DataSource::writePending() {
+    if (newRecord_) {
+        storeNew(true);
+        return;
+    }
     if (pending_.empty()) return;
     // Taken out first: a failing write must not be retried on every later move.
     auto pending = std::move(pending_);
     pending_.clear();
     if (!set_ || !hasCurrent()) return;
     set_->edit();
-    for (const auto& [field, value] : pending) set_->setValue(field, value);
+    try {
+        for (const auto& [field, value] : pending) set_->setValue(field, value);
+    } catch (const FieldValueError& e) {
+        set_->cancelUpdate();
+        throw describe(e);
+    }
     set_->update();
+}
+
+void DataSource::beginNew(std::map<QString, QVariant> shown) {
+    writePending();
+    records();  // throws when the source is not open
+    newRecord_ = true;
+    shownNew_ = std::move(shown);
+    changed();
+}
+
+void DataSource::discardNew() {
+    if (!newRecord_) return;
+    newRecord_ = false;
+    shownNew_.clear();
+    pending_.clear();
+    changed();
+}
+
+namespace {
+
+bool typedOver(const std::map<QString, QVariant>& shown,
+               const std::map<QString, QVariant>& pending) {
+    const auto asText = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    for (const auto& [field, value] : pending) {
+        const auto it = shown.find(field);
+        if (asText(value).trimmed() != (it == shown.end() ? QString() : asText(it->second)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool DataSource::newRecordTyped() const {
+    return newRecord_ && typedOver(shownNew_, pending_);
+}
+
+void DataSource::leaveNew() {
+    if (newRecord_) storeNew(false);
+}
+
+void DataSource::storeNew(bool keepOnFailure) {
+    // A line the record cannot hold stays shown, as typed, for the user to correct, while the
+    // source stays on the table; one left with the table goes after the message.
+    newRecord_ = false;
+    auto shown = std::move(shownNew_);
+    auto pending = std::move(pending_);
+    shownNew_.clear();
+    pending_.clear();
+    if (!typedOver(shown, pending) || !set_) return;  // nobody typed into the line: no record
+    auto record = shown;
+    for (const auto& [field, value] : pending) record[field] = value;
+    set_->addNew();
+    try {
+        for (const auto& [field, value] : record) set_->setValue(field, value);
+    } catch (const FieldValueError& e) {
+        set_->cancelUpdate();
+        if (keepOnFailure) {
+            newRecord_ = true;
+            shownNew_ = std::move(shown);
+            pending_ = std::move(pending);
+        }
+        throw describe(e);
+    }
+    set_->update();
+    set_->moveLast();
+}
+
+Error DataSource::describe(const FieldValueError& error) const {
+    if (!wording_) return error;
+    const QString text = wording_(error);
+    return text.isEmpty() ? Error(error) : Error(text);
 }
 
 void DataSource::addAndStore() {
     writePending();
+    if (newRecord_) discardNew();
     RecordSet& r = records();
     r.addNew();
     r.update();
@@ -114,6 +205,8 @@ void DataSource::addAndStore() {
 
 void DataSource::removeCurrent() {
     pending_.clear();  // the edits belonged to the record that goes
+    newRecord_ = false;
+    shownNew_.clear();
     records().remove();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "store/error.h"
 #include "store/record_set.h"
 
 namespace store {
@@ -48,6 +49,26 @@ public:
     bool bof() const { return !set_ || set_->bof(); }
     bool hasCurrent() const { return set_ && !set_->eof() && !set_->bof(); }
 
+    // A new record shown but not yet stored (a line being typed): the bound boxes show the
+    // given values and take edits; it is stored, with those values and the edits, when the
+    // source writes its pending edits, and only if an edit changed what was shown. A line
+    // nobody typed into is never a record, however the source is left (move, close, the end
+    // of the program). Pending edits of the record being left are written first.
+    void beginNew(std::map<QString, QVariant> shown = {});
+    bool isNew() const { return newRecord_; }
+    // Whether an edit changed what the new record's boxes showed (it would be stored).
+    bool newRecordTyped() const;
+    void discardNew();
+    // Whether bound boxes take edits now: on the current record or on a new one.
+    bool takesEdits() const { return newRecord_ ? bool(set_) : hasCurrent(); }
+
+    // Words for a value the current record cannot hold (the field's plain name, the record's
+    // place); without them the engine's own message is kept.
+    using FailureWording = std::function<QString(const FieldValueError&)>;
+    void setFailureWording(FailureWording wording) { wording_ = std::move(wording); }
+    // The error to show for a value refused by a field of this source's table.
+    Error describe(const FieldValueError& error) const;
+
     // A field of the current record; null without one.
     QVariant value(const QString& field) const;
     // A bound box was edited: the value is written before the source leaves the record.
@@ -79,6 +100,11 @@ private:
     std::unique_ptr<Database> db_;
     std::unique_ptr<RecordSet> set_;
     std::map<QString, QVariant> pending_;  // field name as given by the box
+    bool newRecord_ = false;
+    std::map<QString, QVariant> shownNew_;  // what the new record's boxes show before typing
+    FailureWording wording_;
+    void storeNew(bool keepOnFailure);
+    void leaveNew();  // the new record is stored or, failing, dropped: the table is left
     std::map<int, Listener> listeners_;
     int nextListener_ = 1;
     std::shared_ptr<const void> alive_ = std::make_shared<int>(0);

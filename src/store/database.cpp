@@ -140,9 +140,18 @@ QVariant toStored(const QVariant& value, const Column& column, const QString& ta
         return value.toString();
     }
     const auto fail = [&](const QString& why) {
-        return Error(
+        using Reason = FieldValueError::Reason;
+        const Reason reason =
+            why.startsWith(QStringLiteral("fora da faixa"))
+                ? Reason::OutOfRange
+                : (column.type == FieldType::Boolean ? Reason::NotYesNo : Reason::NotANumber);
+        QString range = why;
+        range.remove(QStringLiteral("fora da faixa "));
+        return FieldValueError(
             QStringLiteral("O valor \"%1\" não cabe no campo \"%2\" (%3) da tabela \"%4\": %5")
-                .arg(value.toString(), column.name, typeName(column.type), table, why));
+                .arg(value.toString(), column.name, typeName(column.type), table, why),
+            column.name, value.toString(), reason,
+            reason == Reason::OutOfRange ? range : QString());
     };
     if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()) return {};
     if (column.type == FieldType::Boolean && value.typeId() == QMetaType::Bool)

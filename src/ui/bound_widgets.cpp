@@ -51,7 +51,7 @@ void bindLineEdit(QLineEdit* box, store::DataSource& source, const QString& fiel
         b->setModified(false);
     });
     QObject::connect(box, &QLineEdit::textEdited, [src, field](const QString& text) {
-        if (src->hasCurrent()) src->setPending(field, text);
+        if (src->takesEdits()) src->setPending(field, text);
     });
     box->setProperty("boundField", field);
 }
@@ -63,7 +63,7 @@ void bindTextEdit(QPlainTextEdit* box, store::DataSource& source, const QString&
         b->setPlainText(displayText(src->value(field)));
     });
     QObject::connect(box, &QPlainTextEdit::textChanged, [src, field, box] {
-        if (src->hasCurrent()) src->setPending(field, box->toPlainText());
+        if (src->takesEdits()) src->setPending(field, box->toPlainText());
     });
     box->setProperty("boundField", field);
 }
@@ -76,7 +76,7 @@ void bindCheckBox(QCheckBox* box, store::DataSource& source, const QString& fiel
         if (src->hasCurrent()) b->setChecked(v.toBool());
     });
     QObject::connect(box, &QCheckBox::clicked, [src, field](bool checked) {
-        if (src->hasCurrent()) src->setPending(field, checked);
+        if (src->takesEdits()) src->setPending(field, checked);
     });
     box->setProperty("boundField", field);
 }

@@ -276,7 +276,8 @@ void HeaderTabPanel::newSampleUnit() {
 
 void HeaderTabPanel::deleteSampleUnit() {
     if (!state_.headers.hasCurrent()) return;
-    if (!confirmDeletion(prompter_)) return;
+    const QString number = state_.headers.value(QStringLiteral("Número")).toString().trimmed();
+    if (!confirmDeletion(prompter_, QStringLiteral("Unidade amostral %1").arg(number))) return;
     // The unit's tree database stays in the population folder.
     runGuarded(prompter_, [&] { fielddata::removeCurrentAndMoveOn(state_.headers); });
 }

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "fielddata/field_captions.h"
 #include "fielddata/record_removal.h"
 #include "store/engine_error.h"
 #include "store/error.h"
@@ -31,8 +32,24 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(fields_.size());
 }
 
+bool RecordTableModel::readOnly(int column) const {
+    return column >= 0 && column < fields_.size() && readOnly_.contains(fields_[column]);
+}
+
+void RecordTableModel::setReadOnlyFields(const QStringList& fields) {
+    readOnly_ = fields;
+    if (columnCount() > 0 && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= storedRows()) return {};
+    if (!index.isValid()) return {};
+    // Computed columns are drawn on the window's grey, as labels are: nothing to type there.
+    if (role == Qt::BackgroundRole && readOnly(index.column())) return QColor(224, 224, 224);
+    if (role == Qt::ToolTipRole && readOnly(index.column()))
+        return QStringLiteral("Calculado pelo programa (\"Cálculos\" ou \"Recalcular\")");
+    if (index.row() >= storedRows()) return {};
     const QVariant& value = rows_[index.row()].values[index.column()];
     switch (role) {
         case Qt::DisplayRole:
@@ -51,9 +68,18 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section >= 0 && section < fields_.size()) {
+        // The plain name over the column; the stored name in its tooltip.
+        if (role == Qt::DisplayRole) return fielddata::fieldHeading(fields_[section]);
+        if (role == Qt::ToolTipRole)
+            return readOnly(section) ? QStringLiteral("%1: calculado pelo programa, não se digita")
+                                           .arg(fields_[section])
+                                     : fields_[section];
+        if (role == Qt::ForegroundRole && readOnly(section)) return QColor(96, 96, 96);
+        return {};
+    }
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal)
-        return section >= 0 && section < fields_.size() ? fields_[section] : QVariant();
+    if (orientation == Qt::Horizontal) return {};
     // The record selector: the current record and the row of a new one.
     if (isNewRow(section)) return QStringLiteral("*");
     if (section == shownCurrent_) return QStringLiteral("\u25B6");
@@ -62,6 +88,7 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || !open_) return Qt::NoItemFlags;
+    if (readOnly(index.column())) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -71,6 +98,9 @@ bool RecordTableModel::setData(const QModelIndex& index, const QVariant& value, 
     try {
         storeValue(index.row(), index.column(), value);
         return true;
+    } catch (const store::FieldValueError& e) {
+        emit failed(source_.describe(e).message());
+        return false;
     } catch (const store::Error& e) {
         emit failed(e.message());
         return false;
@@ -312,6 +342,17 @@ void RecordGrid::followSource(int row) {
 }
 
 void RecordGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Enter commits the cell and goes on to the next one, ready for typing.
+    const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+    if (enter) hint = QAbstractItemDelegate::NoHint;
+    closeEditorAndFollow(editor, hint);
+    if (enter && state() != QAbstractItemView::EditingState) {
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid()) setCurrentIndex(next);
+    }
+}
+
+void RecordGrid::closeEditorAndFollow(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     if (!followAfterEdit_) {
         QTableView::closeEditor(editor, hint);
         return;
@@ -342,7 +383,7 @@ void RecordGrid::rowChosen(const QModelIndex& current) {
 bool RecordGrid::deleteCurrentRow() {
     const int row = currentIndex().row();
     if (row < 0 || model_->isNewRow(row) || row >= model_->storedRows()) return false;
-    if (!confirmDeletion(prompter_)) return false;
+    if (!confirmDeletion(prompter_, model_->rowDescription(row))) return false;
     bool deleted = false;
     runGuarded(prompter_, [&] {
         model_->moveSourceTo(row);
@@ -358,6 +399,14 @@ void RecordGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState && event->modifiers() == Qt::NoModifier) {
+        // Enter on a cell not being typed moves on to the next cell.
+        const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
+        if (next.isValid()) setCurrentIndex(next);
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
 }
 
@@ -370,9 +419,22 @@ void runGuarded(host::Prompter& prompter, const std::function<void()>& operation
     }
 }
 
-bool confirmDeletion(host::Prompter& prompter) {
-    return prompter.confirm(QStringLiteral("ATENÇÃO"),
-                            QStringLiteral("Confirma deleção de registro?"));
+bool confirmDeletion(host::Prompter& prompter, const QString& record) {
+    QString text = QStringLiteral("Confirma deleção de registro?");
+    if (!record.isEmpty()) text += QStringLiteral("\n\n") + record;
+    return prompter.confirmNo(QStringLiteral("ATENÇÃO"), text);
+}
+
+QString RecordTableModel::rowDescription(int row) const {
+    // The record's first values with their headings: enough to tell it from its neighbours.
+    if (row < 0 || row >= storedRows()) return {};
+    QStringList parts;
+    for (int c = 0; c < columnCount() && parts.size() < 4; ++c) {
+        const QString text = displayText(rows_[row].values[c]);
+        if (!text.isEmpty())
+            parts << QStringLiteral("%1 %2").arg(fielddata::fieldHeading(fields_[c]), text);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 }  // namespace ui

@@ -35,6 +35,12 @@ public:
     // A value the field cannot hold stores nothing and is reported by failed().
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // Fields shown but not typed (computed ones): greyed, with a tooltip saying why.
+    void setReadOnlyFields(const QStringList& fields);
+    bool readOnly(int column) const;
+    // The stored values of a row, named, for a question about it.
+    QString rowDescription(int row) const;
+
     store::DataSource& source() const { return source_; }
     const QStringList& fields() const { return fields_; }
     int storedRows() const { return int(rows_.size()); }
@@ -58,6 +64,7 @@ private:
     };
     store::DataSource& source_;
     QStringList fields_;
+    QStringList readOnly_;
     int listener_ = 0;
     bool open_ = false;
     std::vector<Row> rows_;  // rowid order, which is the table's order
@@ -93,6 +100,7 @@ private:
     bool following_ = false;        // the view is following the source: do not move it back
     bool followAfterEdit_ = false;  // the source moved while a cell was being edited
 
+    void closeEditorAndFollow(QWidget* editor, QAbstractItemDelegate::EndEditHint hint);
     void followSource(int row);
     void fitColumns();
     void widenColumns(int first, int last);
@@ -102,7 +110,7 @@ private:
 // Runs an operation started by the user; a store::Error is shown with the error icon.
 void runGuarded(host::Prompter& prompter, const std::function<void()>& operation);
 
-// The question asked before a record is deleted.
-bool confirmDeletion(host::Prompter& prompter);
+// The question asked before a record is deleted, naming the record; its default is No.
+bool confirmDeletion(host::Prompter& prompter, const QString& record = {});
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/tree_tab_panel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -7,9 +8,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 
+#include "fielddata/field_captions.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/record_removal.h"
 #include "store/link_guard.h"
@@ -17,6 +21,7 @@
 #include "store/population_units.h"
 #include "ui/bound_widgets.h"
 #include "ui/navigation_bar_panel.h"
+#include "ui/population_names.h"
 #include "ui/record_grid_panel.h"
 #include "ui/tab_page_panel.h"
 #include "ui/twips_layout_panel.h"
@@ -26,7 +31,7 @@ namespace ui {
 namespace {
 
 const QString treeTable = QStringLiteral("0");
-const QString captionPrefix = QStringLiteral("Dados da Unidade Amostral: ... ");
+const QString captionPrefix = QStringLiteral("Dados da Unidade Amostral");
 
 // The boxes of the line entry in the order Enter moves through them.
 struct EntryBox {
@@ -47,10 +52,18 @@ constexpr std::array<EntryBox, 8> entryOrder{{
 }};
 
 QStringList gridFields() {
-    return {QStringLiteral("Nº"),         QStringLiteral("US"),          QStringLiteral("Piq"),
-            QStringLiteral("Código"),     QStringLiteral("CAP"),         QStringLiteral("H_Com"),
-            QStringLiteral("QL"),         QStringLiteral("Observações"), QStringLiteral("Volume"),
-            QStringLiteral("Area_Basal"), QStringLiteral("C_CAP")};
+    return {
+        QStringLiteral("Nº"),         QStringLiteral("US"),          QStringLiteral("Piq"),
+        QStringLiteral("Código"),     QStringLiteral("CAP"),         QStringLiteral("H_Com"),
+        QStringLiteral("QL"),         QStringLiteral("Observações"), QStringLiteral("Volume"),
+        QStringLiteral("Area_Basal"), QStringLiteral("C_CAP"),       QStringLiteral("Nome_Vulgar")};
+}
+
+QStringList computedFields() {
+    QStringList computed;
+    for (const QString& f : gridFields())
+        if (fielddata::isComputedTreeField(f)) computed << f;
+    return computed;
 }
 
 // A whole number read by the leading-number parse (halves to the even one), as decimal text.
@@ -83,11 +96,21 @@ TreeTabPanel::TreeTabPanel(AppState& state, host::Prompter& prompter,
     setObjectName(QStringLiteral("Unidade_Amostral"));
     build();
     listener_ = state_.trees.addListener([this] { showState(); });
+    // A value a field cannot hold is told with the tree and unit it belongs to.
+    state_.trees.setFailureWording([this](const store::FieldValueError& e) {
+        const QString tree = boxes_[0]->text().trimmed();
+        return fielddata::fieldValueProblem(
+            e, QStringLiteral("%1, unidade %2")
+                   .arg(tree.isEmpty() ? QStringLiteral("árvore sem número")
+                                       : QStringLiteral("árvore %1").arg(tree),
+                        state_.sampleNumber));
+    });
     showState();
 }
 
 TreeTabPanel::~TreeTabPanel() {
     state_.trees.removeListener(listener_);
+    state_.trees.setFailureWording({});
 }
 
 void TreeTabPanel::build() {
@@ -100,6 +123,7 @@ void TreeTabPanel::build() {
 
     grid_ = new RecordGrid(state_.trees, gridFields(), prompter_, lineEntryBoxColour, this);
     grid_->setObjectName(QStringLiteral("Dad_Amostra"));
+    grid_->recordModel()->setReadOnlyFields(computedFields());
     placeInTwips(grid_, {120, 375, 9000, 3045});
 
     QGroupBox* frame =
@@ -157,9 +181,12 @@ void TreeTabPanel::attachTo(QTabWidget* fichario) {
     connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == tabIndex) {
             openUnit();
-        } else if (state_.trees.hasPending()) {
+        } else if (state_.trees.hasPending() || state_.trees.isNew()) {
             // A line typed and left with the tab is stored like one left by a move.
-            runGuarded(prompter_, [this] { state_.trees.writePending(); });
+            runGuarded(prompter_, [this] {
+                state_.trees.writePending();
+                state_.trees.notifyChanged();
+            });
         }
     });
 }
@@ -208,6 +235,16 @@ void TreeTabPanel::showUnitFile(const QString& path) {
     state_.trees.point(path, treeTable);
     state_.trees.refresh();
     setCaption(path);
+    offerFirstLine();
+}
+
+void TreeTabPanel::offerFirstLine() {
+    // A unit without trees takes its first one straight into the boxes: a new line numbered 1,
+    // stored once something is typed into it.
+    store::DataSource& trees = state_.trees;
+    if (!trees.isOpen() || trees.isNew()) return;
+    if (!trees.records().bof() || !trees.records().eof()) return;
+    trees.beginNew({{QStringLiteral("Nº"), QStringLiteral("1")}});
 }
 
 void TreeTabPanel::closeUnit() {
@@ -217,7 +254,31 @@ void TreeTabPanel::closeUnit() {
 }
 
 void TreeTabPanel::setCaption(const QString& path) {
-    caption_->setText(captionPrefix + path);
+    // The unit's number and the population's name; the file's path, its middle left out where
+    // it is long, after them and whole in the tooltip.
+    captionPath_ = path;
+    if (path.isEmpty()) {
+        caption_->setText(captionPrefix);
+        caption_->setToolTip({});
+        return;
+    }
+    const QString head =
+        QStringLiteral("%1 %2 - %3")
+            .arg(captionPrefix, state_.sampleNumber, populationName(state_.population));
+    const int room = caption_->contentsRect().width() - 2 * caption_->margin() - 8;
+    const int left = room - caption_->fontMetrics().horizontalAdvance(head + QStringLiteral(" ()"));
+    QString text = head;
+    if (left > caption_->fontMetrics().horizontalAdvance(QStringLiteral("/…/0000.mdb")))
+        text += QStringLiteral(" (%1)").arg(elidedPath(path, caption_->fontMetrics(), left));
+    else
+        text = caption_->fontMetrics().elidedText(head, Qt::ElideMiddle, std::max(room, 40));
+    caption_->setText(text);
+    caption_->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void TreeTabPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!captionPath_.isEmpty()) setCaption(captionPath_);
 }
 
 QString TreeTabPanel::caption() const {
@@ -227,7 +288,7 @@ QString TreeTabPanel::caption() const {
 void TreeTabPanel::showState() {
     // Without a current record a typed text would belong to no tree: the boxes are greyed
     // and take none (nor an Enter that would check a value never typed) until "Acrescentar".
-    const bool current = state_.trees.hasCurrent();
+    const bool current = state_.trees.takesEdits();
     for (QLineEdit* box : boxes_) box->setEnabled(current);
     const bool open = state_.trees.isOpen();
     for (QPushButton* b : {add_, delete_, forward_, back_}) b->setEnabled(open);
@@ -287,23 +348,42 @@ void TreeTabPanel::rangeWarning(float value, float min, float max, const QString
 
 void TreeTabPanel::addLine() {
     runGuarded(prompter_, [this] {
-        if (!state_.trees.isOpen()) return;
+        store::DataSource& trees = state_.trees;
+        if (!trees.isOpen()) return;
+        // A new line nobody typed into stays the line to type: no second empty line after it.
+        if (trees.isNew() && !trees.newRecordTyped()) return;
         const double number = wholeNumber(boxes_[0]->text());
         const double stake = wholeNumber(boxes_[1]->text());
         const double subplot = wholeNumber(boxes_[7]->text());
-        // The line being left is written first; the new one is stored at once, empty.
-        state_.trees.addAndStore();
-        setBoundText(boxes_[0], decimalText(number + 1));
-        setBoundText(boxes_[1], decimalText(stake));
-        setBoundText(boxes_[7], decimalText(subplot));
+        // The line being left is stored first; the new one is offered with the next number and
+        // the same US and stake, and stored only once something is typed into it.
+        trees.writePending();
+        trees.beginNew({{QStringLiteral("Nº"), decimalText(number + 1)},
+                        {QStringLiteral("Piq"), decimalText(stake)},
+                        {QStringLiteral("US"), decimalText(subplot)}});
     });
     focusBox(0);
 }
 
 void TreeTabPanel::deleteTree() {
-    if (confirmDeletion(prompter_))
+    store::DataSource& trees = state_.trees;
+    if (trees.isNew()) {
+        // A line not stored yet is only cleared.
+        trees.discardNew();
+        runGuarded(prompter_, [this] { offerFirstLine(); });
+        focusBox(0);
+        return;
+    }
+    if (!trees.hasCurrent()) return;
+    const QString record =
+        QStringLiteral("Árvore %1 (US %2, piquete %3) da unidade %4")
+            .arg(displayText(trees.value(QStringLiteral("Nº"))),
+                 displayText(trees.value(QStringLiteral("US"))),
+                 displayText(trees.value(QStringLiteral("Piq"))), state_.sampleNumber);
+    if (confirmDeletion(prompter_, record))
         runGuarded(prompter_, [this] {
             if (state_.trees.isOpen()) fielddata::removeCurrentAndMoveOn(state_.trees);
+            offerFirstLine();
         });
     focusBox(0);
 }

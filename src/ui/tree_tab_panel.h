@@ -48,9 +48,13 @@ public:
     void showUnitFile(const QString& path);
 
     QString caption() const;
+    QString captionFile() const { return captionPath_; }  // the unit's file the caption names
     RecordGrid* grid() const { return grid_; }
     // Txt_dig(i), i = 0..7.
     QLineEdit* entryBox(int i) const { return boxes_[size_t(i)]; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     AppState& state_;
@@ -58,6 +62,7 @@ private:
     std::function<QString()> numberText_;
     std::function<fielddata::VariablesText()> variables_;
     QLabel* caption_ = nullptr;
+    QString captionPath_;  // the unit's file the caption names
     RecordGrid* grid_ = nullptr;
     std::array<QLineEdit*, 8> boxes_{};
     NavigationBar* navigation_ = nullptr;
@@ -70,6 +75,7 @@ private:
     void build();
     void setCaption(const QString& path);
     void closeUnit();
+    void offerFirstLine();  // on a unit without trees: a new line to type the first into
     void moveOn(int box);
     void checkEntry(int box);
     void rangeWarning(float value, float min, float max, const QString& minText,

@@ -158,7 +158,11 @@ private slots:
         h.click(QStringLiteral("SSCommand1"));
         QCOMPARE(h.f.prompter.questions.size(), size_t(1));
         QCOMPARE(h.f.prompter.questions[0].title, QStringLiteral("ATENÇÃO"));
-        QCOMPARE(h.f.prompter.questions[0].text, QStringLiteral("Confirma deleção de registro?"));
+        // The question names the unit, and Enter answers No.
+        const QStringList numbers{"0001", "0002", "0003"};
+        QCOMPARE(h.f.prompter.questions[0].text,
+                 "Confirma deleção de registro?\n\nUnidade amostral " + numbers[position]);
+        QCOMPARE(h.f.prompter.questions[0].byDefault, host::Prompter::Answer::No);
         QCOMPARE(h.storedNumbers(), left);
         QCOMPARE(h.number()->text(), shownAfter);
         QCOMPARE(h.w->state().sampleNumber, shownAfter);

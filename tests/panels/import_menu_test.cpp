@@ -121,6 +121,54 @@ private slots:
         QVERIFY(errors.contains("campo.csv, linha 3, coluna CAP"));
         QCOMPARE(treeCount(t.population + "/0001.mdb"), 2);
     }
+
+    // Eight trees typed by hand in unit 0001, a sheet with one tree of 0001: the question says
+    // what would go, Enter keeps them, Cancelar imports nothing, Sim replaces them and the
+    // summary says how many were; a species sheet not chosen leaves the trees imported.
+    void replacingTypedTreesIsAskedWithTheirCount_data() {
+        using Answer = host::Prompter::Answer;
+        QTest::addColumn<QList<int>>("answers");  // Answer values, in the order asked
+        QTest::addColumn<int>("treesAfter");
+        QTest::addColumn<QString>("summary");  // a line the summary holds; empty: no dialog
+        QTest::newRow("Enter, Enter") << QList<int>{} << 9
+                                      << "Árvores que já existiam mantidas: 8 árvores da "
+                                         "unidade 0001.";
+        QTest::newRow("Cancelar") << QList<int>{int(Answer::Cancel)} << 8 << QString();
+        QTest::newRow("Não, Cancelar")
+            << QList<int>{int(Answer::No), int(Answer::Cancel)} << 8 << QString();
+        QTest::newRow("Sim, species sheet not chosen")
+            << QList<int>{int(Answer::Yes), int(Answer::Yes)} << 1
+            << "Árvores substituídas (apagadas antes da importação): 8 árvores da unidade 0001.\n"
+               "Nenhuma planilha de espécies foi escolhida: o cadastro de espécies não mudou.";
+    }
+    void replacingTypedTreesIsAskedWithTheirCount() {
+        QFETCH(QList<int>, answers);
+        QFETCH(int, treesAfter);
+        QFETCH(QString, summary);
+        FicharioWindow t([](const QString& pop) {
+            testsupport::addHeader(pop, "0001");
+            std::vector<testsupport::Tree> typed(8, testsupport::codedTree("ANG", 90, 10));
+            testsupport::addTrees(pop, "0001", typed);
+        });
+        const QString sheet = t.f.folder.file("campo.csv");
+        QFile out(sheet);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("UP;US;Cod;CAP;Altura\r\n1;1;CUM;120,5;14\r\n");
+        out.close();
+        t.f.prompter.clear();
+        for (int a : answers) t.f.prompter.askAnswers.push_back(host::Prompter::Answer(a));
+        app::askAndImportFieldSheet(*t.w, sheet, [] { return QString(); });
+        const auto& asked = t.f.prompter.questions.at(0);
+        QVERIFY2(asked.text.contains("8 árvores da unidade 0001"), qPrintable(asked.text));
+        QCOMPARE(asked.byDefault, host::Prompter::Answer::No);
+        QVERIFY(asked.withCancel);
+        const QString text = dialogText(*t.w);
+        if (summary.isEmpty())
+            QCOMPARE(text, QString());
+        else
+            QVERIFY2(text.contains(summary), qPrintable(text));
+        QCOMPARE(treeCount(t.population + "/0001.mdb"), treesAfter);
+    }
 };
 
 QTEST_MAIN(ImportMenuTest)

@@ -72,7 +72,7 @@ private slots:
         for (int c = 0; c < model->columnCount(); ++c)
             captions << model->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(captions,
-                 (QStringList{"ID", "Nome_Científico", "Código", "Nome_Vulgar", "Comercial"}));
+                 (QStringList{"ID", "Nome científico", "Código", "Nome vulgar", "Comercial"}));
         QCOMPARE(s.grid()->palette().color(QPalette::Base), QColor(255, 198, 140));
         for (const char* name : {"List3", "Text12", "Text13"})
             QCOMPARE(s.control<QWidget>(2, name)->palette().color(QPalette::Base),
@@ -122,8 +122,7 @@ private slots:
         store::DataSource& data2 = s.w->state().trees;
         QVERIFY(data2.pointsAt(s.unit("0003")));
         QCOMPARE(data2.value("Código").toString(), QStringLiteral("XYZ"));
-        QCOMPARE(s.control<QLabel>(1, "Dad_Amostra_Caption")->text(),
-                 "Dados da Unidade Amostral: ... " + s.unit("0003"));
+        QCOMPARE(s.control<QLabel>(1, "Dad_Amostra_Caption")->toolTip(), s.unit("0003"));
         // The register is not changed.
         QCOMPARE(s.grid()->model()->index(0, 2).data().toString(), QStringLiteral("MMB"));
         // Twice with the same codes: nothing more changes.

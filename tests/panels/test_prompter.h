@@ -17,6 +17,8 @@ public:
         QString title;
         QString text;
         Icon icon = Icon::None;
+        Answer byDefault = Answer::Yes;  // of ask(); confirm() defaults to Yes
+        bool withCancel = false;
     };
     std::vector<Shown> messages;
     std::vector<Shown> questions;
@@ -37,11 +39,32 @@ public:
         return yes;
     }
 
+    // ask(): the queued answers, or the default when the queue holds an explicit one for it;
+    // the queue of ask() answers is apart so that a Cancel can be given.
+    std::deque<Answer> askAnswers;
+    Answer ask(const QString& title, const QString& text, Answer byDefault,
+               bool withCancel) override {
+        questions.push_back({title, text, Icon::Question, byDefault, withCancel});
+        if (!askAnswers.empty()) {
+            const Answer a = askAnswers.front();
+            askAnswers.pop_front();
+            return a;
+        }
+        if (!answers.empty()) {
+            const bool yes = answers.front();
+            answers.pop_front();
+            return yes ? Answer::Yes : Answer::No;
+        }
+        ++unanswered;
+        return byDefault;  // Enter on the box
+    }
+
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
     void clear() {
         messages.clear();
         questions.clear();
         answers.clear();
+        askAnswers.clear();
         unanswered = 0;
     }
 };

@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(p.variables->recalcProgress()->value(), 100);
         QVERIFY(p.state.trees.pointsAt(p.unit("0002")));
         QVERIFY(p.state.trees.isOpen());
-        QVERIFY(p.trees->caption().contains(p.unit("0002")));
+        QCOMPARE(p.trees->captionFile(), p.unit("0002"));
         QCOMPARE(p.state.headers.records().info().name, QStringLiteral("Cab_Amostra"));
         QVERIFY(QFileInfo::exists(store::fileIn(p.pop, "cod.txt")));
     }

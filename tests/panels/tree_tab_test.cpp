@@ -53,6 +53,10 @@ struct TreeWindow : FicharioWindow {
     QString caption() const {
         return control<QLabel>(1, QStringLiteral("Dad_Amostra_Caption"))->text();
     }
+    // The unit's file, whole, in the caption's tooltip.
+    QString captionFile() const {
+        return control<QLabel>(1, QStringLiteral("Dad_Amostra_Caption"))->toolTip();
+    }
     void press(const char* button) const { click(1, QString::fromUtf8(button)); }
     // Types the text into box i and presses Enter.
     void enter(int i, const QString& text) const {
@@ -78,8 +82,13 @@ private slots:
         const QAbstractItemModel* model = t.grid()->model();
         for (int c = 0; c < model->columnCount(); ++c)
             captions << model->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(captions, (QStringList{"Nº", "US", "Piq", "Código", "CAP", "H_Com", "QL",
-                                        "Observações", "Volume", "Area_Basal", "C_CAP"}));
+        QCOMPARE(captions,
+                 (QStringList{"Nº", "US", "Piq.", "Código", "CAP (cm)", "Altura comercial (m)",
+                              "Qualidade", "Observações", "Volume (m³)", "Área basal (m²)",
+                              "Classe de DAP", "Nome vulgar"}));
+        // The computed columns take no typing.
+        for (int c = 8; c < model->columnCount(); ++c)
+            QVERIFY(!(model->flags(model->index(0, c)) & Qt::ItemIsEditable));
         QCOMPARE(t.grid()->palette().color(QPalette::Base), QColor(192, 255, 192));
         for (int i = 0; i < 8; ++i)
             QCOMPARE(t.box(i)->palette().color(QPalette::Base), QColor(192, 255, 192));
@@ -97,7 +106,8 @@ private slots:
         t.turnTo(1);  // straight to the tree tab: the number is not padded yet
         QVERIFY(QFileInfo::exists(t.unit("43")));
         QVERIFY(!QFileInfo::exists(t.unit("0043")));
-        QCOMPARE(t.caption(), "Dados da Unidade Amostral: ... " + t.unit("43"));
+        QVERIFY(t.caption().startsWith("Dados da Unidade Amostral 43 - Pop_01"));
+        QCOMPARE(t.captionFile(), t.unit("43"));
         QCOMPARE(t.w->state().sampleNumber, QStringLiteral("43"));
         QCOMPARE(t.w->state().sampleDatabasePath, t.unit("43"));
         QVERIFY(t.w->state().trees.pointsAt(t.unit("43")));
@@ -122,7 +132,7 @@ private slots:
         t.turnTo(1);
         QVERIFY(!QFileInfo::exists(t.unit("0001")));
         QCOMPARE(t.w->state().sampleDatabasePath, upper);
-        QCOMPARE(t.caption(), "Dados da Unidade Amostral: ... " + upper);
+        QCOMPARE(t.captionFile(), upper);
         QCOMPARE(t.grid()->recordModel()->storedRows(), 3);
         QCOMPARE(storedTrees(upper, {"Nº"}).size(), 3);
     }
@@ -157,7 +167,7 @@ private slots:
         QVERIFY(!t.box(0)->isEnabled());
         QVERIFY(!t.control<QPushButton>(1, "Acrescentar")->isEnabled());
         QCOMPARE(t.grid()->model()->rowCount(), 0);
-        QCOMPARE(t.caption(), QStringLiteral("Dados da Unidade Amostral: ... "));
+        QCOMPARE(t.caption(), QStringLiteral("Dados da Unidade Amostral"));
     }
 
     void missingUnitModelCreatesNothing() {
@@ -277,34 +287,40 @@ private slots:
         QCOMPARE(t.box(7)->text(), QStringLiteral("2"));
         QVERIFY(t.box(0)->hasFocus());
         QCOMPARE(t.box(0)->selectedText(), QStringLiteral("12"));
-        // The line left is in the file already, and the new one is stored, still empty.
-        QCOMPARE(t.trees(), (QStringList{"11|3|2", "||"}));
-        QCOMPARE(t.grid()->recordModel()->storedRows(), 2);
-        QCOMPARE(t.grid()->recordModel()->currentRow(), 1);
-        // Leaving the new line writes it in turn.
+        // The line left is in the file already; the new one is only offered, not stored.
+        QCOMPARE(t.trees(), (QStringList{"11|3|2"}));
+        QCOMPARE(t.grid()->recordModel()->storedRows(), 1);
+        // Leaving the new line once typed into writes it, with its prefilled numbers.
         t.enter(2, "ABC");
         QTest::keyClick(t.control<QPushButton>(1, "Acrescentar"), Qt::Key_Return);
-        QCOMPARE(t.trees(), (QStringList{"11|3|2", "12|3|2", "||"}));
+        QCOMPARE(t.trees(), (QStringList{"11|3|2", "12|3|2"}));
         QCOMPARE(storedTrees(t.unit("0001"), {"Código"}).at(1), QStringLiteral("ABC"));
         QCOMPARE(t.box(0)->text(), QStringLiteral("13"));
+        // "Acrescentar" again on the untouched line offers no second one.
+        QTest::keyClick(t.control<QPushButton>(1, "Acrescentar"), Qt::Key_Return);
+        QCOMPARE(t.box(0)->text(), QStringLiteral("13"));
+        QCOMPARE(t.trees(), (QStringList{"11|3|2", "12|3|2"}));
     }
 
     void addLineOnANewUnit() {
         TreeWindow t({"0001"});
         t.turnTo(1);
-        // No tree yet: the boxes are greyed, and Enter through them warns of nothing.
-        for (int i = 0; i < 8; ++i) {
-            QVERIFY(!t.box(i)->isEnabled());
-            QTest::keyClick(t.box(i), Qt::Key_Return);
-        }
-        QVERIFY(t.f.prompter.messages.empty());
+        // No tree yet: the first line is offered, numbered 1, and takes typing at once.
+        for (int i = 0; i < 8; ++i) QVERIFY(t.box(i)->isEnabled());
+        QCOMPARE(t.box(0)->text(), QStringLiteral("1"));
+        // "Acrescentar" with nothing typed stores no blank record.
         QTest::mouseClick(t.control<QPushButton>(1, "Acrescentar"), Qt::LeftButton);
-        QVERIFY(t.box(0)->isEnabled());
         QVERIFY(t.box(0)->hasFocus());
         QCOMPARE(t.box(0)->text(), QStringLiteral("1"));
-        QCOMPARE(t.box(1)->text(), QStringLiteral("0"));
-        QCOMPARE(t.box(7)->text(), QStringLiteral("0"));
-        QCOMPARE(t.trees(), QStringList{"||"});
+        QCOMPARE(t.trees(), QStringList{});
+        // The first tree typed straight into the boxes, Enter through them.
+        for (const auto& [box, text] : std::vector<std::pair<int, QString>>{
+                 {0, "1"}, {7, "2"}, {1, "5"}, {2, "ABC"}, {3, "120"}, {4, "12"}, {5, "2"}})
+            t.enter(box, text);
+        QTest::keyClick(t.control<QPushButton>(1, "Acrescentar"), Qt::Key_Return);
+        QCOMPARE(storedTrees(t.unit("0001"), {"Nº", "US", "Piq", "Código", "CAP", "H_Com", "QL"}),
+                 QStringList{"1|2|5|ABC|120|12|2"});
+        QCOMPARE(t.box(0)->text(), QStringLiteral("2"));
     }
 
     void typedLineIsStoredBeforeTheSourceMoves() {
@@ -382,7 +398,10 @@ private slots:
         t.press("Apagar");
         QCOMPARE(t.f.prompter.questions.size(), size_t(1));
         QCOMPARE(t.f.prompter.questions[0].title, QStringLiteral("ATENÇÃO"));
-        QCOMPARE(t.f.prompter.questions[0].text, QStringLiteral("Confirma deleção de registro?"));
+        // The question names the tree, and Enter answers No.
+        QVERIFY(t.f.prompter.questions[0].text.startsWith(
+            QStringLiteral("Confirma deleção de registro?\n\nÁrvore %1 (US").arg(position)));
+        QCOMPARE(t.f.prompter.questions[0].byDefault, host::Prompter::Answer::No);
         QCOMPARE(storedTrees(t.unit("0001"), {"Nº"}), left);
         QCOMPARE(t.box(0)->text(), shownAfter);
         QVERIFY(t.box(0)->hasFocus());
@@ -408,6 +427,14 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(1, 6));
         typeInGrid(grid, "abc");
         QCOMPARE(t.f.prompter.messages.size(), size_t(1));
+        QCOMPARE(t.f.prompter.lastMessage(),
+                 QStringLiteral("Qualidade deve ser um número (árvore 2, unidade 0001)"));
+        // The same in the line entry, when the line is left.
+        t.f.prompter.clear();
+        FicharioWindow::type(t.box(3), "abc");
+        QTest::keyClick(t.control<QPushButton>(1, "Acrescentar"), Qt::Key_Return);
+        QCOMPARE(t.f.prompter.lastMessage(),
+                 QStringLiteral("CAP deve ser um número (árvore 2, unidade 0001)"));
         QCOMPARE(storedTrees(t.unit("0001"), {"QL"}), (QStringList{"1", "1", "1"}));
     }
 
@@ -416,6 +443,7 @@ private slots:
         t.turnTo(1);
         ui::RecordGrid* grid = t.grid();
         const int volume = 8;
+        grid->setColumnWidth(volume, 10);
         const int before = grid->columnWidth(volume);
         // The measures of a run are written into the records under the open grid.
         store::DataSource& data2 = t.w->state().trees;

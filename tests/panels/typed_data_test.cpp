@@ -137,6 +137,52 @@ private slots:
         QTRY_VERIFY(!t.w->isVisible());
         QCOMPARE(storedTrees(t.unit("0001"), {"Observações"}), QStringList{"caida"});
     }
+
+    // The normal rhythm (a line typed, Enter through the boxes, "Acrescentar") leaves the next
+    // line prefilled (Nº + 1, US, Piq): however the program is then left, that line is not a
+    // tree. A line typed into is, prefilled numbers and all.
+    void prefilledLineIsNeverATree_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("typeCode");
+        for (const char* end : {"Fim", "close", "SIGTERM", "tab"}) {
+            QTest::addRow("%s, untouched", end) << QString(end) << false;
+            QTest::addRow("%s, code typed", end) << QString(end) << true;
+        }
+    }
+    void prefilledLineIsNeverATree() {
+        QFETCH(QString, end);
+        QFETCH(bool, typeCode);
+        FicharioWindow t(
+            [](const QString& population) { testsupport::addHeader(population, "0001"); });
+        const app::TerminationSignals ending([&t] { t.w->close(); });
+        t.turnTo(1);
+        const auto box = [&t](int i) {
+            return t.control<QLineEdit>(1, QStringLiteral("Txt_dig_%1").arg(i));
+        };
+        for (const auto& [i, text] : std::vector<std::pair<int, QString>>{
+                 {0, "8"}, {7, "4"}, {1, "1"}, {2, "MMB"}, {3, "100"}, {4, "10"}, {5, "1"}}) {
+            FicharioWindow::type(box(i), text);
+            QTest::keyClick(box(i), Qt::Key_Return);
+        }
+        QTest::keyClick(t.control<QPushButton>(1, QStringLiteral("Acrescentar")), Qt::Key_Return);
+        QCOMPARE(box(0)->text(), QStringLiteral("9"));
+        if (typeCode) FicharioWindow::type(box(2), "LOU");
+        const QString unit = t.unit("0001");
+        if (end == "Fim") {
+            QTest::keyClick(t.w, Qt::Key_F, Qt::AltModifier);
+        } else if (end == "close") {
+            t.w->close();
+        } else if (end == "SIGTERM") {
+            ::raise(SIGTERM);
+            QTRY_VERIFY(!t.w->isVisible());
+        } else {
+            t.turnTo(0);
+        }
+        QCoreApplication::processEvents();
+        QStringList expected{"8|4|1|MMB"};
+        if (typeCode) expected << "9|4|1|LOU";
+        QCOMPARE(storedTrees(unit, {"Nº", "US", "Piq", "Código"}), expected);
+    }
 };
 
 QTEST_MAIN(TypedDataTest)
