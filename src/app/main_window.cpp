@@ -30,6 +30,7 @@
 #include "store/engine_error.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
+#include "store/pending_import.h"
 #include "ui/header_tab_panel.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
@@ -436,6 +437,8 @@ void MainWindow::choosePopulation(const QString& folder) {
             // A replacement of the result files cut off by a crash is finished before any
             // source reads them.
             store::completePendingReplacement(folder);
+            if (const QString notice = store::settleInterruptedImport(folder); !notice.isEmpty())
+                prompter_.message(windowCaption, notice, host::Prompter::Icon::Information);
             if (!QDir::setCurrent(folder))
                 throw store::Error(
                     QStringLiteral("Não foi possível entrar na pasta da população \"%1\".")

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 #include "store/error.h"
@@ -50,25 +51,6 @@ char separatorOf(const QByteArray& firstLine) {
     return ',';
 }
 
-struct Collector {
-    QStringList cells;
-    std::vector<SheetRow>* rows;
-    int recordLine = 1;
-};
-
-void onField(void* data, size_t length, void* target) {
-    auto* c = static_cast<Collector*>(target);
-    c->cells << QString::fromUtf8(static_cast<const char*>(data), qsizetype(length));
-}
-
-void onRowEnd(int, void* target) {
-    auto* c = static_cast<Collector*>(target);
-    const bool filled = std::any_of(c->cells.begin(), c->cells.end(),
-                                    [](const QString& s) { return !s.trimmed().isEmpty(); });
-    if (filled) c->rows->push_back({c->recordLine, c->cells});
-    c->cells.clear();
-}
-
 int noSpace(unsigned char) {
     return 0;
 }
@@ -90,61 +72,156 @@ bool sheetNumber(const QString& cell, QChar separator, double& value) {
     return ok && std::isfinite(value);
 }
 
-Sheet readSheet(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw store::Error(
-            QStringLiteral("Não foi possível abrir a planilha %1: %2").arg(path, f.errorString()));
-    QByteArray bytes = f.readAll();
-    Sheet sheet;
-    sheet.path = path;
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        sheet.utf8 = false;
-        text = fromWindows1252(bytes);
-    }
-    // libcsv splits bytes; the separators and quotes are ASCII, so UTF-8 passes through whole.
-    const QByteArray data = text.toUtf8();
-    const qsizetype firstEnd = data.indexOf('\n');
-    const char separator = separatorOf(firstEnd < 0 ? data : data.left(firstEnd));
-    sheet.separator = QChar::fromLatin1(separator);
+struct CsvRows::Parser {
+    csv_parser state;
+    QStringList cells;
+    std::deque<SheetRow> ready;
+    int recordLine = 1;
+};
 
-    csv_parser parser;
-    if (csv_init(&parser, CSV_APPEND_NULL) != 0)
-        throw store::Error(QStringLiteral("Sem memória para ler a planilha %1.").arg(path));
-    csv_set_delim(&parser, static_cast<unsigned char>(separator));
-    csv_set_space_func(&parser, noSpace);
-    std::vector<SheetRow> all;
-    Collector collector{{}, &all, 1};
-    // Fed one line at a time, so that each row knows the line it begins on: a row begins on
-    // a line that the parser starts outside any row.
-    int line = 0;
-    qsizetype pos = 0;
-    while (pos < data.size()) {
-        qsizetype end = data.indexOf('\n', pos);
-        end = end < 0 ? data.size() : end + 1;
-        ++line;
-        if (parser.pstate == 0) collector.recordLine = line;
-        if (csv_parse(&parser, data.constData() + pos, size_t(end - pos), onField, onRowEnd,
-                      &collector) != size_t(end - pos)) {
-            csv_free(&parser);
-            throw store::Error(QStringLiteral("A planilha %1 não pode ser lida (linha %2): %3")
-                                   .arg(path)
-                                   .arg(line)
-                                   .arg(QString::fromUtf8(csv_strerror(csv_error(&parser)))));
+namespace {
+
+void onField(void* data, size_t length, void* target) {
+    auto* p = static_cast<CsvRows::Parser*>(target);
+    p->cells << QString::fromUtf8(static_cast<const char*>(data), qsizetype(length));
+}
+
+void onRowEnd(int, void* target) {
+    auto* p = static_cast<CsvRows::Parser*>(target);
+    const bool filled = std::any_of(p->cells.begin(), p->cells.end(),
+                                    [](const QString& s) { return !s.trimmed().isEmpty(); });
+    if (filled) p->ready.push_back({p->recordLine, std::move(p->cells)});
+    p->cells.clear();
+}
+
+constexpr qint64 pieceBytes = 1 << 16;
+
+store::Error tooLong(const QString& path, int line) {
+    return store::Error(QStringLiteral("A planilha %1 não pode ser lida: a linha %2 passa de 1 MB "
+                                       "(não é uma planilha de campo, ou falta fechar aspas).")
+                            .arg(path)
+                            .arg(line));
+}
+
+}  // namespace
+
+CsvRows::CsvRows(const QString& path) : path_(path), file_(path) {
+    if (!file_.open(QIODevice::ReadOnly))
+        throw store::Error(QStringLiteral("Não foi possível abrir a planilha %1: %2")
+                               .arg(path, file_.errorString()));
+    // A first pass learns the encoding (the whole file must be valid UTF-8 to be read as such)
+    // and takes the header line, whose separator is the sheet's.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QByteArray firstLine;
+    bool firstLineDone = false, atStart = true;
+    qint64 bomBytes = 0;
+    while (!file_.atEnd()) {
+        QByteArray piece = file_.read(pieceBytes);
+        if (piece.isEmpty()) break;
+        if (atStart && piece.startsWith("\xEF\xBB\xBF")) {
+            piece.remove(0, 3);
+            bomBytes = 3;
         }
-        pos = end;
+        atStart = false;
+        if (!firstLineDone) {
+            const qsizetype end = piece.indexOf('\n');
+            firstLine += end < 0 ? piece : piece.left(end);
+            firstLineDone = end >= 0;
+            if (firstLine.size() > maxRowBytes) throw tooLong(path, 1);
+        }
+        const QString decoded = utf8.decode(piece);  // decoded only to learn whether it is UTF-8
     }
-    csv_fini(&parser, onField, onRowEnd, &collector);
-    csv_free(&parser);
-    if (all.empty())
+    if (file_.error() != QFileDevice::NoError)
+        throw store::Error(QStringLiteral("Não foi possível ler a planilha %1: %2")
+                               .arg(path, file_.errorString()));
+    utf8_ = !utf8.hasError();
+    const char separator = separatorOf(firstLine);
+    separator_ = QChar::fromLatin1(separator);
+    file_.seek(bomBytes);
+
+    parser_ = std::make_unique<Parser>();
+    if (csv_init(&parser_->state, CSV_APPEND_NULL) != 0)
+        throw store::Error(QStringLiteral("Sem memória para ler a planilha %1.").arg(path));
+    csv_set_delim(&parser_->state, static_cast<unsigned char>(separator));
+    csv_set_space_func(&parser_->state, noSpace);
+    SheetRow first;
+    if (!next(first))
         throw store::Error(
             QStringLiteral("A planilha %1 está vazia: falta a linha de títulos das colunas.")
                 .arg(path));
-    sheet.header = all.front().cells;
-    sheet.rows.assign(all.begin() + 1, all.end());
+    header_ = std::move(first.cells);
+}
+
+CsvRows::~CsvRows() {
+    if (parser_) csv_free(&parser_->state);
+}
+
+// Feeds the parser the next line of the file, so that each row knows the line it begins on: a
+// row begins on a line that the parser starts outside any row.
+bool CsvRows::feedLine() {
+    qsizetype end = pending_.indexOf('\n', at_);
+    while (end < 0 && !file_.atEnd()) {
+        // The lines already fed go before more of the file comes in.
+        pending_.remove(0, at_);
+        at_ = 0;
+        if (pending_.size() > maxRowBytes) throw tooLong(path_, line_ + 1);
+        const QByteArray piece = file_.read(pieceBytes);
+        if (piece.isEmpty()) break;
+        const qsizetype from = pending_.size();
+        pending_ += piece;
+        if (const qsizetype found = piece.indexOf('\n'); found >= 0) end = from + found;
+    }
+    if (file_.error() != QFileDevice::NoError)
+        throw store::Error(QStringLiteral("Não foi possível ler a planilha %1: %2")
+                               .arg(path_, file_.errorString()));
+    if (at_ >= pending_.size()) return false;
+    const qsizetype length = (end < 0 ? pending_.size() : end + 1) - at_;
+    if (length > maxRowBytes + 1) throw tooLong(path_, line_ + 1);
+    ++line_;
+    csv_parser& p = parser_->state;
+    if (p.pstate == 0) {
+        parser_->recordLine = line_;
+        rowStart_ = line_;
+        rowBytes_ = 0;
+    }
+    rowBytes_ += length;
+    if (rowBytes_ > maxRowBytes) throw tooLong(path_, rowStart_);
+    const QByteArray text =
+        utf8_ ? QByteArray() : fromWindows1252(pending_.mid(at_, length)).toUtf8();
+    // libcsv splits bytes; the separators and quotes are ASCII, so UTF-8 passes through whole.
+    const char* data = utf8_ ? pending_.constData() + at_ : text.constData();
+    const size_t size = utf8_ ? size_t(length) : size_t(text.size());
+    if (csv_parse(&p, data, size, onField, onRowEnd, parser_.get()) != size)
+        throw store::Error(QStringLiteral("A planilha %1 não pode ser lida (linha %2): %3")
+                               .arg(path_)
+                               .arg(line_)
+                               .arg(QString::fromUtf8(csv_strerror(csv_error(&p)))));
+    at_ += length;
+    return true;
+}
+
+bool CsvRows::next(SheetRow& row) {
+    while (parser_->ready.empty()) {
+        if (ended_) return false;
+        if (!feedLine()) {
+            csv_fini(&parser_->state, onField, onRowEnd, parser_.get());
+            ended_ = true;
+        }
+    }
+    row = std::move(parser_->ready.front());
+    parser_->ready.pop_front();
+    return true;
+}
+
+Sheet readSheet(const QString& path) {
+    CsvRows rows(path);
+    Sheet sheet;
+    sheet.path = path;
+    sheet.separator = rows.separator();
+    sheet.utf8 = rows.utf8();
+    sheet.header = rows.header();
+    SheetRow row;
+    while (rows.next(row)) sheet.rows.push_back(std::move(row));
     return sheet;
 }
 

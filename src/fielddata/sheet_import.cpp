@@ -1,11 +1,14 @@
 #include "fielddata/sheet_import.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "fielddata/csv_sheet.h"
@@ -13,8 +16,12 @@
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
 #include "fielddata/sample_number.h"
+#include "store/file_replacement.h"
+#include "store/link_guard.h"
+#include "store/pending_import.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
+#include "store/table_appender.h"
 
 namespace fielddata {
 
@@ -78,19 +85,19 @@ private:
 };
 
 // Column positions of a sheet by field; the header's other columns are named in `ignored`.
-QHash<QString, int> mapColumns(const Sheet& sheet, const std::vector<ColumnName>& known,
+QHash<QString, int> mapColumns(const QStringList& header, const std::vector<ColumnName>& known,
                                QStringList& ignored) {
     QHash<QString, int> at;
-    for (int i = 0; i < sheet.header.size(); ++i) {
-        const QString key = columnKey(sheet.header[i]);
+    for (int i = 0; i < header.size(); ++i) {
+        const QString key = columnKey(header[i]);
         std::optional<QString> field;
         for (const ColumnName& c : known)
             for (const QString& n : c.names)
                 if (!field && columnKey(n) == key) field = c.field;
         if (field && !at.contains(*field)) {
             at[*field] = i;
-        } else if (!sheet.header[i].trimmed().isEmpty()) {
-            ignored << sheet.header[i].trimmed();
+        } else if (!header[i].trimmed().isEmpty()) {
+            ignored << header[i].trimmed();
         }
     }
     return at;
@@ -101,9 +108,39 @@ QString cellOf(const SheetRow& row, const QHash<QString, int>& at, const QString
     return i >= 0 && i < row.cells.size() ? row.cells[i] : QString();
 }
 
+// A tree of the sheet as read, small, so that a sheet of a million trees fits in a few tens of
+// megabytes: the 16-bit fields as numbers, the measures in single precision (the precision of
+// their fields), the texts as places in the sheet's list of distinct texts; a flag for each
+// field that may be empty.
+struct SheetTree {
+    float cap = 0, height = 0;
+    qint32 code = -1, remarks = -1;  // -1: empty
+    qint16 number = 0, us = 0, stake = 0, quality = 0;
+    quint8 filled = 0;
+    enum : quint8 { Number = 1, Stake = 2, Quality = 4, Cap = 8, Height = 16 };
+};
+
+// The distinct texts of the sheet's cells (species codes, remarks), each kept once.
+class SheetTexts {
+public:
+    qint32 place(const QVariant& text) {
+        if (!text.isValid()) return -1;
+        const QString s = text.toString();
+        const auto it = index_.constFind(s);
+        if (it != index_.constEnd()) return *it;
+        texts_ << s;
+        return index_.insert(s, qint32(texts_.size() - 1)).value();
+    }
+    QVariant at(qint32 place) const { return place < 0 ? QVariant() : QVariant(texts_[place]); }
+
+private:
+    QStringList texts_;
+    QHash<QString, qint32> index_;
+};
+
 struct Unit {
     QString number;  // padded
-    std::vector<FieldTree> trees;
+    std::vector<SheetTree> trees;
     bool hasHeader = false;
 };
 
@@ -114,28 +151,47 @@ struct Species {
 // Reads the sheet's trees into units in order of first appearance, every problem listed.
 class TreeSheet {
 public:
-    TreeSheet(const Sheet& sheet, int subPlots, const EntryLimits& limits, Problems& problems,
+    TreeSheet(RowSource& rows, int subPlots, const EntryLimits& limits, Problems& problems,
               SheetImportSummary& summary)
-        : sheet_(sheet),
-          file_(QFileInfo(sheet.path).fileName()),
+        : header_(rows.header()),
+          separator_(rows.separator()),
+          file_(QFileInfo(rows.path()).fileName()),
           subPlots_(subPlots),
           limits_(limits),
           problems_(problems),
           summary_(summary) {
-        at_ = mapColumns(sheet, treeColumns(), summary.ignoredColumns);
+        at_ = mapColumns(header_, treeColumns(), summary.ignoredColumns);
         for (const char* required : {"UP", "US"})
             if (!at_.contains(QString::fromUtf8(required)))
                 throw store::Error(
                     QStringLiteral("A planilha %1 não tem a coluna %2 (%3). Nada foi gravado.")
-                        .arg(sheet.path, QString::fromUtf8(required),
+                        .arg(rows.path(), QString::fromUtf8(required),
                              namesOf(QString::fromUtf8(required))));
-        for (const SheetRow& row : sheet.rows) read(row);
+        // Each row is parsed as it is read; only the trees stay.
+        SheetRow row;
+        while (rows.next(row)) read(row);
     }
 
     std::vector<Unit> units;
+    SheetTexts texts;
+
+    // The values of a tree for the unit's tree table, in the order of treeFields().
+    std::vector<QVariant> values(const SheetTree& t) const {
+        const auto whole = [&](quint8 flag, qint16 v) {
+            return t.filled & flag ? QVariant(qlonglong(v)) : QVariant();
+        };
+        const auto real = [&](quint8 flag, float v) {
+            return t.filled & flag ? QVariant(double(v)) : QVariant();
+        };
+        return {whole(SheetTree::Number, t.number),   QVariant(qlonglong(t.us)),
+                whole(SheetTree::Stake, t.stake),     texts.at(t.code),
+                real(SheetTree::Cap, t.cap),          real(SheetTree::Height, t.height),
+                whole(SheetTree::Quality, t.quality), texts.at(t.remarks)};
+    }
 
 private:
-    const Sheet& sheet_;
+    QStringList header_;
+    QChar separator_;
     QString file_;
     int subPlots_;
     EntryLimits limits_;
@@ -152,7 +208,7 @@ private:
 
     QString header(const QString& field) const {
         const int i = at_.value(field, -1);
-        return i >= 0 ? sheet_.header[i].trimmed() : field;
+        return i >= 0 ? header_[i].trimmed() : field;
     }
 
     // A whole number of a 16-bit field, or null when the cell is empty.
@@ -160,7 +216,7 @@ private:
         const QString cell = cellOf(row, at_, field);
         if (cell.trimmed().isEmpty()) return QVariant();
         double v = 0;
-        if (!sheetNumber(cell, sheet_.separator, v)) {
+        if (!sheetNumber(cell, separator_, v)) {
             problems_.add(file_, row.line, header(field),
                           QStringLiteral("\"%1\" não é um número.").arg(cell));
             return std::nullopt;
@@ -181,7 +237,7 @@ private:
         const QString cell = cellOf(row, at_, field);
         if (cell.trimmed().isEmpty()) return QVariant();
         double v = 0;
-        if (!sheetNumber(cell, sheet_.separator, v) || std::fabs(v) > 3.4e38) {
+        if (!sheetNumber(cell, separator_, v) || std::fabs(v) > 3.4e38) {
             problems_.add(file_, row.line, header(field),
                           QStringLiteral("\"%1\" não é um número.").arg(cell));
             return std::nullopt;
@@ -263,16 +319,45 @@ private:
             it = unitIndex_.insert(number, units.size());
             units.push_back({number, {}, false});
         }
-        units[*it].trees.push_back(std::move(t));
+        units[*it].trees.push_back(pack(t));
+    }
+
+    SheetTree pack(const FieldTree& t) {
+        SheetTree p;
+        const auto whole = [&](const QVariant& v, qint16& into, quint8 flag) {
+            if (!v.isValid()) return;
+            into = qint16(v.toLongLong());
+            p.filled |= flag;
+        };
+        const auto real = [&](const QVariant& v, float& into, quint8 flag) {
+            if (!v.isValid()) return;
+            into = static_cast<float>(v.toDouble());
+            p.filled |= flag;
+        };
+        whole(t.number, p.number, SheetTree::Number);
+        p.us = qint16(t.us.toLongLong());
+        whole(t.stake, p.stake, SheetTree::Stake);
+        whole(t.quality, p.quality, SheetTree::Quality);
+        real(t.cap, p.cap, SheetTree::Cap);
+        real(t.height, p.height, SheetTree::Height);
+        p.code = texts.place(t.code);
+        p.remarks = texts.place(t.remarks);
+        return p;
     }
 };
+
+const QStringList& treeFields() {
+    static const QStringList fields{"Nº",  "US",    "Piq", "Código",
+                                    "CAP", "H_Com", "QL",  "Observações"};
+    return fields;
+}
 
 std::vector<Species> readSpeciesSheet(const QString& path, Problems& problems,
                                       SheetImportSummary& summary) {
     const Sheet sheet = readSheet(path);
     const QString file = QFileInfo(path).fileName();
     QStringList ignored;
-    const QHash<QString, int> at = mapColumns(sheet, speciesColumns(), ignored);
+    const QHash<QString, int> at = mapColumns(sheet.header, speciesColumns(), ignored);
     for (const QString& i : ignored)
         summary.ignoredColumns << QStringLiteral("%1 (%2)").arg(i, file);
     if (!at.contains(QStringLiteral("Código")))
@@ -299,7 +384,7 @@ QVariant textOrNull(const QString& s) {
     return s.isEmpty() ? QVariant() : QVariant(s);
 }
 
-// Adds the species whose codes the register does not hold, in one transaction; a code
+// Adds the species whose codes the register does not hold (in the caller's transaction); a code
 // registered under another common name is listed and left as it is.
 void addSpecies(store::Database& main, const std::vector<Species>& species,
                 SheetImportSummary& summary) {
@@ -313,7 +398,6 @@ void addSpecies(store::Database& main, const std::vector<Species>& species,
                 registered.insert(v[0].toString(), v[1].toString());
             lastId = std::max(lastId, v[2].toLongLong());
         });
-    store::Transaction t(main);
     store::RecordSet r(main, QStringLiteral("Cad_Espécies"));
     for (const Species& s : species) {
         const auto it = registered.constFind(s.code);
@@ -335,40 +419,118 @@ void addSpecies(store::Database& main, const std::vector<Species>& species,
         registered.insert(s.code, s.common);
         ++summary.speciesAdded;
     }
+}
+
+// A copy of `from` under the name of a file being built, writable; throws naming the file.
+void copyForBuilding(const QString& from, const QString& building) {
+    store::refuseSymbolicLink(building);
+    // A plain copy: the file is put on disk once, by the commit that completes it (QFile::copy
+    // would sync its copy first).
+    std::error_code ec;
+    std::filesystem::copy_file(from.toStdString(), building.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        QFile::remove(building);
+        throw store::Error(QStringLiteral("Não foi possível criar %1 a partir de %2: %3.")
+                               .arg(building, QFileInfo(from).fileName(),
+                                    QString::fromLocal8Bit(ec.message().c_str())));
+    }
+    QFile::setPermissions(building, QFile::permissions(building) | QFileDevice::WriteOwner);
+}
+
+// The unit's new file, built beside its file from a copy of it (or of amostra.mdb for a new
+// unit) in one unjournaled transaction synced once.
+void buildUnit(const QString& path, const QString& model, const Unit& unit, const TreeSheet& sheet,
+               bool replace) {
+    const QString building = store::newFilePath(path);
+    const bool exists = QFileInfo(path).isFile();
+    // A journal that an editing session cut off left beside the file is rolled back first, so
+    // that the copy holds the file as the engine sees it.
+    if (exists && QFileInfo::exists(path + QStringLiteral("-journal"))) store::Database hot(path);
+    copyForBuilding(exists ? path : model, building);
+    store::Database db(building);
+    store::buildWithoutJournal(db);
+    store::Transaction t(db);
+    if (replace) store::removeAllRecords(db, QStringLiteral("0"));
+    store::TableAppender trees(db, QStringLiteral("0"), treeFields());
+    for (const SheetTree& tree : unit.trees) trees.append(sheet.values(tree));
     t.commit();
 }
 
-void writeUnit(const QString& population, const Unit& unit, bool replace) {
-    const QString path = store::unitFile(population, unit.number);
-    const bool created = !QFileInfo::exists(path);
-    if (created) {
-        QFile model(store::fileIn(population, QStringLiteral("amostra.mdb")));
-        if (!model.copy(path))
-            throw store::Error(
-                QStringLiteral("Não foi possível criar %1 a partir de amostra.mdb: %2")
-                    .arg(path, model.errorString()));
-        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    }
-    try {
-        store::Database db(path);
-        store::Transaction t(db);
-        store::RecordSet r(db, QStringLiteral("0"));
-        if (replace) {
-            r.moveFirst();
-            while (!r.eof()) {
-                r.remove();
-                r.moveNext();
-            }
+// arboreal.mdb's new file: the species added, the headers of the new units, the record of the
+// import.
+void buildMain(const QString& path, const std::vector<Species>& species,
+               const std::vector<Unit>& units, const store::ImportedSheet& record,
+               SheetImportSummary& summary) {
+    const QString building = store::newFilePath(path);
+    copyForBuilding(path, building);
+    store::Database db(building);
+    store::buildWithoutJournal(db);
+    store::Transaction t(db);
+    if (!species.empty()) addSpecies(db, species, summary);
+    store::TableAppender headers(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")});
+    for (const Unit& u : units)
+        if (!u.hasHeader) {
+            headers.append({u.number});
+            summary.newHeaders << u.number;
         }
-        for (const FieldTree& tree : unit.trees) addFieldTree(r, tree);
-        t.commit();
-    } catch (...) {
-        if (created) QFile::remove(path);
-        throw;
-    }
+    store::recordImportedSheet(db, record);
+    t.commit();
+}
+
+QString nowText() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 }  // namespace
+
+SheetAlreadyImported::SheetAlreadyImported(const QString& sheetPath, store::ImportedSheet earlier)
+    : store::Error(QStringLiteral("A planilha %1 já foi importada nesta população em %2 (%3 "
+                                  "árvores em %4 unidades amostrais, arquivo %5 de mesmo "
+                                  "conteúdo). Nada foi gravado.")
+                       .arg(sheetPath, store::importDateText(earlier.date))
+                       .arg(earlier.trees)
+                       .arg(earlier.units)
+                       .arg(earlier.file)),
+      earlier_(std::move(earlier)) {}
+
+std::optional<store::ImportedSheet> earlierSheetImport(const QString& populationFolder,
+                                                       const QString& sheetPath) {
+    return store::earlierImport(store::importedSheets(populationFolder),
+                                store::fileDigest(sheetPath));
+}
+
+QString numberRanges(QStringList numbers, int shown) {
+    const auto value = [](const QString& n, bool& ok) { return n.toLongLong(&ok); };
+    std::sort(numbers.begin(), numbers.end(), [&](const QString& a, const QString& b) {
+        bool okA = false, okB = false;
+        const qlonglong va = value(a, okA), vb = value(b, okB);
+        if (okA && okB && va != vb) return va < vb;
+        if (okA != okB) return okA;
+        return a < b;
+    });
+    QStringList pieces;
+    int i = 0, rest = 0;
+    while (i < numbers.size()) {
+        int j = i;
+        bool ok = false;
+        qlonglong last = value(numbers[i], ok);
+        while (ok && j + 1 < numbers.size()) {
+            bool okNext = false;
+            const qlonglong next = value(numbers[j + 1], okNext);
+            if (!okNext || next != last + 1) break;
+            last = next;
+            ++j;
+        }
+        if (pieces.size() < shown)
+            pieces << (j == i ? numbers[i] : numbers[i] + QChar(u'–') + numbers[j]);
+        else
+            ++rest;
+        i = j + 1;
+    }
+    if (rest > 0) pieces << QStringLiteral("… e mais %1 faixas").arg(rest);
+    return pieces.join(QStringLiteral(", "));
+}
 
 QString SheetImportSummary::text() const {
     QStringList lines;
@@ -377,9 +539,11 @@ QString SheetImportSummary::text() const {
           << QStringLiteral("Árvores: %1 em %2 unidades amostrais (%3).")
                  .arg(trees)
                  .arg(units.size())
-                 .arg(units.join(QStringLiteral(", ")));
+                 .arg(numberRanges(units));
     if (!newHeaders.isEmpty())
-        lines << QStringLiteral("Cabeçalhos novos: %1.").arg(newHeaders.join(QStringLiteral(", ")));
+        lines << QStringLiteral("Cabeçalhos novos: %1 (%2).")
+                     .arg(newHeaders.size())
+                     .arg(numberRanges(newHeaders));
     if (speciesAdded > 0 || !speciesKept.isEmpty())
         lines << QStringLiteral("Espécies adicionadas ao cadastro: %1.").arg(speciesAdded);
     for (const QString& k : speciesKept) lines << QStringLiteral("  - ") + k;
@@ -392,25 +556,54 @@ QString SheetImportSummary::text() const {
         if (warningCount > listed)
             lines << QStringLiteral("  … e mais %1.").arg(warningCount - listed);
     }
-    lines << QStringLiteral("Recalcule a população antes de processá-la.");
+    lines << QStringLiteral(
+                 "A planilha foi gravada inteira, com as unidades e o cadastro, de uma "
+                 "só vez.")
+          << QStringLiteral("Recalcule a população antes de processá-la.");
     return lines.join(u'\n');
 }
 
 SheetImportSummary importSheet(const QString& populationFolder, const QString& sheetPath,
                                const SheetImportOptions& options,
                                const host::ProgressFn& progress) {
+    CsvRows rows(sheetPath);
+    return importSheet(populationFolder, rows, options, progress);
+}
+
+SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
+                               const SheetImportOptions& options,
+                               const host::ProgressFn& progress) {
     SheetImportSummary summary;
     summary.population = populationFolder;
-    summary.sheet = sheetPath;
+    summary.sheet = rows.path();
     const VariablesText variables = storedVariables(populationFolder);
     const int subPlots = int(std::lround(leadingNumber(variables.nroUs)));
     const EntryLimits limits = readEntryLimits(variables);
-    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    // One listing of the folder serves every file the import looks for.
+    store::FolderNames files(populationFolder);
+    const QString mainPath = files.find(QStringLiteral("arboreal.mdb")).filePath();
+    const QString model = files.find(QStringLiteral("amostra.mdb")).filePath();
+
+    store::ImportedSheet record;
+    record.file = QFileInfo(rows.path()).fileName();
+    record.size = QFileInfo(rows.path()).size();
+    record.digest = store::fileDigest(rows.path());
+    QSet<QString> headers;
+    {
+        store::Database main(mainPath);
+        if (!options.replace && !options.again)
+            if (const auto earlier =
+                    store::earlierImport(store::importedSheets(main), record.digest))
+                throw SheetAlreadyImported(rows.path(), *earlier);
+        store::scanTable(main, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
+                         [&](qint64, const std::vector<QVariant>& v) {
+                             headers.insert(v[0].toString().trimmed());
+                         });
+    }
 
     // Every check before anything is written.
     Problems problems;
-    const Sheet sheet = readSheet(sheetPath);
-    TreeSheet trees(sheet, subPlots, limits, problems, summary);
+    TreeSheet trees(rows, subPlots, limits, problems, summary);
     std::vector<Species> species;
     if (!options.speciesSheet.isEmpty())
         species = readSpeciesSheet(options.speciesSheet, problems, summary);
@@ -418,39 +611,51 @@ SheetImportSummary importSheet(const QString& populationFolder, const QString& s
         throw store::Error(
             QStringLiteral("A planilha tem %1 erro(s); nada foi gravado.\n").arg(problems.count()) +
             problems.lines().join(u'\n'));
-    QSet<QString> headers;
-    for (const store::PopulationUnit& u : store::populationUnits(populationFolder))
-        headers.insert(u.trimmed);
     std::vector<Unit>& units = trees.units;
-    for (Unit& u : units) u.hasHeader = headers.contains(u.number);
+    QStringList targets, names;
+    for (Unit& u : units) {
+        u.hasHeader = headers.contains(u.number);
+        targets << store::unitFile(files, u.number);
+        names << QFileInfo(targets.back()).fileName();
+        record.trees += qint64(u.trees.size());
+    }
+    targets << mainPath;
+    names << QFileInfo(mainPath).fileName();
+    record.units = qint64(units.size());
+    record.date = nowText();
 
-    if (!species.empty()) addSpecies(main, species, summary);
-    const long long total = qint64(units.size());
+    store::PendingImport pending(populationFolder, record.file, record.digest, record.date, names);
+    const long long total = qint64(units.size()) + 1;
     long long done = 0;
     if (progress) progress(0);
-    for (const Unit& u : units) {
-        try {
-            writeUnit(populationFolder, u, options.replace);
-            if (!u.hasHeader) {
-                store::RecordSet r(main, QStringLiteral("Cab_Amostra"));
-                r.addNew();
-                r.setValue(QStringLiteral("Número"), u.number);
-                r.update();
-                summary.newHeaders << u.number;
-            }
-        } catch (const store::Error& e) {
-            const QString written = summary.units.isEmpty()
-                                        ? QStringLiteral("nenhuma unidade foi gravada")
-                                        : QStringLiteral("unidades já gravadas: %1")
-                                              .arg(summary.units.join(QStringLiteral(", ")));
-            throw store::Error(QStringLiteral("%1\nA unidade %2 ficou como estava; %3; as demais "
-                                              "não foram gravadas.")
-                                   .arg(e.message(), u.number, written));
+    size_t u = 0;
+    try {
+        for (; u < units.size(); ++u) {
+            buildUnit(targets[qsizetype(u)], model, units[u], trees, options.replace);
+            std::vector<SheetTree>().swap(units[u].trees);  // written: its memory goes back
+            if (progress) progress(host::progressValue(++done, total));
         }
-        summary.units << u.number;
-        summary.trees += qint64(u.trees.size());
-        if (progress) progress(host::progressValue(++done, total));
+        buildMain(mainPath, species, units, record, summary);
+        store::replaceTogether(targets);
+    } catch (const store::Error& e) {
+        if (store::hasPendingReplacement(populationFolder))
+            throw store::Error(
+                QStringLiteral("%1\nA importação da planilha será concluída na próxima abertura "
+                               "da população.")
+                    .arg(e.message()));
+        for (const QString& t : targets) QFile::remove(store::newFilePath(t));
+        pending.finished();
+        const QString where = u < units.size()
+                                  ? QStringLiteral(" (ao gravar a unidade %1)").arg(units[u].number)
+                                  : QString();
+        throw store::Error(QStringLiteral("%1\nNada da planilha foi gravado%2: a população ficou "
+                                          "como estava.")
+                               .arg(e.message(), where));
     }
+    pending.finished();
+    for (const Unit& unit : units) summary.units << unit.number;
+    summary.trees = record.trees;
+    if (progress) progress(100);
     return summary;
 }
 

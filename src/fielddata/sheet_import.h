@@ -1,19 +1,30 @@
 #pragma once
 
-// Field sheets of trees, saved by a spreadsheet as CSV, imported into an existing population:
-// the trees go after each unit's trees (or replace them), a unit without a header gets one,
-// and a register sheet may add species. Everything is checked before anything is written.
+// Field sheets of trees, saved by a spreadsheet as CSV (or read by another RowSource),
+// imported into an existing population: the trees go after each unit's trees (or replace
+// them), a unit without a header gets one, and a register sheet may add species. Everything is
+// checked before anything is written, and the import is all or nothing: the unit files it
+// touches and arboreal.mdb are built beside the old ones and replace them together
+// (store::replaceTogether), so that after a failure, a kill or a power cut the population holds
+// all of the sheet or none of it. A sheet is imported once: its content is recorded with the
+// import (store/imported_sheets.h), and a second import of the same content is refused unless
+// asked for.
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
+#include "fielddata/sheet_rows.h"
 #include "host/progress.h"
+#include "store/error.h"
+#include "store/imported_sheets.h"
 
 namespace fielddata {
 
 struct SheetImportOptions {
     QString speciesSheet;  // a register sheet to add species from; empty for none
     bool replace = false;  // the trees of the units that the sheet names are replaced
+    bool again = false;    // a sheet already imported is imported again on purpose
 };
 
 struct SheetImportSummary {
@@ -30,12 +41,37 @@ struct SheetImportSummary {
     QString text() const;  // Portuguese lines, as the batch tool prints and the window shows
 };
 
+// The sheet's content was imported into the population before: nothing was written.
+class SheetAlreadyImported : public store::Error {
+public:
+    SheetAlreadyImported(const QString& sheetPath, store::ImportedSheet earlier);
+    const store::ImportedSheet& earlier() const { return earlier_; }
+
+private:
+    store::ImportedSheet earlier_;
+};
+
+// The earlier import of a sheet with the same content as the file, if any.
+std::optional<store::ImportedSheet> earlierSheetImport(const QString& populationFolder,
+                                                       const QString& sheetPath);
+
 // Imports the sheet. Throws a store::Error with every problem found (file, line and column of
-// each, the first 50 and a count) when the sheets are not sound: nothing is then written. A
-// failure while writing (a full disk) rolls the unit being written back and throws an Error
-// that names the units already written.
+// each, the first 50 and a count) when the sheets are not sound, SheetAlreadyImported when its
+// content was imported before (unless options.replace or options.again): nothing is then
+// written. A failure while writing (a full disk) leaves the population as it was and throws an
+// Error naming the file that failed.
 SheetImportSummary importSheet(const QString& populationFolder, const QString& sheetPath,
                                const SheetImportOptions& options = {},
                                const host::ProgressFn& progress = {});
+
+// The same from rows that another reader gives; the record of the import names
+// `rows.path()`, whose content is the sheet's.
+SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
+                               const SheetImportOptions& options = {},
+                               const host::ProgressFn& progress = {});
+
+// "0001–0050, 0060": the numbers in order, runs of consecutive numbers as ranges (at most
+// `shown` pieces, then a count of the rest).
+QString numberRanges(QStringList numbers, int shown = 20);
 
 }  // namespace fielddata

@@ -153,6 +153,9 @@ void replaceTogether(const QStringList& targets) {
     bool undoable = true;
     for (const QString& t : targets) {
         fs::remove(fsPath(previousPath(t)), ec);
+        // A target that does not exist yet (a new unit's file) has nothing to put back: undoing
+        // its rename returns the new file to its new name.
+        if (!fs::exists(fs::symlink_status(fsPath(t)))) continue;
         fs::create_hard_link(fsPath(t), fsPath(previousPath(t)), ec);
         if (ec) {
             undoable = false;  // a file system without links: a failure is finished later

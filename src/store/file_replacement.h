@@ -20,9 +20,10 @@ namespace store {
 // The name of the new file built beside `path` ("calc.mdb.processando").
 QString newFilePath(const QString& path);
 
-// Puts every `newFilePath(target)` in place of its target, all in one folder. The new files must
-// be complete and on disk. A rename that fails puts back the files already replaced and throws
-// an Error naming the file; the new files then stay for the caller to remove.
+// Puts every `newFilePath(target)` in place of its target, all in one folder; a target may not
+// exist yet (it then appears with the others). The new files must be complete and on disk. A rename
+// that fails puts back the files already replaced and throws an Error naming the file; the new
+// files then stay for the caller to remove.
 void replaceTogether(const QStringList& targets);
 
 // Starts writing to disk what the file holds that is not there yet, without waiting for it:

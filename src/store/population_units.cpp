@@ -12,6 +12,11 @@ QString unitFile(const QString& populationFolder, const QString& trimmedNumber) 
     return fileIn(populationFolder, trimmedNumber + QStringLiteral(".mdb"));
 }
 
+QString unitFile(FolderNames& files, const QString& trimmedNumber) {
+    if (!sampleNumberProblem(trimmedNumber).isEmpty()) return {};
+    return files.find(trimmedNumber + QStringLiteral(".mdb")).filePath();
+}
+
 std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
                                             const QStringList& numbers) {
     FolderNames files(populationFolder);

@@ -35,6 +35,9 @@ struct PopulationUnit {
 // path that creating it must use — never a second file beside one that differs in case.
 // Empty when the number cannot name a file (see sampleNumberProblem).
 QString unitFile(const QString& populationFolder, const QString& trimmedNumber);
+// The same through a listing of the folder kept by the caller, for many units at once.
+class FolderNames;
+QString unitFile(FolderNames& files, const QString& trimmedNumber);
 
 // The numbers of every header of the population's arboreal.mdb (Número as stored, a null number
 // as the empty text), in table order, without a look at the unit files.

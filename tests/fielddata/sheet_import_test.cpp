@@ -14,6 +14,9 @@
 #include <tuple>
 
 #include "store/error.h"
+#include "store/file_replacement.h"
+#include "store/imported_sheets.h"
+#include "store/pending_import.h"
 #include "store/population_db.h"
 #include "support/population_fixture.h"
 
@@ -169,25 +172,119 @@ TEST(SheetImport, AppendsReplacesAndAddsSpecies) {
     EXPECT_EQ(trees(pop, "0007").size(), 1u) << "a unit the sheet does not name is kept";
 }
 
-TEST(SheetImport, AFailureWhileWritingSaysWhichUnitsWereWritten) {
+TEST(SheetImport, AFailureWhileWritingLeavesThePopulationAsItWas) {
     TempFolder temp;
     const QString pop = testsupport::createPopulation(temp.path());
     testsupport::addHeader(pop, "0001");
     testsupport::addHeader(pop, "0002");
-    // The second unit's file cannot be written: the import stops there.
+    // The second unit's file cannot be written: nothing of the sheet is written.
     writeFile(pop + "/0002.mdb", "não é um banco de dados");
     writeFile(temp.file("c.csv"), "UP;US;CAP\n1;1;100\n2;1;110\n3;1;120\n");
+    const auto before = fingerprint(pop);
     try {
         fielddata::importSheet(pop, temp.file("c.csv"));
         FAIL() << "imported";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("0002.mdb")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("unidades já gravadas: 0001"))
+        EXPECT_TRUE(e.message().contains("Nada da planilha foi gravado"))
             << e.message().toStdString();
     }
-    EXPECT_EQ(trees(pop, "0001").size(), 1u);
-    EXPECT_FALSE(QFileInfo::exists(pop + "/0003.mdb"));
-    EXPECT_EQ(headerNumbers(pop), (QStringList{"0001", "0002"}));
+    EXPECT_EQ(fingerprint(pop), before);
+    EXPECT_TRUE(QDir(pop).entryList({"*.processando", "*.pendente"}, QDir::Files).isEmpty());
+}
+
+TEST(SheetImport, ASheetIsImportedOnceUnlessAskedAgain) {
+    TempFolder temp;
+    const QString pop = testsupport::createPopulation(temp.path());
+    writeFile(temp.file("a.csv"), "UP;US;CAP\n1;1;100\n1;2;110\n2;1;120\n");
+    fielddata::importSheet(pop, temp.file("a.csv"));
+    // The same content under another name is the same sheet.
+    QFile::copy(temp.file("a.csv"), temp.file("copia.csv"));
+    const auto before = fingerprint(pop);
+    try {
+        fielddata::importSheet(pop, temp.file("copia.csv"));
+        FAIL() << "imported twice";
+    } catch (const fielddata::SheetAlreadyImported& e) {
+        EXPECT_EQ(e.earlier().file, "a.csv");
+        EXPECT_EQ(e.earlier().trees, 3);
+        EXPECT_EQ(e.earlier().units, 2);
+        EXPECT_TRUE(e.message().contains("já foi importada nesta população em"))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(fingerprint(pop), before);
+    ASSERT_TRUE(fielddata::earlierSheetImport(pop, temp.file("copia.csv")));
+
+    fielddata::SheetImportOptions o;
+    o.replace = true;
+    fielddata::importSheet(pop, temp.file("copia.csv"), o);
+    EXPECT_EQ(trees(pop, "0001").size(), 2u) << "replaced, not doubled";
+    o = {};
+    o.again = true;
+    fielddata::importSheet(pop, temp.file("a.csv"), o);
+    EXPECT_EQ(trees(pop, "0001").size(), 4u) << "imported again on purpose";
+    const auto sheets = store::importedSheets(pop);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[1].file, "copia.csv");
+    EXPECT_EQ(sheets[0].digest, sheets[2].digest);
+    EXPECT_EQ(sheets[0].size, QFileInfo(temp.file("a.csv")).size());
+    EXPECT_TRUE(store::importedSheetsText(sheets).contains("a.csv: 3 árvores em 2 unidades"))
+        << store::importedSheetsText(sheets).toStdString();
+}
+
+// A kill cuts the import at some point; the next opening of the population leaves all of the
+// sheet or none of it.
+TEST(SheetImport, AnInterruptedImportIsFinishedOrUndoneAtTheNextOpening) {
+    TempFolder temp;
+    const QString pop = testsupport::createPopulation(temp.path());
+    testsupport::addHeader(pop, "0001");
+    testsupport::addTrees(pop, "0001", {testsupport::codedTree("ANG", 90, 10)});
+    writeFile(temp.file("a.csv"), "UP;US;CAP\n1;1;100\n2;1;120\n3;1;130\n");
+
+    // Cut during the renames: the replacement is finished, the trees are all there.
+    store::setReplacementFaultSeam([](int renamed) {
+        if (renamed == 2) throw std::runtime_error("morto");
+    });
+    EXPECT_THROW(fielddata::importSheet(pop, temp.file("a.csv")), std::runtime_error);
+    store::setReplacementFaultSeam({});
+    store::completePendingReplacement(pop);
+    EXPECT_TRUE(store::settleInterruptedImport(pop).contains("foi concluída"));
+    EXPECT_EQ(trees(pop, "0001").size(), 2u);
+    EXPECT_EQ(trees(pop, "0003").size(), 1u);
+    EXPECT_EQ(headerNumbers(pop), (QStringList{"0001", "0002", "0003"}));
+    EXPECT_TRUE(store::settleInterruptedImport(pop).isEmpty()) << "settled once";
+
+    // Cut while the new files were being built: they go, the population is as it was.
+    const auto before = fingerprint(pop);
+    {
+        store::PendingImport cut(pop, "b.csv", "abc", "2027-01-04 10:00:00",
+                                 {"0009.mdb", "arboreal.mdb"});
+        writeFile(pop + "/0009.mdb.processando", "meio arquivo");
+        writeFile(pop + "/arboreal.mdb.processando", "meio arquivo");
+    }
+    EXPECT_TRUE(store::settleInterruptedImport(pop).contains("foi desfeita"));
+    EXPECT_EQ(fingerprint(pop), before);
+}
+
+TEST(SheetImport, ALineBeyondTheBoundIsRefusedWithItsNumber) {
+    TempFolder temp;
+    const QString pop = testsupport::createPopulation(temp.path());
+    for (const QByteArray& tail : {QByteArray(1100000, 'x'), "\"" + QByteArray(1100000, 'y')}) {
+        writeFile(temp.file("longa.csv"), "UP;US;Obs\n1;1;a\n1;2;" + tail + "\n1;3;b\n");
+        try {
+            fielddata::importSheet(pop, temp.file("longa.csv"));
+            FAIL() << "read";
+        } catch (const store::Error& e) {
+            EXPECT_TRUE(e.message().contains("a linha 3 passa de 1 MB"))
+                << e.message().toStdString();
+        }
+    }
+}
+
+TEST(SheetImport, SummaryGivesRangesOfUnitNumbers) {
+    EXPECT_EQ(fielddata::numberRanges({"0003", "0001", "0002", "0007", "0009", "0008", "A1"}),
+              "0001–0003, 0007–0009, A1");
+    EXPECT_EQ(fielddata::numberRanges({"0001", "0003", "0005", "0007"}, 2),
+              "0001, 0003, … e mais 2 faixas");
 }
 
 struct Refusal {

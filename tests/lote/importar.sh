@@ -43,6 +43,23 @@ for f in calc.mdb calc_am.mdb calc_fis.mdb calc_ha.mdb stat.mdb estrutura.mdb; d
   done
 done
 
+# The same sheet again: refused with the date and the two ways on, nothing changed; on purpose
+# (--de-novo) the trees come twice; --substituir gives the sheet's trees once more.
+before=$(cd "$b" && ls && md5sum ./*.mdb)
+"$lote" importar "$b" "$work/arvores.csv" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "a mesma planilha deveria ser recusada"
+grep -q "já foi importada nesta população em" "$work/err" || fail "recusa: $(cat "$work/err")"
+grep -q -- "--substituir" "$work/err" && grep -q -- "--de-novo" "$work/err" ||
+  fail "recusa sem os caminhos: $(cat "$work/err")"
+[ "$before" = "$(cd "$b" && ls && md5sum ./*.mdb)" ] || fail "a recusa mudou a população"
+count() { for f in "$1"/[0-9]*.mdb; do sqlite3 "$f" 'SELECT count(*) FROM "0"'; done | awk '{s += $1} END {print s + 0}'; }
+"$lote" importar "$b" "$work/arvores.csv" --de-novo >/dev/null 2>"$work/err" || fail "--de-novo: $(cat "$work/err")"
+[ "$(count "$b")" -eq $((2 * trees)) ] || fail "--de-novo deveria dobrar as árvores"
+"$lote" importar "$b" "$work/arvores.csv" --substituir >/dev/null 2>"$work/err" || fail "--substituir"
+[ "$(count "$b")" -eq "$trees" ] || fail "--substituir deveria deixar as árvores da planilha"
+"$lote" validar "$b" >"$work/out" 2>"$work/err"
+grep -q "Planilhas importadas (3):" "$work/out" || fail "validar não lista as planilhas: $(cat "$work/out")"
+
 # Bad lines: every one named with its line and column; no file of the population changes.
 before=$(cd "$b" && ls && md5sum ./*.mdb)
 printf 'UP;US;CAP;QL\r\n0001;1;100,5;1\r\n0001;9;100;1\r\n0002;1;abc;2\r\n0003;2;150;7\r\n' >"$work/ruim.csv"

@@ -10,6 +10,7 @@
 #include "store/engine_error.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
+#include "store/pending_import.h"
 
 namespace lote {
 
@@ -45,6 +46,9 @@ QString populationArgument(const QString& arg) {
     // A replacement of the result files cut off by a crash is finished before anything reads
     // them.
     store::completePendingReplacement(path);
+    // So is an import of a field sheet: all of it or none of it stays, and the user is told.
+    if (const QString notice = store::settleInterruptedImport(path); !notice.isEmpty())
+        printError(notice);
     return path;
 }
 

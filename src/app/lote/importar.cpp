@@ -1,5 +1,6 @@
-// importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir]: field sheets of trees,
-// saved by a spreadsheet as CSV, into an existing population.
+// importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir] [--de-novo]: field sheets
+// of trees, saved by a spreadsheet as CSV, into an existing population, all or nothing; a sheet
+// already imported is refused unless --substituir or --de-novo says what to do with it.
 
 #include <QDir>
 
@@ -14,6 +15,8 @@ int run(const QStringList& args) {
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--substituir") {
             options.replace = true;
+        } else if (args[i] == u"--de-novo") {
+            options.again = true;
         } else if (args[i] == u"--especies") {
             if (i + 1 >= args.size())
                 return lote::usageError(QStringLiteral("importar"),
@@ -34,20 +37,31 @@ int run(const QStringList& args) {
     return lote::guarded([&] {
         const QString population = lote::populationArgument(positional[0]);
         lote::ProgressBar bar(QStringLiteral("Importação"));
-        const fielddata::SheetImportSummary summary =
-            fielddata::importSheet(population, QDir(positional[1]).absolutePath(), options,
-                                   [&](int percent) { bar.set(percent); });
-        lote::printOut(summary.text());
+        try {
+            const fielddata::SheetImportSummary summary =
+                fielddata::importSheet(population, QDir(positional[1]).absolutePath(), options,
+                                       [&](int percent) { bar.set(percent); });
+            lote::printOut(summary.text());
+        } catch (const fielddata::SheetAlreadyImported& e) {
+            lote::printError(e.message() +
+                             QStringLiteral("\nPara trocar as árvores das unidades que ela cita "
+                                            "pelas da planilha: --substituir. Para importá-la de "
+                                            "novo de propósito, acrescentando as árvores outra "
+                                            "vez: --de-novo."));
+            return lote::failure;
+        }
         return lote::ok;
     });
 }
 
 const lote::Registration reg{
     {QStringLiteral("importar"),
-     QStringLiteral("importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir]"),
+     QStringLiteral("importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir] "
+                    "[--de-novo]"),
      QStringLiteral("acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
                     "(CSV); --substituir troca as árvores das unidades que ela cita, --especies "
-                    "acrescenta espécies ao cadastro"),
+                    "acrescenta espécies ao cadastro, --de-novo importa outra vez uma planilha já "
+                    "importada; grava tudo ou nada"),
      run}};
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "command.h"
 #include "reports/validation_listings.h"
+#include "store/imported_sheets.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ int run(const QStringList& args) {
     return lote::guarded([&] {
         const QString population = lote::populationArgument(args[0]);
         lote::printOut(reports::writeHeaderListing(population));
+        lote::printOut(store::importedSheetsText(store::importedSheets(population)));
         lote::ProgressBar bar(QStringLiteral("Dados de campo"));
         QStringList unreadable;
         const QString trees = reports::writeFieldDataListing(
@@ -33,7 +35,8 @@ const lote::Registration reg{
     {QStringLiteral("validar"), QStringLiteral("validar POP"),
      QStringLiteral("grava as listagens de erros deb_cab.txt (cabeçalhos), deb_am.txt (dados de "
                     "campo) e deb_fai.txt (o que o processamento recusaria ou deixaria de fora) "
-                    "na pasta da população e mostra seus caminhos"),
+                    "na pasta da população e mostra seus caminhos e as planilhas de campo já "
+                    "importadas"),
      run}};
 
 }  // namespace
