@@ -32,6 +32,7 @@
 #include "store/file_replacement.h"
 #include "store/pending_import.h"
 #include "ui/header_tab_panel.h"
+#include "ui/population_names.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
 #include "ui/species_tab_panel.h"
@@ -164,7 +165,8 @@ void MainWindow::buildMenus() {
     QAction* varProc = namedItem(variaveis, "Var_Proc", QStringLiteral("do &Processamento"));
 
     QMenu* relatorios = namedMenu(bar, "Relatórios", QStringLiteral("&Relatórios"));
-    QMenu* debug = namedMenu(relatorios, "rel_Debug_", QStringLiteral("&Debug"));
+    // The listings that check the field data before a run.
+    QMenu* debug = namedMenu(relatorios, "rel_Debug_", QStringLiteral("Verifi&cação"));
     namedItem(debug, "rel_debug_cab", QStringLiteral("&Cabeçalho"));
     namedItem(debug, "rel_Debug_Am", QStringLiteral("&Dados de Campo"));
     namedItem(debug, "rel_Debug_Fai", QStringLiteral("&Falhas do Processamento"));
@@ -217,7 +219,7 @@ void MainWindow::buildPanels() {
     auto* popLayout = new QVBoxLayout(frmPop);
     popLayout->addWidget(cmbPop_);
     connect(cmbPop_, &QComboBox::activated, this,
-            [this](int index) { choosePopulation(cmbPop_->itemText(index)); });
+            [this](int index) { choosePopulation(cmbPop_->itemData(index).toString()); });
 
     // One line for each panel and tab that is built elsewhere: its owner replaces the
     // placeholder with the real widget (constructed with *this).
@@ -417,7 +419,13 @@ void MainWindow::listPopulations() {
     showPanel(QStringLiteral("frm_Pop"));
     QStringList found = workspace::scanPopulations(state_.appFolder);
     found.sort(Qt::CaseInsensitive);
-    cmbPop_->addItems(found);
+    // Each population by its folder's name and the area's name; the folder in the tooltip and
+    // in the entry's data, which the choice takes.
+    for (const QString& folder : found) {
+        cmbPop_->addItem(ui::populationName(folder), folder);
+        cmbPop_->setItemData(cmbPop_->count() - 1, QDir::toNativeSeparators(folder),
+                             Qt::ToolTipRole);
+    }
     cmbPop_->setCurrentIndex(-1);  // the first entry added would become the text
 }
 
@@ -443,7 +451,7 @@ void MainWindow::choosePopulation(const QString& folder) {
                 throw store::Error(
                     QStringLiteral("Não foi possível entrar na pasta da população \"%1\".")
                         .arg(folder));
-            setWindowTitle(windowCaption + QStringLiteral(" - ") + folder);
+            setWindowTitle(windowCaption + QStringLiteral(" - ") + ui::populationName(folder));
             panel(QStringLiteral("frm_Pop"))->hide();
             pointPopulationSources(state_, folder);
         } catch (const store::Error& e) {

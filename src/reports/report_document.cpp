@@ -8,7 +8,9 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <QTextFrame>
 #include <QUrl>
 
@@ -141,6 +143,24 @@ bool writePdf(const RenderedReport& report, const QString& pdfPath, const PaintP
         throw store::Error(QStringLiteral("O arquivo %1 não pode ser gravado: %2")
                                .arg(pdfPath, file.errorString()));
     return true;
+}
+
+}  // namespace reports
+
+namespace reports {
+
+QString reportHeading(const RenderedReport& report) {
+    // The heading is in the HTML before the records.
+    const QString& lead = report.content.lead;
+    static const QRegularExpression h1(
+        QStringLiteral("<h1[^>]*>(.*?)</h1>"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = h1.match(lead);
+    if (!m.hasMatch()) return report.name;
+    QTextDocument text;
+    text.setHtml(m.captured(1));
+    const QString heading = text.toPlainText().simplified();
+    return heading.isEmpty() ? report.name : heading;
 }
 
 }  // namespace reports

@@ -81,3 +81,11 @@ bool writePdf(const RenderedReport& report, const QString& pdfPath,
               const PaintProgress& progress = {});
 
 }  // namespace reports
+
+namespace reports {
+
+// The report's own title for a window or a progress line: the text of its first <h1> (entities
+// read, tags left out), the template's file name when it has none.
+QString reportHeading(const RenderedReport& report);
+
+}  // namespace reports

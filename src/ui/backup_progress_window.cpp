@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "store/error.h"
+#include "ui/window_centring.h"
 
 namespace ui {
 
@@ -137,6 +138,13 @@ void BackupProgressWindow::failedToStart() {
     showResult(QStringLiteral("Não foi possível iniciar o compactador %1: %2")
                    .arg(process_.program(), process_.errorString()),
                false);
+}
+
+void BackupProgressWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    centreOverParent(this);
 }
 
 void BackupProgressWindow::showResult(const QString& text, bool succeeded) {

@@ -38,6 +38,7 @@ signals:
     void finished(bool succeeded);
 
 private:
+    bool centred_ = false;  // placed over the main window when first shown
     QProcess process_;
     workspace::BackupCommand command_;
     QString backupFolder_;
@@ -56,6 +57,7 @@ private:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };
 
 using workspace::appendTerminalText;

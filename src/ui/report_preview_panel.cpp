@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <list>
@@ -37,7 +39,7 @@ class ReportProgress {
 public:
     ReportProgress(QWidget* parent, const QString& reportName)
         : dialog_(QString(), QStringLiteral("Cancelar"), 0, 100, parent), name_(reportName) {
-        dialog_.setWindowTitle(QStringLiteral("Relatório %1").arg(name_));
+        dialog_.setWindowTitle(name_);
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(300);
         dialog_.setAutoClose(false);
@@ -48,14 +50,12 @@ public:
             if (page > 0) {
                 dialog_.setMaximum(pages);
                 dialog_.setValue(page - 1);
-                dialog_.setLabelText(QStringLiteral("Relatório %1: página %2 de %3")
-                                         .arg(name_)
-                                         .arg(page)
-                                         .arg(pages));
+                dialog_.setLabelText(
+                    QStringLiteral("%1: página %2 de %3").arg(name_).arg(page).arg(pages));
             } else {
                 dialog_.setMaximum(std::max(total, 1));
                 dialog_.setValue(records);
-                dialog_.setLabelText(QStringLiteral("Relatório %1: paginando, registro %2 de %3")
+                dialog_.setLabelText(QStringLiteral("%1: paginando, registro %2 de %3")
                                          .arg(name_)
                                          .arg(records)
                                          .arg(total));
@@ -154,7 +154,7 @@ public:
     PreviewDialog(const reports::RenderedReport& report, const reports::ReportPages& pages,
                   const QPageLayout& layout, QWidget* parent)
         : QDialog(parent), report_(report) {
-        setWindowTitle(QStringLiteral("Relatório %1").arg(report.name));
+        setWindowTitle(reports::reportHeading(report));
         const QRectF full = layout.fullRectPixels(600);
         const QRectF paint = layout.paintRectPixels(600);
         view_ =
@@ -179,6 +179,9 @@ public:
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(bar);
         box->addWidget(scroll_);
+        status_ = new QStatusBar(this);
+        status_->setObjectName(QStringLiteral("Barra_Estado"));
+        box->addWidget(status_);
         connect(print, &QAction::triggered, this, [this] { printReport(); });
         connect(save, &QAction::triggered, this, [this] { savePdf(); });
         connect(fit, &QAction::triggered, this, [this] { fitWidth(); });
@@ -221,8 +224,13 @@ private:
                                                           suggested, QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty()) return;
         try {
-            ReportProgress progress(this, report_.name);
-            reports::writePdf(report_, path, progress.callback());
+            ReportProgress progress(this, reports::reportHeading(report_));
+            if (!reports::writePdf(report_, path, progress.callback())) {
+                status_->showMessage(QStringLiteral("Gravação do PDF cancelada."), 8000);
+                return;
+            }
+            status_->showMessage(
+                QStringLiteral("PDF gravado: %1").arg(QDir::toNativeSeparators(path)), 15000);
         } catch (const store::Error& e) {
             QMessageBox::critical(this, kError, e.message());
         }
@@ -234,7 +242,7 @@ private:
         QPrintDialog ask(&printer, this);
         if (ask.exec() != QDialog::Accepted) return;
         try {
-            ReportProgress progress(this, report_.name);
+            ReportProgress progress(this, reports::reportHeading(report_));
             if (reports::paintReport(report_, printer, progress.callback()) < 0) printer.abort();
         } catch (const store::Error& e) {
             QMessageBox::critical(this, kError, e.message());
@@ -245,6 +253,7 @@ private:
     PagesView* view_;
     QScrollArea* scroll_;
     QLabel* pageLabel_;
+    QStatusBar* status_ = nullptr;  // what Salvar PDF did
     int pagesCount_ = 0;
     bool fitted_ = false;
 };
@@ -260,7 +269,7 @@ void PreviewSink::print(const reports::RenderedReport& report) {
     layoutDevice.setResolution(600);
     std::unique_ptr<reports::ReportPages> pages;
     {
-        ReportProgress progress(parent_, report.name);
+        ReportProgress progress(parent_, reports::reportHeading(report));
         pages =
             std::make_unique<reports::ReportPages>(report, layoutDevice, progress.layoutCallback());
     }

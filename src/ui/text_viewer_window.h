@@ -22,7 +22,11 @@ public:
     QString path() const { return path_; }
     QPlainTextEdit* text() const { return text_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool centred_ = false;
     QString path_;
     QPlainTextEdit* text_ = nullptr;
 };

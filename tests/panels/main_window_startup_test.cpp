@@ -106,7 +106,7 @@ private slots:
             "Var &Variáveis",
             "Var/Var_Proc do &Processamento",
             "Relatórios &Relatórios",
-            "Relatórios/rel_Debug_ &Debug",
+            "Relatórios/rel_Debug_ Verifi&cação",
             "Relatórios/rel_Debug_/rel_debug_cab &Cabeçalho",
             "Relatórios/rel_Debug_/rel_Debug_Am &Dados de Campo",
             "Relatórios/rel_Debug_/rel_Debug_Fai &Falhas do Processamento",

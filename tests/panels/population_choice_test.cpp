@@ -92,8 +92,10 @@ private slots:
         QVERIFY(f.prompter.messages.empty());
         QCOMPARE(w.state().population, pop1);
         QVERIFY(w.state().populationChosen());
-        QCOMPARE(w.populationList()->currentText(), pop1);
-        QCOMPARE(w.windowTitle(), "Inventário Florestal - Conglomerados - " + pop1);
+        // Named, not by its path: the path is the entry's tooltip.
+        QCOMPARE(w.populationList()->currentText(), QStringLiteral("Pop_01"));
+        QCOMPARE(w.populationList()->itemData(0, Qt::ToolTipRole).toString(), pop1);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Inventário Florestal - Conglomerados - Pop_01"));
         QCOMPARE(QFileInfo(QDir::currentPath()).canonicalFilePath(),
                  QFileInfo(pop1).canonicalFilePath());
         QVERIFY(!w.panel("frm_Pop")->isVisible());
@@ -130,7 +132,7 @@ private slots:
         paneltest::choosePopulation(w, 1);
         QVERIFY(f.prompter.messages.empty());
         QCOMPARE(w.state().population, pop2);
-        QCOMPARE(w.windowTitle(), "Inventário Florestal - Conglomerados - " + pop2);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Inventário Florestal - Conglomerados - Pop_02"));
         verifySourcesPointAt(w.state(), pop2);
         QVERIFY(w.state().trees.pointsAt(unit));
     }

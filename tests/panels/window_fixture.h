@@ -100,7 +100,7 @@ inline QStringList visiblePanels(app::MainWindow& w) {
 inline QStringList listEntries(app::MainWindow& w) {
     QStringList entries;
     for (int i = 0; i < w.populationList()->count(); ++i)
-        entries << w.populationList()->itemText(i);
+        entries << w.populationList()->itemData(i).toString();  // the folder it stands for
     return entries;
 }
 
