@@ -16,6 +16,7 @@
 #include "measures/class_totals.h"
 #include "measures/left_out_trees.h"
 #include "measures/tree_measures.h"
+#include "stats/commercial_stock_table.h"
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
 #include "stats/strata_run.h"
@@ -94,6 +95,12 @@ std::vector<Unit> checkedUnits(const QString& folder, const QStringList& numbers
         units.push_back({u.number, u.trimmed, u.file});
     }
     return units;
+}
+
+QStringList unitPaths(const std::vector<Unit>& units) {
+    QStringList paths;
+    for (const Unit& u : units) paths << u.path;
+    return paths;
 }
 
 // Formed once: the writers of every chunk of units name them.
@@ -876,6 +883,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     prepareThreadHeaps();
     ProcessingSummary summary;
     summary.constants = runConstants(sampleNumbers.size(), variables);
+    const CommercialSelection stockSelection = commercialSelection(populationFolder);
     const float area = sampledArea(variables);
     summary.areaNote = sampledAreaNote(variables);
     // The units are read and accumulated on several threads (one unit per sample number, once
@@ -1075,7 +1083,11 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.strata =
         stratifiedRun(strata, sampleNumbers, structure, design, summary.constants.area);
     writeStratifiedResults(files, summary.strata);
-    for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure})
+    summary.stock = computeCommercialStock(populationFolder, stockSelection, unitPaths(units),
+                                           summary.constants, int(summary.constants.m));
+    writeCommercialStock(files, summary.stock);
+    for (ResultFile f :
+         {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure, ResultFile::Stock})
         finishing.emplace_back([&files, f] { files.finish(f); });
     finishAccumulationFiles();
     for (Task& f : finishing) f.get();

@@ -24,6 +24,7 @@
 #include "host/progress.h"
 #include "measures/left_out_trees.h"
 #include "stats/cluster_statistics.h"
+#include "stats/commercial_stock.h"
 #include "stats/forest_structure.h"
 #include "stats/stratified_estimates.h"
 
@@ -51,6 +52,7 @@ struct ProcessingSummary {
     StatisticsRecord population;  // the record of stat.mdb "1"
     ForestStructure structure;    // the records of estrutura.mdb
     StratifiedResult strata;      // the records of estratos.mdb, or why there are none
+    CommercialStock stock;        // the records of estoque.mdb
 };
 
 // Runs the processing of the population in `populationFolder` (the text of the population

@@ -45,6 +45,7 @@ const FileLayout& layoutOf(ResultFile file) {
         {"stat.mdb", {"0", "1", "2", "3", "4"}},
         {"estrutura.mdb", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}},
         {"estratos.mdb", {"Estratos", "Estratificada", "Alocacao", "Especies_Estratificada"}},
+        {"estoque.mdb", {"Estoque"}},
     }};
     return layouts[int(file)];
 }
@@ -113,9 +114,14 @@ const char* providedSchema(ResultFile file) {
     static const char* const strata =
 #include "stats/estratos_schema.inc"
         ;
+    static const char* const stock =
+#include "stats/estoque_schema.inc"
+        ;
     switch (file) {
         case ResultFile::Structure:
             return structure;
+        case ResultFile::Stock:
+            return stock;
         case ResultFile::Strata:
             return strata;
         default:
@@ -146,8 +152,8 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
     }
     // Each file is checked and its new file created on a thread of its own: they share nothing.
     // The files that a population made before them existed receives here (estrutura.mdb,
-    // estratos.mdb) wait until the others are found sound: a population that lacks one of
-    // those is left as it was.
+    // estratos.mdb, estoque.mdb) wait until the others are found sound: a population that lacks one
+    // of those is left as it was.
     std::exception_ptr failure;
     {
         int kept = 0;

@@ -1,12 +1,12 @@
 #pragma once
 
 // The result files of a population rewritten by a processing run: calc.mdb, calc_am.mdb,
-// calc_fis.mdb, calc_ha.mdb, stat.mdb and estrutura.mdb. Each is rebuilt as a new file beside it
-// ("calc.mdb.processando") with the schema and the untouched tables of the file it replaces, and
-// only when every new file is complete and on disk do the six replace the old ones together.
-// A failure anywhere before that (a refused tree, a full disk, a locked file) removes the new
-// files and leaves every result file as the previous run left it. The replacement itself is
-// store::replaceTogether(): all old or all new, also across a crash.
+// calc_fis.mdb, calc_ha.mdb, stat.mdb, estrutura.mdb, estratos.mdb and estoque.mdb. Each is
+// rebuilt as a new file beside it ("calc.mdb.processando") with the schema and the untouched tables
+// of the file it replaces, and only when every new file is complete and on disk do they replace the
+// old ones together. A failure anywhere before that (a refused tree, a full disk, a locked file)
+// removes the new files and leaves every result file as the previous run left it. The replacement
+// itself is store::replaceTogether(): all old or all new, also across a crash.
 //
 // Building new files rather than rewriting the old ones in place spares the run the journal of
 // every old page and the removal of every old record: the new files are written without a
@@ -33,8 +33,8 @@ class Statement;
 
 namespace stats {
 
-enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure, Strata };
-inline constexpr int resultFileCount = 7;
+enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure, Strata, Stock };
+inline constexpr int resultFileCount = 8;
 
 // "calc.mdb", "calc_am.mdb", …
 QString resultFileName(ResultFile file);
@@ -44,11 +44,11 @@ QString newResultPath(const QString& path);
 
 class ResultFiles {
 public:
-    // Checks the six files of the population folder (a missing file, or one that lacks a
+    // Checks the result files of the population folder (a missing file, or one that lacks a
     // result table, throws an Error naming it before anything is touched) and creates their new
     // files, each with the schema of its file and with the records of the tables the run does
-    // not rewrite. A population made before estrutura.mdb existed first receives it, empty, from
-    // the schema the program holds.
+    // not rewrite. A population made before estrutura.mdb, estratos.mdb or estoque.mdb existed
+    // first receives it, empty, from the schema the program holds.
     //
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
     // parts, databases in memory that threads fill at the same time, each part by one thread:
@@ -97,7 +97,7 @@ public:
     // files can be finished side by side, each on one thread; nothing may write to the file
     // afterwards.
     void finish(ResultFile file);
-    // Finishes every file not yet finished and puts the six in place of the old ones.
+    // Finishes every file not yet finished and puts them all in place of the old ones.
     void commit();
 
 private:

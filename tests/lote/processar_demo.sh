@@ -16,7 +16,7 @@ echo "$out" | grep -q "m³/ha em média (intervalo de confiança de 95 %" || fai
 echo "$out" | grep -q "erro de amostragem" || fail "resumo sem erro de amostragem: $out"
 echo "$out" | grep -Eq "^Suficiência amostral \(E = 10 %, 95 %\): volume [0-9]+ UP necessárias, 36 medidas — (suficiente|insuficiente)\.$" ||
   fail "resumo sem a suficiência: $out"
-echo "$out" | tail -1 | grep -q "^Diversidade: 26 espécies, " || fail "resumo sem a diversidade: $out"
+echo "$out" | grep -q "^Diversidade: 26 espécies, " || fail "resumo sem a diversidade: $out"
 # Nothing left out in silence: the trees read, accumulated and left out, by why.
 echo "$out" | grep -qx "10.587 árvores lidas, 10.578 acumuladas; 9 fora: 4 com código Z00, 3 sem altura, 1 sem código, 1 sem qualidade." ||
   fail "resumo sem as árvores deixadas de fora: $out"

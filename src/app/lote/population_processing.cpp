@@ -66,6 +66,7 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
             .arg(d.s)
             .arg(locale.toString(d.n), num(d.h), num(d.c), num(d.j)),
     };
+    lines << stats::commercialStockLine(s.stock, locale);
     if (!s.areaNote.isEmpty()) lines.insert(2, s.areaNote);
     // An inventory never stratified (an empty register of vegetation types) is told nothing.
     if (s.strata.stratified || !s.strata.refusals.isEmpty())

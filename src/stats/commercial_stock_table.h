@@ -1,0 +1,13 @@
+#pragma once
+
+// estoque.mdb "Estoque", written by the processing run from the commercial stock: one record
+// per commercial species in the order of the codes, then the record "*" of all of them.
+
+#include "stats/commercial_stock.h"
+#include "stats/result_files.h"
+
+namespace stats {
+
+void writeCommercialStock(ResultFiles& files, const CommercialStock& stock);
+
+}  // namespace stats
