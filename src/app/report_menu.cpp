@@ -34,7 +34,8 @@ void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
     window.enableAction(QStringLiteral("Cad_Esp"), with(printSpecies));
     for (const auto& [item, name] : {std::pair{"Rel_Fito", "fitossociologia.rpt"},
                                      {"Rel_Dist", "distribuicao.rpt"},
-                                     {"Rel_Suf", "suficiencia.rpt"}})
+                                     {"Rel_Suf", "suficiencia.rpt"},
+                                     {"Rel_Estratos", "estratos.rpt"}})
         window.enableAction(QString::fromUtf8(item),
                             [&window, sinks, name = QString::fromUtf8(name)] {
                                 if (!window.requirePopulation()) return;

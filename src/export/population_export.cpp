@@ -30,6 +30,8 @@ const std::vector<SheetKind>& sheetKinds() {
         {"Unidades", "unidades", false, writeUnitSheet},
         {"Árvores", "arvores", false, writeTreeSheet},
         {"Cadastro", "cadastro", false, writeRegisterSheet},
+        // Results, after the field data: the sheets before keep their places.
+        {"Estratos", "estratos", true, writeStrataSheet},
     };
     return kinds;
 }

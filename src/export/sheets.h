@@ -17,6 +17,8 @@ void writeDapClassSheet(const ExportSource& source, SheetOutput& out);  // Class
 void writePhytosociologySheet(const ExportSource& source, SheetOutput& out);  // Fitossociologia
 void writeDistributionSheet(const ExportSource& source, SheetOutput& out);    // Distribuição
 void writeSufficiencySheet(const ExportSource& source, SheetOutput& out);     // Suficiência
+// The stratified estimates of estratos.mdb (no rows when the last run was not stratified).
+void writeStrataSheet(const ExportSource& source, SheetOutput& out);  // Estratos
 
 // Field data (Unidades also carries the results of each unit when there are results).
 void writeUnitSheet(const ExportSource& source, SheetOutput& out);      // Unidades

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "reports/number_format.h"
+#include "reports/report_sections.h"
 #include "stats/cluster_statistics.h"
 #include "store/error.h"
 
@@ -599,6 +600,13 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     if (r.rt) {
         root.set("tabela", utf8(QStringLiteral("%1/%2").arg(
                                QFileInfo(r.rt->databasePath).fileName(), r.rt->table)));
+        // {{#tabela_Nome}}: the other tables of the file.
+        std::vector<FieldTag> tags;
+        for (const QString& name : used) {
+            const Name n = splitName(name);
+            tags.push_back({utf8(name), n.base, n.decimals});
+        }
+        addTableSections(root, r.rt->databasePath, used, tags);
         // The totals: one pass over the records before any is printed.
         std::vector<double> totals(r.values.size(), 0.0);
         double classTotals[3][12]{}, qualityTotals[3][4]{};

@@ -65,6 +65,13 @@ echo "$out" | grep -q "^  Volume estratificado: " || fail "resumo sem volume est
   fail "Estratos: $(sqlite3 "$pop/estratos.mdb" 'SELECT * FROM Estratos')"
 [ "$(sqlite3 "$pop/estratos.mdb" 'SELECT count(*) FROM Especies_Estratificada')" = 26 ] || fail "espécies"
 check_survey 0
+# The report of one page and the sheet "Estratos" print what estratos.mdb holds.
+"$lote" relatorio "$pop" estratos.rpt --saida "$work/estratos.pdf" >/dev/null 2>"$work/err" ||
+  fail "relatorio estratos.rpt: $(cat "$work/err")"
+[ -s "$work/estratos.pdf" ] || fail "estratos.rpt sem PDF"
+"$lote" exportar "$pop" --saida "$work/csv" --formato csv >/dev/null 2>"$work/err" || fail "exportar: $(cat "$work/err")"
+grep -q "^Terra firme;Volume;9000;24;" "$work/csv/estratos.csv" || fail "planilha Estratos: $(cat "$work/csv/estratos.csv")"
+grep -q "^Estratificada;Árvores;12499,5;36;" "$work/csv/estratos.csv" || fail "planilha Estratos sem a estratificada"
 
 # Three strata, with the finite-population correction.
 sqlite3 "$pop/arboreal.mdb" "UPDATE Cab_Amostra SET Fisionomia = CASE WHEN \"Número\" < '0110' THEN 'Densa' WHEN \"Número\" < '0131' THEN 'Aberta' ELSE 'Campinarana' END"

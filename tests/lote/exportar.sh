@@ -15,7 +15,7 @@ out=$("$lote" exportar "$pop" --saida "$work/inventario.xlsx" 2>"$work/err") ||
   fail "exportar xlsx saiu com $? ($(cat "$work/err"))"
 echo "$out" | grep -q "Gravado: $work/inventario.xlsx" || fail "mensagem: $out"
 unzip -p "$work/inventario.xlsx" xl/workbook.xml >"$work/workbook.xml" || fail "não é um zip"
-for s in Resumo Espécies "Classes de DAP" Fitossociologia Distribuição Suficiência Unidades Árvores Cadastro; do
+for s in Resumo Espécies "Classes de DAP" Fitossociologia Distribuição Suficiência Unidades Árvores Cadastro Estratos; do
   grep -q "<sheet name=\"$s\"" "$work/workbook.xml" || fail "falta a planilha $s"
 done
 # The volume mean per hectare is a number cell (no t= attribute) equal to the stored mean.
@@ -25,7 +25,7 @@ unzip -p "$work/inventario.xlsx" xl/worksheets/sheet1.xml | grep -q "<c r=\"C7\"
 
 out=$("$lote" exportar "$pop" --saida "$work/csv" --formato csv 2>"$work/err") ||
   fail "exportar csv saiu com $? ($(cat "$work/err"))"
-for f in resumo especies classes_dap fitossociologia distribuicao suficiencia unidades arvores cadastro; do
+for f in resumo especies classes_dap fitossociologia distribuicao suficiencia unidades arvores cadastro estratos; do
   [ -f "$work/csv/$f.csv" ] || fail "falta $f.csv"
   [ "$(head -c 3 "$work/csv/$f.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$f.csv sem BOM"
 done

@@ -113,7 +113,7 @@ private slots:
         QVERIFY(answered);
         QCOMPARE(QDir(folder).entryList({"*.csv"}, QDir::Files, QDir::Name),
                  (QStringList{"arvores.csv", "cadastro.csv", "classes_dap.csv", "distribuicao.csv",
-                              "especies.csv", "fitossociologia.csv", "resumo.csv",
+                              "especies.csv", "estratos.csv", "fitossociologia.csv", "resumo.csv",
                               "suficiencia.csv", "unidades.csv"}));
         QVERIFY2(f.prompter.lastMessage().startsWith(QStringLiteral("Gravados: ")),
                  qPrintable(f.prompter.lastMessage()));

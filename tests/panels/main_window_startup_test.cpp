@@ -121,6 +121,7 @@ private slots:
             "Relatórios/Rel_Estrutura/Rel_Fito &Fitossociologia",
             "Relatórios/Rel_Estrutura/Rel_Dist &Distribuição Diamétrica",
             "Relatórios/Rel_Estrutura/Rel_Suf &Suficiência Amostral",
+            "Relatórios/Rel_Estratos Estimativas Es&tratificadas",
             "Fim &Fim",
         };
         QCOMPARE(lines, expected);
