@@ -87,6 +87,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
     SpeciesNames names(main);
     const std::vector<Unit> units = unitsOf(populationFolder);
+    const HeightEstimator heights = populationHeightEstimator(populationFolder);
 
     RecalculationResult result;
     for (const Unit& u : units) result.sampleNumbers << u.number;
@@ -106,6 +107,8 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
         UnitPass pass;
         pass.test = TreeTest::CapAndHeight;
         pass.extraFields = {QStringLiteral("Nome_Vulgar")};
+        pass.heights = &heights;
+        pass.estimated = &result.estimated;
         pass.extra = [&](const QString& code, std::vector<QVariant>& values) {
             const std::optional<QString>& name = names.find(code);
             if (name) {

@@ -10,6 +10,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "host/progress.h"
+#include "measures/height_estimation.h"
 
 namespace measures {
 
@@ -24,6 +25,7 @@ struct RecalculationResult {
     QString lastUnitPath;       // database of the last unit (the tree source ends there); or empty
     qint64 trees = 0;           // tree records rewritten
     qint64 unregistered = 0;    // trees whose code the register does not hold (lines of cod.txt)
+    EstimateCounts estimated;   // heights estimated by the population's height fits
 };
 
 // The title lines of "cod.txt".
@@ -38,7 +40,8 @@ QStringList codeListingTitle();
 // whose database is missing, stops the run with a message naming it and nothing is touched.
 // Then "cod.txt" is created anew and every unit is rewritten in one transaction of its own: a
 // failure stops the run, the units before keep their new values, that unit stays as it was.
-// A unit without trees is no error. Any number of units and of trees.
+// A unit without trees is no error. Any number of units and of trees. The chosen fits of
+// hipsometria.mdb, read before anything is written, give the heights that were not measured.
 RecalculationResult recalculatePopulation(const QString& populationFolder,
                                           const fielddata::VariablesText& variables, double pi,
                                           const RecalculationProgress& progress = {});

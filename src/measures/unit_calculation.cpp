@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <QFileInfo>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -20,7 +21,8 @@ namespace measures {
 namespace {
 
 const QStringList readFields = {QStringLiteral("CAP"), QStringLiteral("H_Com"),
-                                QStringLiteral("Código"), QStringLiteral("Nº")};
+                                QStringLiteral("Código"), QStringLiteral("Nº"),
+                                QStringLiteral("QL")};
 const QStringList measureFields = {QStringLiteral("Volume"), QStringLiteral("Area_Basal"),
                                    QStringLiteral("C_CAP")};
 
@@ -78,7 +80,7 @@ QVariant variantOf(const Cell& c) {
 
 struct TreeRow {
     qint64 rowid;
-    Cell cap, height, code, number;
+    Cell cap, height, code, number, quality;
 };
 
 // A single-precision field as read; none when it is empty. A value that is no number stops the
@@ -98,6 +100,15 @@ std::optional<float> singleField(const Cell& c, const QString& field, const QStr
                 .arg(rowid)
                 .arg(unit, v.toString()));
     return static_cast<float>(d);
+}
+
+// A quality class was typed: a number other than 0.
+bool qualityGiven(const Cell& c) {
+    if (c.type == SQLITE_INTEGER || c.type == SQLITE_FLOAT) return c.number != 0;
+    if (c.type != SQLITE_TEXT) return false;
+    bool ok = false;
+    const double q = c.text.trimmed().toDouble(&ok);
+    return ok && q != 0;
 }
 
 // Blanks only, as the code's trimming in the entry screen takes them.
@@ -179,6 +190,7 @@ struct PassSchema {
     QString table;  // as the schema spells it
     std::string select, update;
     std::vector<store::Column> written;
+    bool estimateField = false;  // the table has H_Est, written after the extra fields
 };
 
 PassSchema passSchema(const store::TableInfo& info, const QStringList& extraFields) {
@@ -190,7 +202,11 @@ PassSchema passSchema(const store::TableInfo& info, const QStringList& extraFiel
     for (const QString& f : readFields) s.select += ", " + store::quoted(columnOf(f).name);
     s.select += " FROM " + store::quoted(info.name) + " ORDER BY rowid";
     std::string sets;
-    for (const QString& f : measureFields + extraFields) {
+    s.estimateField = info.findColumn(estimatedHeightField) >= 0;
+    const QStringList written =
+        measureFields + extraFields +
+        (s.estimateField ? QStringList{estimatedHeightField} : QStringList{});
+    for (const QString& f : written) {
         s.written.push_back(columnOf(f));
         sets += (sets.empty() ? "" : ", ") + store::quoted(s.written.back().name) + " = ?";
     }
@@ -209,7 +225,7 @@ qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
         int step;
         while ((step = sqlite3_step(st)) == SQLITE_ROW)
             rows.push_back({sqlite3_column_int64(st, 0), cellOf(st, 1), cellOf(st, 2),
-                            cellOf(st, 3), cellOf(st, 4)});
+                            cellOf(st, 3), cellOf(st, 4), cellOf(st, 5)});
         if (step != SQLITE_DONE) throw store::engineError(path, db);
     }
 
@@ -229,12 +245,22 @@ qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
         const std::optional<float> height = singleField(row.height, readFields[1], path, row.rowid);
         if (pass.extra) pass.extra(code, extraValues);
 
+        // A tree without a typed height, with a code, a circumference and a quality, is
+        // computed at its estimated height.
+        std::optional<HeightEstimate> estimate;
+        if (pass.heights && cap && *cap > 0 && !(height && *height != 0) && !blankCode(code) &&
+            qualityGiven(row.quality))
+            estimate = pass.heights->estimate(code, diameter(*cap, settings.pi));
+        const std::optional<float> used =
+            estimate ? std::optional<float>(estimate->height) : height;
+        if (estimate && pass.estimated) countEstimate(*pass.estimated, *estimate);
+
         TreeMeasures m;
         const bool considered =
-            cap && height && (pass.test == TreeTest::CapAndHeight || !blankCode(code));
+            cap && used && (pass.test == TreeTest::CapAndHeight || !blankCode(code));
         if (considered)
-            m = measureTree(*cap, *height, settings.coefficients, settings.classes, settings.pi);
-        if (m.failed) throw failedTree(row, *cap, *height, path);
+            m = measureTree(*cap, *used, settings.coefficients, settings.classes, settings.pi);
+        if (m.failed) throw failedTree(row, *cap, *used, path);
         if (m.computed) {
             ++computed;
             const int percent = host::progressValue(computed, total);
@@ -249,7 +275,15 @@ qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
             bindStored(
                 st, 4 + i,
                 store::toStored(extraValues[size_t(i)], written[3 + size_t(i)], schema.table));
-        sqlite3_bind_int64(st, 4 + extraCount, row.rowid);
+        const int estimateCount = schema.estimateField ? 1 : 0;
+        if (schema.estimateField) {
+            if (estimate)
+                bindNumber(st, 4 + extraCount, double(estimate->height), written.back(),
+                           schema.table);
+            else
+                sqlite3_bind_null(st, 4 + extraCount);
+        }
+        sqlite3_bind_int64(st, 4 + extraCount + estimateCount, row.rowid);
         if (sqlite3_step(st) != SQLITE_DONE) throw store::engineError(path, db);
     }
     sqlite3_reset(st);
@@ -300,6 +334,10 @@ std::string treeTableSql(sqlite3* db, const QString& path) {
     return {};
 }
 
+bool estimating(const UnitPass& pass) {
+    return pass.heights && !pass.heights->empty();
+}
+
 }  // namespace
 
 MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi) {
@@ -309,6 +347,8 @@ MeasureSettings measureSettings(const fielddata::VariablesText& variables, doubl
 qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
                         const UnitPass& pass, const host::ProgressFn& trees) {
     store::Transaction transaction(unit);
+    if (estimating(pass) && unit.table(treeTable).findColumn(estimatedHeightField) < 0)
+        unit.addColumn(treeTable, estimatedHeightField, QStringLiteral("SINGLE"));
     const PassSchema schema = passSchema(unit.table(treeTable), pass.extraFields);
     const qint64 total =
         rewriteTrees(unit.sqlite().getHandle(), unit.path(), schema, settings, pass, trees);
@@ -339,11 +379,14 @@ qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
     // The statements of the units before serve while the tree table is declared as theirs.
     const std::string declared = treeTableSql(raw, path);
     if (!schema_ || declared.empty() || schema_->tableSql != declared ||
-        schema_->extraFields != pass.extraFields) {
+        schema_->extraFields != pass.extraFields || (estimating(pass) && !schema_->estimateField)) {
         store::Database full(path);  // a missing table or field is told by its messages
+        // A unit made before estimated heights existed receives their field.
+        if (estimating(pass) && full.table(treeTable).findColumn(estimatedHeightField) < 0)
+            full.addColumn(treeTable, estimatedHeightField, QStringLiteral("SINGLE"));
         schema_ =
             std::make_unique<Schema>(Schema{passSchema(full.table(treeTable), pass.extraFields)});
-        schema_->tableSql = declared;
+        schema_->tableSql = treeTableSql(raw, path);
     }
     PlainTransaction transaction(raw, path);
     const qint64 total = rewriteTrees(raw, path, *schema_, settings_, pass, trees);
@@ -353,7 +396,11 @@ qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
 
 void calculateUnit(store::Database& unit, const MeasureSettings& settings,
                    const host::ProgressFn& progress) {
-    rewriteUnitTrees(unit, settings, UnitPass{}, progress);
+    const HeightEstimator heights =
+        populationHeightEstimator(QFileInfo(unit.path()).absolutePath());
+    UnitPass pass;
+    pass.heights = &heights;
+    rewriteUnitTrees(unit, settings, pass, progress);
 }
 
 void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,

@@ -12,6 +12,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "host/progress.h"
+#include "measures/height_estimation.h"
 
 namespace store {
 class Database;
@@ -48,10 +49,18 @@ enum class TreeTest {
 // (a failure leaves the unit as it was). For every tree it reads CAP, H_Com and Código and
 // writes Volume, Area_Basal and C_CAP, followed by `extraFields` with the values that `extra`
 // gives for the tree's code (as stored; a null code is one blank).
+//
+// With `heights` holding fits, a tree with a code, a circumference and a quality but no
+// height is computed at its estimated height, kept in H_Est (the field is added to a table
+// made before it); a measured tree's H_Est is emptied. A table with H_Est and no fits to
+// estimate with gets it emptied everywhere: the measures are again those of the typed heights.
+// H_Com is only read. `estimated` (when given) counts the estimates by group and model.
 struct UnitPass {
     TreeTest test = TreeTest::CodeCapAndHeight;
     QStringList extraFields;
     std::function<void(const QString& code, std::vector<QVariant>& extraValues)> extra;
+    const HeightEstimator* heights = nullptr;
+    EstimateCounts* estimated = nullptr;
 };
 
 // Returns the number of tree records. `trees` receives the progress through the unit: the whole
@@ -84,6 +93,7 @@ private:
 // rewritten, in one transaction. The edits of bound boxes not yet stored are written first;
 // afterwards the source re-reads the table, keeps its current record and tells its listeners.
 // A unit without trees has nothing to compute.
+// The population's height fits (hipsometria.mdb beside the unit) give the missing heights.
 void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,
                    const host::ProgressFn& progress);
 void calculateUnit(store::Database& unit, const MeasureSettings& settings,

@@ -1,11 +1,10 @@
 #include "models/height_models.h"
 
-#include <unsupported/Eigen/NonLinearOptimization>
-
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unsupported/Eigen/NonLinearOptimization>
 
 namespace models {
 
@@ -176,8 +175,8 @@ HeightFit fitChapman(const std::vector<HeightSample>& trees) {
     fit.coefficients.model = HeightModel::Chapman;
     fit.n = int(trees.size());
     if (fit.n <= 3) {
-        fit.problem = QStringLiteral("%1 árvores para 3 coeficientes: são necessárias mais")
-                          .arg(fit.n);
+        fit.problem =
+            QStringLiteral("%1 árvores para 3 coeficientes: são necessárias mais").arg(fit.n);
         return fit;
     }
     double hMax = 0;
@@ -203,8 +202,7 @@ HeightFit fitChapman(const std::vector<HeightSample>& trees) {
             lm.parameters.xtol = 1e-14;
             lm.parameters.maxfev = 4000;
             const int status = lm.minimize(x);
-            if (!converged(status) || !x.allFinite() || !(x(0) > 0) || !(x(1) > 0) ||
-                !(x(2) > 0))
+            if (!converged(status) || !x.allFinite() || !(x(0) > 0) || !(x(1) > 0) || !(x(2) > 0))
                 continue;
             Eigen::VectorXd f(trees.size());
             Eigen::MatrixXd J(trees.size(), 3);
@@ -249,8 +247,7 @@ QString heightModelFormula(HeightModel model) {
 
 std::optional<HeightModel> heightModelNamed(const QString& name) {
     for (const ModelText& t : modelTexts)
-        if (name.trimmed().compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
-            return t.model;
+        if (name.trimmed().compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return t.model;
     return std::nullopt;
 }
 
@@ -309,9 +306,8 @@ HeightFit fitHeightModel(HeightModel model, const std::vector<HeightSample>& tre
 int bestHeightFit(const std::vector<HeightFit>& fits) {
     int best = -1;
     for (int i = 0; i < int(fits.size()); ++i)
-        if (fits[size_t(i)].ok &&
-            (best < 0 ||
-             fits[size_t(i)].quality.syxPercent < fits[size_t(best)].quality.syxPercent))
+        if (fits[size_t(i)].ok && (best < 0 || fits[size_t(i)].quality.syxPercent <
+                                                   fits[size_t(best)].quality.syxPercent))
             best = i;
     return best;
 }

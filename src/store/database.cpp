@@ -249,6 +249,15 @@ bool Database::hasTable(const QString& name) {
     return tables_.count(name.toCaseFolded()) > 0;
 }
 
+void Database::addColumn(const QString& table, const QString& column, const QString& declaredType) {
+    TableInfo& info = const_cast<TableInfo&>(this->table(table));
+    engineStep(path_, [&] {
+        db_->exec("ALTER TABLE " + quoted(info.name) + " ADD COLUMN " + quoted(column) + " " +
+                  declaredType.toStdString());
+    });
+    info.columns.push_back({column, typeOf(declaredType)});
+}
+
 QStringList Database::tableNames() {
     QStringList names;
     for (const auto& [key, info] : tables_) names << info.name;

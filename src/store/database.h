@@ -69,6 +69,10 @@ public:
     const TableInfo& table(const QString& name);
     bool hasTable(const QString& name);
     QStringList tableNames();
+    // Adds a column to a table of the file (declared type such as "SINGLE"), empty in every
+    // record, and to what table() tells of it; a field given later by the program to a file
+    // made before it existed.
+    void addColumn(const QString& table, const QString& column, const QString& declaredType);
 
     SQLite::Database& sqlite() { return *db_; }
     // A prepared statement of the handle's cache, reset, owned by the caller until the lease

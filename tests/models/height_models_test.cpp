@@ -68,10 +68,10 @@ TEST(HeightModels, TheBestFitIsTheLowestSyxPercentAmongThoseThatFitted) {
 
 TEST(HeightModels, FitsThatCannotBeMadeAreToldWithTheirReason) {
     const std::vector<models::HeightSample> few = {{20, 15}, {30, 18}, {40, 20}};
-    const std::vector<models::HeightSample> zero = {{20, 15}, {30, 0}, {40, 20}, {50, 21},
-                                                    {60, 22}};
-    const std::vector<models::HeightSample> oneDiameter = {{30, 15}, {30, 18}, {30, 20},
-                                                           {30, 21}, {30, 17}};
+    const std::vector<models::HeightSample> zero = {
+        {20, 15}, {30, 0}, {40, 20}, {50, 21}, {60, 22}};
+    const std::vector<models::HeightSample> oneDiameter = {
+        {30, 15}, {30, 18}, {30, 20}, {30, 21}, {30, 17}};
     for (HeightModel m : models::heightModels) {
         SCOPED_TRACE(models::heightModelName(m).toStdString());
         const auto tooFew = models::fitHeightModel(m, few);

@@ -34,6 +34,9 @@ int run(const QStringList& args) {
                            .arg(result.sampleNumbers.size())
                            .arg(result.trees)
                            .arg(result.unregistered));
+        if (!result.estimated.empty())
+            lote::printOut(QStringLiteral("Relação hipsométrica: %1.")
+                               .arg(measures::estimateSummary(result.estimated)));
         return lote::ok;
     });
 }

@@ -1,0 +1,148 @@
+#include "store/height_fits_file.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "store/database.h"
+#include "store/engine_error.h"
+#include "store/error.h"
+#include "store/link_guard.h"
+#include "store/population_db.h"
+
+namespace store {
+
+namespace {
+
+const char* const fitsSchema =
+#include "store/hipsometria_schema.inc"
+    ;
+
+QString fitsPath(const QString& populationFolder) {
+    return fileIn(populationFolder, heightFitsFileName);
+}
+
+// The empty file from its schema, built under another name and put in place whole, as a new
+// population receives it from Ori/.
+void provideFitsFile(const QString& path) {
+    refuseSymbolicLink(path);
+    if (QFileInfo::exists(path)) return;
+    const QString building = path + QStringLiteral(".modelo");
+    refuseSymbolicLink(building);
+    QFile::remove(building);
+    engineStep(path, [&] {
+        {
+            SQLite::Database db(building.toStdString(),
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec("PRAGMA journal_mode=DELETE");
+            db.exec("BEGIN");
+            db.exec(fitsSchema);
+            db.exec("COMMIT");
+        }
+        if (!QFile::rename(building, path)) {
+            QFile::remove(building);
+            throw Error(QStringLiteral("O arquivo %1 não pôde ser criado.").arg(path));
+        }
+    });
+}
+
+}  // namespace
+
+HeightFits readHeightFits(const QString& populationFolder) {
+    HeightFits out;
+    const QString path = fitsPath(populationFolder);
+    if (!QFileInfo::exists(path)) return out;
+    Database db(path);
+    db.table(QStringLiteral("Ajustes"));  // a file without the table is told by its message
+    engineStep(path, [&] {
+        SQLite::Statement st(db.sqlite(),
+                             "SELECT \"Grupo\", \"Modelo\", \"b0\", \"b1\", \"b2\", \"n\", "
+                             "\"R2_aj\", \"Syx\", \"Syx_pct\", \"Escolhido\", \"Fator_Meyer\", "
+                             "\"Problema\" FROM \"Ajustes\" ORDER BY rowid");
+        while (st.executeStep()) {
+            HeightFitRecord r;
+            r.group = QString::fromStdString(st.getColumn(0).getString());
+            r.model = QString::fromStdString(st.getColumn(1).getString());
+            r.b0 = st.getColumn(2).getDouble();
+            r.b1 = st.getColumn(3).getDouble();
+            r.b2 = st.getColumn(4).getDouble();
+            r.n = st.getColumn(5).getInt64();
+            r.r2Adjusted = st.getColumn(6).getDouble();
+            r.syx = st.getColumn(7).getDouble();
+            r.syxPercent = st.getColumn(8).getDouble();
+            r.chosen = st.getColumn(9).getInt() != 0;
+            r.meyer = st.getColumn(10).isNull() ? 1.0 : st.getColumn(10).getDouble();
+            r.problem = QString::fromStdString(st.getColumn(11).getString());
+            out.fits.push_back(r);
+        }
+        if (db.hasTable(QStringLiteral("Opcoes"))) {
+            SQLite::Statement o(db.sqlite(), "SELECT \"Nome\", \"Valor\" FROM \"Opcoes\"");
+            while (o.executeStep())
+                out.options[QString::fromStdString(o.getColumn(0).getString())] =
+                    QString::fromStdString(o.getColumn(1).getString());
+        }
+    });
+    return out;
+}
+
+void writeHeightFits(const QString& populationFolder, const HeightFits& fits) {
+    const QString path = fitsPath(populationFolder);
+    provideFitsFile(path);
+    Database db(path);
+    db.table(QStringLiteral("Ajustes"));  // a file without the table is told by its message
+    Transaction tx(db);
+    engineStep(path, [&] {
+        db.sqlite().exec("DELETE FROM \"Ajustes\"");
+        db.sqlite().exec("DELETE FROM \"Opcoes\"");
+        SQLite::Statement add(db.sqlite(),
+                              "INSERT INTO \"Ajustes\" (\"Grupo\", \"Modelo\", \"b0\", \"b1\", "
+                              "\"b2\", \"n\", \"R2_aj\", \"Syx\", \"Syx_pct\", \"Escolhido\", "
+                              "\"Fator_Meyer\", \"Problema\") "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (const HeightFitRecord& r : fits.fits) {
+            add.reset();
+            add.bind(1, r.group.toStdString());
+            add.bind(2, r.model.toStdString());
+            add.bind(3, r.b0);
+            add.bind(4, r.b1);
+            add.bind(5, r.b2);
+            add.bind(6, static_cast<int64_t>(r.n));
+            add.bind(7, r.r2Adjusted);
+            add.bind(8, r.syx);
+            add.bind(9, r.syxPercent);
+            add.bind(10, r.chosen ? 1 : 0);
+            add.bind(11, r.meyer);
+            if (r.problem.isEmpty())
+                add.bind(12);
+            else
+                add.bind(12, r.problem.toStdString());
+            add.exec();
+        }
+        SQLite::Statement option(db.sqlite(),
+                                 "INSERT INTO \"Opcoes\" (\"Nome\", \"Valor\") VALUES (?, ?)");
+        for (auto it = fits.options.cbegin(); it != fits.options.cend(); ++it) {
+            option.reset();
+            option.bind(1, it.key().toStdString());
+            option.bind(2, it.value().toStdString());
+            option.exec();
+        }
+    });
+    tx.commit();
+}
+
+void removeHeightFits(const QString& populationFolder) {
+    const QString path = fitsPath(populationFolder);
+    if (!QFileInfo::exists(path)) return;
+    refuseSymbolicLink(path);
+    Database db(path);
+    Transaction tx(db);
+    engineStep(path, [&] {
+        db.sqlite().exec("DELETE FROM \"Ajustes\"");
+        if (db.hasTable(QStringLiteral("Opcoes"))) db.sqlite().exec("DELETE FROM \"Opcoes\"");
+    });
+    tx.commit();
+}
+
+}  // namespace store

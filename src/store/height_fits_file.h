@@ -1,0 +1,44 @@
+#pragma once
+
+// hipsometria.mdb, the population's height–diameter fits: table "Ajustes" (one record per group
+// and model, the chosen fit of each group marked) and table "Opcoes" with the options the fits
+// were made with. A population made before the file existed receives it, empty, from the
+// schema taken into the program, the first time fits are stored; until then it has no fits.
+
+#include <QMap>
+#include <QString>
+#include <vector>
+
+namespace store {
+
+inline const QString heightFitsFileName = QStringLiteral("hipsometria.mdb");
+
+// One record of "Ajustes". A fit that could not be made keeps its reason in `problem` and
+// is never chosen.
+struct HeightFitRecord {
+    QString group;  // species code, or "*" for the population
+    QString model;  // "curtis", "stoffels", "henricksen", "parabolico", "prodan", "chapman"
+    double b0 = 0, b1 = 0, b2 = 0;
+    qint64 n = 0;
+    double r2Adjusted = 0, syx = 0, syxPercent = 0;
+    bool chosen = false;
+    double meyer = 1;  // Meyer's factor of the log models, 1 for the others
+    QString problem;   // empty when the fit was made
+};
+
+struct HeightFits {
+    std::vector<HeightFitRecord> fits;  // in the stored order
+    QMap<QString, QString> options;     // "Opcoes": name → value
+};
+
+// The stored fits; none (and no options) when the population has no hipsometria.mdb.
+HeightFits readHeightFits(const QString& populationFolder);
+
+// Replaces every fit and option by these, in one transaction, making the file when the
+// population lacks it.
+void writeHeightFits(const QString& populationFolder, const HeightFits& fits);
+
+// Removes every fit and option (the file stays, empty); nothing when there is no file.
+void removeHeightFits(const QString& populationFolder);
+
+}  // namespace store
