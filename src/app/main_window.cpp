@@ -41,6 +41,7 @@
 #include "ui/variables_panel.h"
 #include "ui/volume_graph_panel.h"
 #include "ui/wait_cursor.h"
+#include "workspace/new_population.h"
 #include "workspace/population_folders.h"
 
 namespace app {
@@ -140,6 +141,8 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
         cmbPop_->setCurrentIndex(-1);
         showPanel(QStringLiteral("frm_Pop"));
     }
+    // What a creation or migration killed before its end left beside the populations goes.
+    guarded([this] { workspace::removeAbandonedNewPopulations(state_.appFolder); });
     guarded([this] { listPopulations(); });
 }
 

@@ -51,6 +51,7 @@ BackupProgressWindow::BackupProgressWindow(QWidget* parent) : QWidget(parent, Qt
     resize(output_->fontMetrics().horizontalAdvance(QString(84, u'0')) + 40, 420);
 
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    workspace::endWithThisProgram(process_);
     connect(&process_, &QProcess::readyRead, this, [this] { readOutput(); });
     connect(&process_, &QProcess::finished, this,
             [this](int code, QProcess::ExitStatus status) { ended(code, status); });

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <csignal>
 
 #include "store/engine_error.h"
 #include "store/link_guard.h"
@@ -191,8 +194,21 @@ void appendTerminalText(QString& shown, const QString& received) {
     }
 }
 
+void endWithThisProgram(QProcess& process) {
+#ifdef __linux__
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the program ended before the call above
+    });
+#else
+    (void)process;
+#endif
+}
+
 ArchiverOutcome runArchiver(const BackupCommand& cmd) {
     QProcess arj;
+    endWithThisProgram(arj);
     arj.setProgram(cmd.program);
     arj.setArguments(cmd.arguments);
     arj.setWorkingDirectory(cmd.workingFolder);

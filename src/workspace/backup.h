@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <functional>
 
+class QProcess;
+
 namespace workspace {
 
 // The program "arj/arj" of the application folder.
@@ -56,6 +58,12 @@ using ArchiverRun = std::function<ArchiverOutcome(const BackupCommand&)>;
 
 // Starts the archiver with its argument list (no shell), waits for it and reads its output.
 ArchiverOutcome runArchiver(const BackupCommand& command);
+
+// Makes the archiver that `process` starts end with the program that started it
+// (PR_SET_PDEATHSIG): a program killed in the middle of a backup does not leave it writing a
+// half archive that the next backup would meet. Call it before start() on the thread that
+// starts the process and lives until it ends.
+void endWithThisProgram(QProcess& process);
 
 // Archiver output as a terminal shows it, appended to `shown`: a backspace takes back the
 // character before it on the same line (arj redraws its percentage so); carriage returns are

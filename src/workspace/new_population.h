@@ -3,6 +3,9 @@
 // A new population folder that appears complete or not at all: it is built under a temporary
 // name beside the population folders (a name the scan never lists) and renamed to the first
 // free "Pop_NN" only when everything is in it. Creation and migration both build through it.
+// While it is built, the lock file ".criando" inside it (flock, with the process id) tells
+// that a running program holds it; one left unlocked by a kill is removed by the next creation,
+// migration or start of the window.
 
 #include <QString>
 
@@ -29,8 +32,15 @@ public:
 private:
     QString parent_;
     QString path_;
+    int lock_ = -1;  // the folder's lock file, held while it is built
     bool finished_ = false;
 };
+
+// Removes the hidden folders of creations and migrations that were killed before they ended
+// (".Pop_nova-…" under `parent`): those whose lock no running program holds. A folder without
+// its lock file is removed only when older than a minute (its maker may be about to lock it).
+// Returns how many were removed; a folder that cannot be removed is left for the next time.
+int removeAbandonedNewPopulations(const QString& parent);
 
 // The first Pop_NN under `parent` that does not exist; 0 when all 99 do.
 int firstFreePopulationNumber(const QString& parent);
