@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,8 +15,10 @@
 #include "reports/processing_reports.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
+#include "stats/required_error.h"
 #include "stats/strata_run.h"
 #include "store/error.h"
+#include "ui/population_names.h"
 #include "ui/twips_layout_panel.h"
 #include "ui/wait_cursor.h"
 
@@ -79,7 +82,18 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     cmdStat_->setEnabled(false);
     cmdStat_->hide();
     // What the last run read and left out, beside the report boxes.
-    summary_ = labelAt(this, QString(), {7815, 2460, 1560, 1860});
+    QLabel* errorLabel =
+        labelAt(this, QStringLiteral("Erro requerido (%)"), {7815, 2460, 1560, 255});
+    errorLabel->setObjectName(QStringLiteral("Lbl_Erro"));
+    requiredError_ = new QLineEdit(this);
+    requiredError_->setObjectName(QStringLiteral("Txt_Erro"));
+    requiredError_->setToolTip(
+        QStringLiteral("Erro de amostragem requerido da suficiência amostral, em %, guardado com a "
+                       "população"));
+    errorLabel->setBuddy(requiredError_);
+    placeInTwips(requiredError_, {7815, 2730, 900, 315});
+    connect(requiredError_, &QLineEdit::editingFinished, this, [this] { keepRequiredError(); });
+    summary_ = labelAt(this, QString(), {7815, 3120, 1560, 1200});
     summary_->setObjectName(QStringLiteral("Label_Resumo"));
     summary_->setWordWrap(true);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -139,13 +153,25 @@ void ProcessingPanel::open() {
     cmdStat_->setEnabled(true);
     unitList_->clear();
     const QString folder = state_.population;
-    populationBox_->setText(folder);
+    // The population and its units by name and number; their paths in the tooltips.
+    populationBox_->setText(populationName(folder));
+    populationBox_->setToolTip(QDir::toNativeSeparators(folder));
+    populationBox_->setCursorPosition(0);
     const fielddata::VariablesText variables = variables_();
     state_.numUp = stats::sampleUnitNumbers(folder);
-    for (const QString& number : std::as_const(state_.numUp))
-        unitList_->addItem(stats::unitListEntry(folder, number));
+    for (const QString& number : std::as_const(state_.numUp)) {
+        auto* item = new QListWidgetItem(QStringLiteral("Unidade %1").arg(number));
+        item->setToolTip(QDir::toNativeSeparators(stats::unitListEntry(folder, number)));
+        unitList_->addItem(item);
+    }
     unitCount_->setText(stats::unitCountCaption(state_.nroUp()));
     stats::writeProcessingTitle(folder, variables.areaNome);
+    try {
+        requiredError_->setText(stats::requiredErrorText(stats::storedRequiredError(folder)));
+    } catch (const store::Error& e) {
+        requiredError_->setText(stats::requiredErrorText(stats::defaultRequiredError));
+        if (showError_) showError_(e.message());
+    }
     cmdStat_->show();
     setTitle(stats::processingCaptionOpened);
     cmdStat_->setEnabled(true);
@@ -172,8 +198,11 @@ void ProcessingPanel::process() {
             phasesBar_->repaint();
         };
         summary_->clear();
-        const stats::ProcessingSummary summary =
-            stats::processPopulation(state_.population, state_.numUp, variables_(), progress);
+        // The error typed is the population's from now on.
+        const double requiredError = stats::parseRequiredError(requiredError_->text());
+        stats::storeRequiredError(state_.population, requiredError);
+        const stats::ProcessingSummary summary = stats::processPopulation(
+            state_.population, state_.numUp, variables_(), progress, requiredError);
         QString text = measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut,
                                                fielddata::userLocale());
         if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
@@ -188,6 +217,25 @@ void ProcessingPanel::process() {
         printReports_(tickedReports());
     else
         QApplication::beep();
+}
+
+void ProcessingPanel::keepRequiredError() {
+    if (!state_.populationChosen() || !requiredError_->isModified()) return;
+    requiredError_->setModified(false);
+    try {
+        const double error = stats::parseRequiredError(requiredError_->text());
+        stats::storeRequiredError(state_.population, error);
+        requiredError_->setText(stats::requiredErrorText(error));
+    } catch (const store::Error& e) {
+        // The stored error stays, and the box shows it again.
+        double kept = stats::defaultRequiredError;
+        try {
+            kept = stats::storedRequiredError(state_.population);
+        } catch (const store::Error&) {
+        }
+        requiredError_->setText(stats::requiredErrorText(kept));
+        if (showError_) showError_(e.message());
+    }
 }
 
 QList<int> ProcessingPanel::tickedReports() const {

@@ -58,6 +58,8 @@ public:
     // The trees the last run read, accumulated and left out (and why), and the note on the
     // area of the primary unit.
     QLabel* runSummary() const { return summary_; }
+    // The sampling error the sufficiency is judged by, kept with the population.
+    QLineEdit* requiredErrorBox() const { return requiredError_; }
 
 private:
     AppState& state_;
@@ -72,6 +74,8 @@ private:
     QProgressBar* treesBar_ = nullptr;
     QProgressBar* phasesBar_ = nullptr;
     QLabel* summary_ = nullptr;
+    QLineEdit* requiredError_ = nullptr;
+    void keepRequiredError();
     std::map<int, QCheckBox*> relDebug_;
 
     void buildUnitsFrame();

@@ -61,6 +61,15 @@ for bad in 0 -3 abc; do
   [ $? -eq 2 ] || fail "--erro $bad deveria sair com 2"
 done
 "$lote" processar "$pop" >/dev/null 2>&1 || fail "processar de volta com 10 %"
+# The population's own required error (chosen in the window) when --erro is not given.
+sqlite3 "$pop/var.mdb" 'CREATE TABLE IF NOT EXISTS "Opcoes" ("Nome" TEXT PRIMARY KEY, "Valor" TEXT);
+  INSERT OR REPLACE INTO "Opcoes" VALUES ('"'"'erro_requerido'"'"', '"'"'15'"'"');'
+"$lote" processar "$pop" >"$work/out4b" 2>"$work/err" || fail "processar com a opção: $(cat "$work/err")"
+grep -q "^Suficiência amostral (E = 15 %, 95 %)" "$work/out4b" || fail "opção 15: $(cat "$work/out4b")"
+"$lote" processar "$pop" --erro 7,5 >"$work/out4c" 2>&1 || fail "--erro sobre a opção"
+grep -q "^Suficiência amostral (E = 7,5 %, 95 %)" "$work/out4c" || fail "--erro não prevaleceu"
+sqlite3 "$pop/var.mdb" 'DELETE FROM "Opcoes" WHERE "Nome" = '"'"'erro_requerido'"'"';'
+"$lote" processar "$pop" >/dev/null 2>&1 || fail "processar de volta com 10 %"
 
 # The diameter distribution as a picture, of all species or of one; the structure reports.
 "$lote" grafico "$pop" --distribuicao --saida "$work/d.png" >"$work/out5" 2>"$work/err" ||

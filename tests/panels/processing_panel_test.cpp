@@ -19,6 +19,7 @@
 #include "panels/window_fixture.h"
 #include "stats/processing_fixture.h"
 #include "stats/processing_screen.h"
+#include "stats/required_error.h"
 
 using paneltest::WindowFixture;
 using processingtest::addMeasuredTrees;
@@ -90,9 +91,11 @@ private slots:
         ui::ProcessingPanel* p = pw.panel();
         QVERIFY(p && p->isVisible());
         QCOMPARE(p->title(), stats::processingCaptionOpened);
-        QCOMPARE(p->populationBox()->text(), pw.population);
+        QCOMPARE(p->populationBox()->text(), QStringLiteral("Pop_01 - Fazenda Boa Vista"));
+        QCOMPARE(p->populationBox()->toolTip(), pw.population);
         QCOMPARE(p->unitList()->count(), 2);
-        QCOMPARE(p->unitList()->item(0)->text(), pw.population + "/0001");  // the list is sorted
+        QCOMPARE(p->unitList()->item(0)->text(), QStringLiteral("Unidade 0001"));  // sorted
+        QCOMPARE(p->unitList()->item(0)->toolTip(), pw.population + "/0001");
         QCOMPARE(p->unitCount()->text(), QStringLiteral(" 2 UP"));
         QCOMPARE(pw.w->state().numUp, QStringList({"0002", "0001"}));  // Cab_Amostra order
         QVERIFY(p->processButton()->isVisible() && p->processButton()->isEnabled());
@@ -106,6 +109,41 @@ private slots:
         paneltest::closeMenus();
         QVERIFY(!p->isVisible());
         QVERIFY(!p->processButton()->isVisibleTo(p));
+    }
+
+    // The required error typed on the screen is the population's: kept in its options, used by
+    // the run's sufficiency, shown again when the screen opens; a bad one is refused.
+    void requiredErrorIsChosenAndKept() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        ui::ProcessingPanel* p = pw.panel();
+        QLineEdit* box = p->requiredErrorBox();
+        QCOMPARE(box->text(), QStringLiteral("10"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, "abc");
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(pw.f.prompter.lastMessage().contains("maior que 0 e até 100"));
+        QCOMPARE(box->text(), QStringLiteral("10"));
+        box->selectAll();
+        QTest::keyClicks(box, "7,5");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(stats::storedRequiredError(pw.population), 7.5);
+        pw.f.prompter.clear();
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
+        bool found = false;
+        for (const auto& row : readTable(pw.file("estrutura.mdb"), "Suficiencia"))
+            if (row.at("Variavel").toString() == "Volume") {
+                found = true;
+                QCOMPARE(row.at("E_alvo").toDouble(), 7.5);
+            }
+        QVERIFY(found);
+        paneltest::pressMenuKeys(pw.w, QStringLiteral("R"));
+        paneltest::closeMenus();
+        pw.openScreen();
+        QCOMPARE(p->requiredErrorBox()->text(), QStringLiteral("7,5"));
     }
 
     void processarRunsAndPaintsItsBars() {

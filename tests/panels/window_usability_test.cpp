@@ -110,6 +110,12 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                  QStringLiteral("Cancelar"));
         QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+        // The file dialogs' type column, which Qt's catalogue lacks, and dates as dd/mm/aaaa
+        // whatever the session's locale (the tests run under LANG=C).
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+                 QStringLiteral("Pasta"));
+        QCOMPARE(QLocale().toString(QDate(2027, 1, 4), QLocale::ShortFormat),
+                 QStringLiteral("04/01/2027"));
     }
 
     void questionsAnsweredSimOrNao() {

@@ -1,13 +1,15 @@
 // processar POP [--erro E] [--relatorios LISTA [--saida PASTA]]: the processing screen's opening
 // and the processing run with the stored processing variables; every result table of the
 // population rebuilt, a short summary of the population record, the sufficiency of the sample
-// (for the required sampling error E, in %, 10 by default) and the diversity printed, and the
+// (for the required sampling error E, in %; without --erro the population's own, chosen in the
+// window, or 10) and the diversity printed, and the
 // reports of the list (the boxes ticked on the screen) written as PDF files.
 
 #include "command.h"
 #include "fielddata/processing_variables.h"
 #include "lote_reports.h"
 #include "population_processing.h"
+#include "stats/required_error.h"
 #include "store/error.h"
 
 namespace {
@@ -16,7 +18,7 @@ const QString name = QStringLiteral("processar");
 
 struct Options {
     QString population;
-    double requiredError = stats::defaultRequiredError;
+    double requiredError = 0;  // 0: the population's option "erro_requerido"
     lote::ReportOptions reports;
 };
 
@@ -59,8 +61,10 @@ int run(const QStringList& args) {
     if (const int status = parse(args, options); status != lote::ok) return status;
     return lote::guarded([&] {
         const QString population = lote::populationArgument(options.population);
-        const stats::ProcessingSummary summary =
-            lote::processPopulation(population, options.requiredError);
+        const double requiredError = options.requiredError > 0
+                                         ? options.requiredError
+                                         : stats::storedRequiredError(population);
+        const stats::ProcessingSummary summary = lote::processPopulation(population, requiredError);
         const QString areaNome = fielddata::storedVariables(population).areaNome;
         for (const QString& line : lote::summaryLines(areaNome, summary)) lote::printOut(line);
         // The results are stored by now: a report that fails must not suggest otherwise.
