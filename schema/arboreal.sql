@@ -36,6 +36,7 @@ CREATE TABLE "Cad_Espécies" (
   "Nome_Científico" TEXT,
   "Código" TEXT,
   "Nome_Vulgar" TEXT,
-  "Comercial" TEXT
+  "Comercial" TEXT,
+  "Densidade" DOUBLE
 );
 CREATE INDEX "Cad_Espécies.Código" ON "Cad_Espécies" ("Código");

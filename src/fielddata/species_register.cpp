@@ -1,5 +1,6 @@
 #include "fielddata/species_register.h"
 
+#include "store/field_addition.h"
 #include "store/population_db.h"
 
 namespace fielddata {
@@ -12,11 +13,21 @@ SpeciesRegister SpeciesRegister::read(const QString& populationFolder) {
     QStringList fields{QStringLiteral("Código"), QStringLiteral("Nome_Vulgar")};
     const bool scientific = info.findColumn(QStringLiteral("Nome_Científico")) >= 0;
     if (scientific) fields << QStringLiteral("Nome_Científico");
+    const int densityAt = info.findColumn(densityField) >= 0 ? int(fields.size()) : -1;
+    if (densityAt >= 0) fields << densityField;
     store::scanTable(db, table, fields, [&](qint64, const std::vector<QVariant>& v) {
         if (v[0].isNull()) return;
-        r.add(v[0].toString(), {v[1].toString(), scientific ? v[2].toString() : QString()});
+        SpeciesNames names{v[1].toString(), scientific ? v[2].toString() : QString()};
+        if (densityAt >= 0 && !v[size_t(densityAt)].isNull())
+            names.density = v[size_t(densityAt)].toDouble();
+        r.add(v[0].toString(), names);
     });
     return r;
+}
+
+void provideDensityField(const QString& populationFolder) {
+    store::provideField(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")),
+                        QStringLiteral("Cad_Espécies"), {densityField, store::FieldType::Double});
 }
 
 void SpeciesRegister::add(const QString& code, const SpeciesNames& names) {

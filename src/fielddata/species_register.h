@@ -11,12 +11,18 @@ namespace fielddata {
 struct SpeciesNames {
     QString common;      // Nome_Vulgar
     QString scientific;  // Nome_Científico
+    double density = 0;  // Densidade: wood density in g/cm³; 0 when the register gives none
 };
+
+// The field of the wood density in Cad_Espécies, and its addition to a register made before it
+// existed (an empty column: no species has a density until one is typed or imported).
+inline const QString densityField = QStringLiteral("Densidade");
+void provideDensityField(const QString& populationFolder);
 
 class SpeciesRegister {
 public:
     // Reads the register of the population folder; a missing Nome_Científico field reads as
-    // empty names.
+    // empty names, a missing Densidade field as no density.
     static SpeciesRegister read(const QString& populationFolder);
 
     void add(const QString& code, const SpeciesNames& names);

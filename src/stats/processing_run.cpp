@@ -12,10 +12,13 @@
 #include <mutex>
 #include <optional>
 
+#include "fielddata/carbon_variables.h"
 #include "measures/accumulation.h"
+#include "measures/biomass_accumulation.h"
 #include "measures/class_totals.h"
 #include "measures/left_out_trees.h"
 #include "measures/tree_measures.h"
+#include "stats/carbon_statistics.h"
 #include "stats/commercial_stock_table.h"
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
@@ -331,6 +334,7 @@ struct Accumulation {
     std::atomic<int> firstFailure{INT_MAX};  // the first unit, in the list, that failed
     std::atomic<qint64> treesRead{0};        // of the unit the first thread is reading
     std::atomic<qint64> treeRecords{0};
+    const measures::BiomassRules* biomass = nullptr;  // each accumulated tree's biomass
 };
 
 // Lowers `first` to `at` unless another thread has lowered it further already.
@@ -388,6 +392,7 @@ struct UnitRecords {
     std::vector<Record> speciesPerHectare;  // calc_fis.mdb "0", those kept
     std::vector<RefusedTree> refused;       // the unit's first ones
     TreeCounts counts;                      // refusals not yet named
+    measures::UnitBiomass biomass;          // per species and US, for carbono.mdb
 
     Text text(QStringView s) {
         const Text t{int(chars.size()), int(s.size())};
@@ -412,6 +417,7 @@ struct Outcome {
     std::vector<CalcTotal> calc;
     TreeCounts counts;
     StructureTally structure;
+    std::vector<UnitBiomassSums> biomass;
     int failedUnit = INT_MAX;
     int failedStep = 0;
     std::exception_ptr failure;
@@ -476,6 +482,7 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
     const Unit& u = a.units[c];
     measures::UnitAccumulation& acc = reading.acc;
     measures::clearUnit(acc);
+    measures::clearUnitBiomass(r.biomass);
     r.refused.clear();
     TreeCounts& counts = r.counts;
     counts = {};
@@ -494,6 +501,8 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
                 if (++counts.refused <= refusalsNamed) r.refused.push_back({rowid, std::move(e)});
             } else if (e.accumulated) {
                 measures::accumulateTree(acc, e.tree, a.rules);
+                measures::accumulateTreeBiomass(r.biomass, e.tree, values[capAt], values[capAt + 1],
+                                                *a.biomass);
                 ++counts.accumulated;
             } else {
                 counts.leftOut.add(measures::leftOutReason(e, store::variantOf(values[capAt]),
@@ -528,6 +537,7 @@ void gatherUnit(const Accumulation& a, int c, UnitRecords& r, Outcome& out) {
         }
     }
     tallyUnit(out.structure, c, r.tallied);
+    out.biomass.push_back({c, std::move(r.biomass)});
     // Moved, not copied: the code and name share the text the reading thread decoded once
     // (Reading::texts), and a copy would change its count of users on this thread.
     out.calc.insert(out.calc.end(), std::make_move_iterator(r.calcTotals.begin()),
@@ -884,6 +894,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     ProcessingSummary summary;
     summary.constants = runConstants(sampleNumbers.size(), variables);
     const CommercialSelection stockSelection = commercialSelection(populationFolder);
+    const fielddata::CarbonVariables carbonVariables =
+        fielddata::readCarbonVariables(populationFolder);
     const float area = sampledArea(variables);
     summary.areaNote = sampledAreaNote(variables);
     // The units are read and accumulated on several threads (one unit per sample number, once
@@ -908,6 +920,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
     const StrataDesign strata = readStrataDesign(populationFolder, sampleNumbers);
+    const measures::BiomassRules biomass{
+        carbonVariables, measures::WoodDensities(names, carbonVariables.defaultDensity)};
     const QString population = measures::populationName(populationFolder);
     summary.populationKey = population;
     summary.units = int(units.size());
@@ -919,6 +933,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                    progress,
                    int(summary.constants.m),
                    fielddata::readDapClasses(variables)};
+    a.biomass = &biomass;
     {
         // The placeholder of calc_am.mdb "1" comes before every unit's record.
         ResultTableWriter unitPerHa(files, ResultFile::CalcAm, "1",
@@ -1019,10 +1034,12 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // left them).
     std::vector<std::span<const CalcTotal>> calc;
     StructureTally structure;
+    std::vector<UnitBiomassSums> unitBiomass;
     for (Outcome& out : gathered) {
         mergeTally(structure, out.structure);
         out.structure = {};
         calc.emplace_back(out.calc);
+        std::move(out.biomass.begin(), out.biomass.end(), std::back_inserter(unitBiomass));
     }
 
     addPlaceholders(files);
@@ -1086,8 +1103,10 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.stock = computeCommercialStock(populationFolder, stockSelection, unitPaths(units),
                                            summary.constants, int(summary.constants.m));
     writeCommercialStock(files, summary.stock);
-    for (ResultFile f :
-         {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure, ResultFile::Stock})
+    summary.carbon = computeCarbon(unitBiomass, sampleNumbers, summary.constants, carbonVariables);
+    writeCarbon(files, summary.carbon);
+    for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure,
+                         ResultFile::Stock, ResultFile::Carbon})
         finishing.emplace_back([&files, f] { files.finish(f); });
     finishAccumulationFiles();
     for (Task& f : finishing) f.get();

@@ -2,9 +2,9 @@
 
 // The processing run ("Processar"): the tree records of every primary unit accumulated into the
 // calc tables, their class and quality totals, the statistics per species and for the
-// population, the structure of the forest and the sufficiency of the sample, every result table
-// of calc.mdb, calc_am.mdb, calc_fis.mdb, calc_ha.mdb, stat.mdb and estrutura.mdb emptied and
-// rebuilt.
+// population, the structure of the forest and the sufficiency of the sample, the biomass and
+// carbon, every result table of calc.mdb, calc_am.mdb, calc_fis.mdb, calc_ha.mdb, stat.mdb,
+// estrutura.mdb and carbono.mdb emptied and rebuilt.
 //
 // Each unit's trees are read once and summed in memory with the rounding of the fields that
 // hold the sums, several units at a time on threads of their own; the six result files are
@@ -23,6 +23,7 @@
 #include "fielddata/processing_variables.h"
 #include "host/progress.h"
 #include "measures/left_out_trees.h"
+#include "stats/carbon_statistics.h"
 #include "stats/cluster_statistics.h"
 #include "stats/commercial_stock.h"
 #include "stats/forest_structure.h"
@@ -53,6 +54,7 @@ struct ProcessingSummary {
     ForestStructure structure;    // the records of estrutura.mdb
     StratifiedResult strata;      // the records of estratos.mdb, or why there are none
     CommercialStock stock;        // the records of estoque.mdb
+    CarbonResults carbon;         // the records of carbono.mdb
 };
 
 // Runs the processing of the population in `populationFolder` (the text of the population

@@ -46,6 +46,7 @@ const FileLayout& layoutOf(ResultFile file) {
         {"estrutura.mdb", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}},
         {"estratos.mdb", {"Estratos", "Estratificada", "Alocacao", "Especies_Estratificada"}},
         {"estoque.mdb", {"Estoque"}},
+        {"carbono.mdb", {"Carbono", "Subparcelas", "Calculo"}},
     }};
     return layouts[int(file)];
 }
@@ -117,6 +118,9 @@ const char* providedSchema(ResultFile file) {
     static const char* const stock =
 #include "stats/estoque_schema.inc"
         ;
+    static const char* const carbon =
+#include "stats/carbono_schema.inc"
+        ;
     switch (file) {
         case ResultFile::Structure:
             return structure;
@@ -124,6 +128,8 @@ const char* providedSchema(ResultFile file) {
             return stock;
         case ResultFile::Strata:
             return strata;
+        case ResultFile::Carbon:
+            return carbon;
         default:
             return nullptr;
     }
@@ -152,8 +158,8 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
     }
     // Each file is checked and its new file created on a thread of its own: they share nothing.
     // The files that a population made before them existed receives here (estrutura.mdb,
-    // estratos.mdb, estoque.mdb) wait until the others are found sound: a population that lacks one
-    // of those is left as it was.
+    // estratos.mdb, estoque.mdb, carbono.mdb) wait until the others are found sound: a population
+    // that lacks one of those is left as it was.
     std::exception_ptr failure;
     {
         int kept = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
 // The result files of a population rewritten by a processing run: calc.mdb, calc_am.mdb,
-// calc_fis.mdb, calc_ha.mdb, stat.mdb, estrutura.mdb, estratos.mdb and estoque.mdb. Each is
-// rebuilt as a new file beside it ("calc.mdb.processando") with the schema and the untouched tables
-// of the file it replaces, and only when every new file is complete and on disk do they replace the
-// old ones together. A failure anywhere before that (a refused tree, a full disk, a locked file)
+// calc_fis.mdb, calc_ha.mdb, stat.mdb, estrutura.mdb, estratos.mdb, estoque.mdb and
+// carbono.mdb. Each is rebuilt as a new file beside it ("calc.mdb.processando") with the schema
+// and the untouched tables of the file it replaces, and only when every new file is complete and
+// on disk do they replace the old ones together. A failure anywhere before that (a refused tree, a full disk, a locked file)
 // removes the new files and leaves every result file as the previous run left it. The replacement
 // itself is store::replaceTogether(): all old or all new, also across a crash.
 //
@@ -33,8 +33,8 @@ class Statement;
 
 namespace stats {
 
-enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure, Strata, Stock };
-inline constexpr int resultFileCount = 8;
+enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure, Strata, Stock, Carbon };
+inline constexpr int resultFileCount = 9;
 
 // "calc.mdb", "calc_am.mdb", …
 QString resultFileName(ResultFile file);
@@ -47,8 +47,8 @@ public:
     // Checks the result files of the population folder (a missing file, or one that lacks a
     // result table, throws an Error naming it before anything is touched) and creates their new
     // files, each with the schema of its file and with the records of the tables the run does
-    // not rewrite. A population made before estrutura.mdb, estratos.mdb or estoque.mdb existed
-    // first receives it, empty, from the schema the program holds.
+    // not rewrite. A population made before estrutura.mdb, estratos.mdb estoque.mdb or carbono.mdb
+    // existed first receives it, empty, from the schema the program holds.
     //
     // With `parts` > 0, each of calc.mdb, calc_am.mdb and calc_fis.mdb can also have that many
     // parts, databases in memory that threads fill at the same time, each part by one thread:

@@ -207,6 +207,7 @@ void ProcessingPanel::process() {
                                                fielddata::userLocale());
         if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
         text += u'\n' + stats::stratifiedSummary(summary.strata).first();  // stratified or why not
+        text += u'\n' + stats::carbonPanelLine(summary.carbon, fielddata::userLocale());
         summary_->setText(text);
         wait.restore();
     } catch (const store::Error& e) {

@@ -219,9 +219,9 @@ TEST_F(PopulationExport, CsvFilesFollowTheBrazilianConventionByteForByte) {
                   "0002;1;1;0,5;2;;;;;;\r\n");
     EXPECT_EQ(fileBytes(folder + "/cadastro.csv"),
               bom +
-                  "ID;Nome_Científico;Código;Nome_Vulgar;Comercial\r\n"
-                  ";Manilkara huberi;MMB;Maçaranduba;\r\n"
-                  ";Dipteryx odorata;CUM;\"Cumaru; \"\"roxo\"\"\";\r\n");
+                  "ID;Nome_Científico;Código;Nome_Vulgar;Comercial;Densidade\r\n"
+                  ";Manilkara huberi;MMB;Maçaranduba;;\r\n"
+                  ";Dipteryx odorata;CUM;\"Cumaru; \"\"roxo\"\"\";;\r\n");
     const QByteArray especies = fileBytes(folder + "/especies.csv");
     const auto stored = recordsByKey(store::fileIn(pop, "stat.mdb"), "0").at("Pop_01_MMB");
     const QByteArray mmb = "\r\nMMB;Maçaranduba;Manilkara huberi;1,5;0,625;3;" +

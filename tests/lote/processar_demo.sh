@@ -32,7 +32,7 @@ grep -q "XYZ" "$pop/cod.txt" || fail "cod.txt sem o código não cadastrado"
   fail "a demonstração mudou de uma vez para outra"
 
 dump() {
-  for f in calc calc_am calc_fis calc_ha stat estrutura; do
+  for f in calc calc_am calc_fis calc_ha stat estrutura carbono; do
     for t in $(sqlite3 "$pop/$f.mdb" "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"); do
       echo "== $f $t"
       sqlite3 "$pop/$f.mdb" "SELECT * FROM \"$t\" ORDER BY rowid"

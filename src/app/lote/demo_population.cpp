@@ -19,36 +19,38 @@ struct Species {
     const char* common;
     const char* scientific;
     const char* commercial;
-    double weight;  // relative abundance
+    double weight;   // relative abundance
+    double density;  // wood density (g/cm³), about that of the Global Wood Density Database;
+                     // 0: none in the register, the population's default is used
 };
 
 // Upland forest of the lower Tapajós: a few very common species and many rarer ones.
 const Species species[] = {
-    {"MAT", "Matamatá", "Eschweilera coriacea", "Não", 14},
-    {"MAC", "Maçaranduba", "Manilkara huberi", "Sim", 9},
-    {"ABI", "Abiu", "Pouteria caimito", "Não", 8},
-    {"BRE", "Breu-branco", "Protium heptaphyllum", "Não", 8},
-    {"CUP", "Cupiúba", "Goupia glabra", "Sim", 6},
-    {"TAU", "Tauari", "Couratari guianensis", "Sim", 5},
-    {"ENV", "Envira-preta", "Guatteria poeppigiana", "Não", 5},
-    {"AXI", "Axixá", "Sterculia pruriens", "Não", 4},
-    {"ACA", "Acapu", "Vouacapoua americana", "Sim", 4},
-    {"GOI", "Goiabão", "Pouteria pachycarpa", "Sim", 4},
-    {"QUA", "Quaruba", "Vochysia maxima", "Sim", 3},
-    {"MAR", "Marupá", "Simarouba amara", "Sim", 3},
-    {"PAR", "Pará-pará", "Jacaranda copaia", "Não", 3},
-    {"LOU", "Louro-vermelho", "Sextonia rubra", "Sim", 3},
-    {"AND", "Andiroba", "Carapa guianensis", "Sim", 3},
-    {"UXI", "Uxi", "Endopleura uchi", "Não", 2},
-    {"MUI", "Muiracatiara", "Astronium lecointei", "Sim", 2},
-    {"TIM", "Timborana", "Pseudopiptadenia suaveolens", "Sim", 2},
-    {"JAT", "Jatobá", "Hymenaea courbaril", "Sim", 2},
-    {"ANG", "Angelim-vermelho", "Dinizia excelsa", "Sim", 1.5},
-    {"CUM", "Cumaru", "Dipteryx odorata", "Sim", 1.5},
-    {"IPE", "Ipê-amarelo", "Handroanthus serratifolius", "Sim", 1},
-    {"CAS", "Castanheira", "Bertholletia excelsa", "Protegida", 1},
-    {"TAT", "Tatajuba", "Bagassa guianensis", "Sim", 1},
-    {"CED", "Cedro", "Cedrela odorata", "Sim", 0.5},
+    {"MAT", "Matamatá", "Eschweilera coriacea", "Não", 14, 0.79},
+    {"MAC", "Maçaranduba", "Manilkara huberi", "Sim", 9, 0.93},
+    {"ABI", "Abiu", "Pouteria caimito", "Não", 8, 0.79},
+    {"BRE", "Breu-branco", "Protium heptaphyllum", "Não", 8, 0.61},
+    {"CUP", "Cupiúba", "Goupia glabra", "Sim", 6, 0.72},
+    {"TAU", "Tauari", "Couratari guianensis", "Sim", 5, 0.55},
+    {"ENV", "Envira-preta", "Guatteria poeppigiana", "Não", 5, 0},
+    {"AXI", "Axixá", "Sterculia pruriens", "Não", 4, 0.48},
+    {"ACA", "Acapu", "Vouacapoua americana", "Sim", 4, 0.79},
+    {"GOI", "Goiabão", "Pouteria pachycarpa", "Sim", 4, 0.78},
+    {"QUA", "Quaruba", "Vochysia maxima", "Sim", 3, 0.5},
+    {"MAR", "Marupá", "Simarouba amara", "Sim", 3, 0.38},
+    {"PAR", "Pará-pará", "Jacaranda copaia", "Não", 3, 0.36},
+    {"LOU", "Louro-vermelho", "Sextonia rubra", "Sim", 3, 0.59},
+    {"AND", "Andiroba", "Carapa guianensis", "Sim", 3, 0.59},
+    {"UXI", "Uxi", "Endopleura uchi", "Não", 2, 0.78},
+    {"MUI", "Muiracatiara", "Astronium lecointei", "Sim", 2, 0.8},
+    {"TIM", "Timborana", "Pseudopiptadenia suaveolens", "Sim", 2, 0},
+    {"JAT", "Jatobá", "Hymenaea courbaril", "Sim", 2, 0.8},
+    {"ANG", "Angelim-vermelho", "Dinizia excelsa", "Sim", 1.5, 0.84},
+    {"CUM", "Cumaru", "Dipteryx odorata", "Sim", 1.5, 0.91},
+    {"IPE", "Ipê-amarelo", "Handroanthus serratifolius", "Sim", 1, 0.92},
+    {"CAS", "Castanheira", "Bertholletia excelsa", "Protegida", 1, 0.63},
+    {"TAT", "Tatajuba", "Bagassa guianensis", "Sim", 1, 0.69},
+    {"CED", "Cedro", "Cedrela odorata", "Sim", 0.5, 0.4},
 };
 constexpr int speciesCount = int(sizeof species / sizeof species[0]);
 constexpr int clusterCount = 36;
@@ -90,6 +92,7 @@ void addSpeciesRegister(store::Database& main) {
         r.setValue(QStringLiteral("Nome_Vulgar"), QString::fromUtf8(species[i].common));
         r.setValue(QStringLiteral("Nome_Científico"), QString::fromUtf8(species[i].scientific));
         r.setValue(QStringLiteral("Comercial"), QString::fromUtf8(species[i].commercial));
+        if (species[i].density > 0) r.setValue(QStringLiteral("Densidade"), species[i].density);
         r.update();
     }
     // Dead standing trees are coded Z00: registered, never accumulated.

@@ -71,6 +71,7 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
     // An inventory never stratified (an empty register of vegetation types) is told nothing.
     if (s.strata.stratified || !s.strata.refusals.isEmpty())
         lines << stats::stratifiedSummary(s.strata);
+    lines << stats::carbonSummaryLines(s.carbon, locale);
     return lines;
 }
 
