@@ -2,12 +2,14 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMenu>
 
 #include "app/main_window.h"
 #include "app/population_choice.h"
 #include "fielddata/sheet_import.h"
 #include "fielddata/sheet_replacement.h"
+#include "fielddata/xlsx_sheet.h"
 #include "store/engine_error.h"
 #include "ui/background_work.h"
 #include "ui/text_dialog.h"
@@ -34,6 +36,25 @@ bool runImport(MainWindow& window, const QString& title, const QString& label,
     }
     ui::showTextDialog(&window, title, text);
     return true;
+}
+
+// For a workbook of several sheets, asks which one holds the trees (the first is offered);
+// false when the user cancels or the workbook cannot be read (said in a dialog).
+bool chooseWorkbookSheet(MainWindow& window, const QString& file, QString& sheetName) {
+    if (!fielddata::isXlsxPath(file)) return true;
+    QStringList names;
+    try {
+        names = fielddata::xlsxSheetNames(file);
+    } catch (const std::exception& e) {
+        ui::showTextDialog(&window, sheetTitle, store::failureMessage(e));
+        return false;
+    }
+    if (names.size() < 2) return true;
+    bool ok = false;
+    sheetName = QInputDialog::getItem(&window, sheetTitle,
+                                      QStringLiteral("Planilha da pasta de trabalho com as árvores:"),
+                                      names, 0, false, &ok);
+    return ok;
 }
 
 }  // namespace
@@ -80,11 +101,12 @@ void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
     host::Prompter& prompter = window.prompter();
     using Answer = host::Prompter::Answer;
     fielddata::SheetImportOptions options;
+    if (!chooseWorkbookSheet(window, sheetPath, options.sheetName)) return;
     QStringList notes;
     // Only units that hold trees now make the question: it says how many would go, and its
     // default keeps them.
     const fielddata::SheetReplacement replaced =
-        fielddata::sheetReplacement(window.state().population, sheetPath);
+        fielddata::sheetReplacement(window.state().population, sheetPath, options.sheetName);
     if (replaced.trees() > 0) {
         const Answer answer = prompter.ask(
             sheetTitle,
@@ -130,7 +152,7 @@ void installImportMenu(MainWindow& window) {
     arquivo->insertMenu(before, importar);
     QAction* legacy = importar->addAction(QStringLiteral("População antiga (.mdb)…"));
     legacy->setObjectName(QStringLiteral("Importar_Mdb"));
-    QAction* sheet = importar->addAction(QStringLiteral("Planilha de campo (.csv)…"));
+    QAction* sheet = importar->addAction(QStringLiteral("Planilha de campo (.csv, .xlsx)…"));
     sheet->setObjectName(QStringLiteral("Importar_Csv"));
     QObject::connect(legacy, &QAction::triggered, &window, [&window] {
         const QString folder = QFileDialog::getExistingDirectory(
@@ -142,7 +164,7 @@ void installImportMenu(MainWindow& window) {
         if (!window.requirePopulation()) return;
         const QString file = QFileDialog::getOpenFileName(
             &window, QStringLiteral("Planilha de campo"), window.state().population,
-            QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)"));
+            QStringLiteral("Planilhas (*.csv *.txt *.xlsx);;Todos os arquivos (*)"));
         if (file.isEmpty()) return;
         askAndImportFieldSheet(window, file, [&window, file] {
             return QFileDialog::getOpenFileName(

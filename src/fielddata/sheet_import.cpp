@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "fielddata/csv_sheet.h"
+#include "fielddata/sheet_file.h"
 #include "fielddata/field_tree.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
@@ -354,7 +355,7 @@ const QStringList& treeFields() {
 
 std::vector<Species> readSpeciesSheet(const QString& path, Problems& problems,
                                       SheetImportSummary& summary) {
-    const Sheet sheet = readSheet(path);
+    const Sheet sheet = readSheetFile(path);
     const QString file = QFileInfo(path).fileName();
     QStringList ignored;
     const QHash<QString, int> at = mapColumns(sheet.header, speciesColumns(), ignored);
@@ -566,8 +567,8 @@ QString SheetImportSummary::text() const {
 SheetImportSummary importSheet(const QString& populationFolder, const QString& sheetPath,
                                const SheetImportOptions& options,
                                const host::ProgressFn& progress) {
-    CsvRows rows(sheetPath);
-    return importSheet(populationFolder, rows, options, progress);
+    const std::unique_ptr<RowSource> rows = openSheetRows(sheetPath, options.sheetName);
+    return importSheet(populationFolder, *rows, options, progress);
 }
 
 SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,

@@ -1,8 +1,8 @@
 #pragma once
 
-// Field sheets of trees, saved by a spreadsheet as CSV (or read by another RowSource),
-// imported into an existing population: the trees go after each unit's trees (or replace
-// them), a unit without a header gets one, and a register sheet may add species. Everything is
+// Field sheets of trees, Excel workbooks or saved by a spreadsheet as CSV (or read by another
+// RowSource), imported into an existing population: the trees go after each unit's trees (or
+// replace them), a unit without a header gets one, and a register sheet may add species. Everything is
 // checked before anything is written, and the import is all or nothing: the unit files it
 // touches and arboreal.mdb are built beside the old ones and replace them together
 // (store::replaceTogether), so that after a failure, a kill or a power cut the population holds
@@ -25,6 +25,7 @@ struct SheetImportOptions {
     QString speciesSheet;  // a register sheet to add species from; empty for none
     bool replace = false;  // the trees of the units that the sheet names are replaced
     bool again = false;    // a sheet already imported is imported again on purpose
+    QString sheetName;     // the sheet of a workbook (.xlsx) to read; empty for the first
 };
 
 struct SheetImportSummary {

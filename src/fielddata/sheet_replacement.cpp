@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "fielddata/csv_sheet.h"
+#include "fielddata/sheet_file.h"
 #include "fielddata/sample_number.h"
 #include "store/database.h"
 #include "store/population_units.h"
@@ -46,10 +47,11 @@ QString SheetReplacement::text() const {
         .arg(parts.join(QStringLiteral(", ")));
 }
 
-SheetReplacement sheetReplacement(const QString& populationFolder, const QString& sheetPath) {
+SheetReplacement sheetReplacement(const QString& populationFolder, const QString& sheetPath,
+                                  const QString& sheetName) {
     SheetReplacement result;
     try {
-        const Sheet sheet = readSheet(sheetPath);
+        const Sheet sheet = readSheetFile(sheetPath, sheetName);
         const int column = unitColumn(sheet);
         if (column < 0) return result;
         QSet<QString> seen;

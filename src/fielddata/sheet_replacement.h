@@ -23,6 +23,8 @@ struct SheetReplacement {
 
 // Reads the sheet's unit column and counts the trees of those units in the population. A sheet
 // that cannot be read gives no units (the import itself then says what is wrong with it).
-SheetReplacement sheetReplacement(const QString& populationFolder, const QString& sheetPath);
+// `sheetName` is the workbook's sheet (the first when empty).
+SheetReplacement sheetReplacement(const QString& populationFolder, const QString& sheetPath,
+                                  const QString& sheetName = {});
 
 }  // namespace fielddata

@@ -1,6 +1,7 @@
-// importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir] [--de-novo]: field sheets
-// of trees, saved by a spreadsheet as CSV, into an existing population, all or nothing; a sheet
-// already imported is refused unless --substituir or --de-novo says what to do with it.
+// importar POP PLANILHA.csv|.xlsx [--planilha NOME] [--especies ESPECIES.csv] [--substituir]
+// [--de-novo]: field sheets of trees, Excel workbooks or saved by a spreadsheet as CSV, into an
+// existing population, all or nothing; a sheet already imported is refused unless --substituir
+// or --de-novo says what to do with it.
 
 #include <QDir>
 
@@ -22,6 +23,11 @@ int run(const QStringList& args) {
                 return lote::usageError(QStringLiteral("importar"),
                                         QStringLiteral("Falta o valor de --especies."));
             options.speciesSheet = QDir(args[++i]).absolutePath();
+        } else if (args[i] == u"--planilha") {
+            if (i + 1 >= args.size())
+                return lote::usageError(QStringLiteral("importar"),
+                                        QStringLiteral("Falta o valor de --planilha."));
+            options.sheetName = args[++i];
         } else if (args[i].startsWith(u"--")) {
             return lote::usageError(QStringLiteral("importar"),
                                     QStringLiteral("Opção desconhecida: %1").arg(args[i]));
@@ -56,12 +62,13 @@ int run(const QStringList& args) {
 
 const lote::Registration reg{
     {QStringLiteral("importar"),
-     QStringLiteral("importar POP PLANILHA.csv [--especies ESPECIES.csv] [--substituir] "
-                    "[--de-novo]"),
+     QStringLiteral("importar POP PLANILHA.csv|.xlsx [--planilha NOME] [--especies ESPECIES.csv] "
+                    "[--substituir] [--de-novo]"),
      QStringLiteral("acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
-                    "(CSV); --substituir troca as árvores das unidades que ela cita, --especies "
-                    "acrescenta espécies ao cadastro, --de-novo importa outra vez uma planilha já "
-                    "importada; grava tudo ou nada"),
+                    "(CSV ou pasta de trabalho do Excel; --planilha escolhe a planilha da pasta, a "
+                    "primeira por padrão); --substituir troca as árvores das unidades que ela "
+                    "cita, --especies acrescenta espécies ao cadastro, --de-novo importa outra vez "
+                    "uma planilha já importada; grava tudo ou nada"),
      run}};
 
 }  // namespace
