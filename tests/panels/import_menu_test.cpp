@@ -57,7 +57,7 @@ private slots:
             QVERIFY2(a && a->isEnabled(), item);
         }
         QCOMPARE(w.action("Importar_Mdb")->text(), QString("População antiga (.mdb)…"));
-        QCOMPARE(w.action("Importar_Csv")->text(), QString("Planilha de campo (.csv)…"));
+        QCOMPARE(w.action("Importar_Csv")->text(), QString("Planilha de campo (.csv, .xlsx)…"));
     }
 
     void migrationChoosesTheNewPopulation() {

@@ -99,7 +99,7 @@ private slots:
             "Arquivo/População/Selecionar_População &Selecionar",
             "Arquivo/Importar &Importar",
             "Arquivo/Importar/Importar_Mdb População antiga (.mdb)…",
-            "Arquivo/Importar/Importar_Csv Planilha de campo (.csv)…",
+            "Arquivo/Importar/Importar_Csv Planilha de campo (.csv, .xlsx)…",
             "Arquivo/Compact &Compactação",
             "Arquivo/Exportar_Planilha &Exportar planilha…",
             "Cadastros &Cadastros",
