@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "app/backup_menu.h"
+#include "app/cubage_menu.h"
 #include "app/client_area.h"
 #include "app/export_menu.h"
 #include "app/import_menu.h"
@@ -265,6 +266,7 @@ void MainWindow::buildPanels() {
     installExportMenu(*this);      // "&Exportar planilha…"
     installImportMenu(*this);      // "&Importar" of "&Arquivo"
     installReportMenu(*this);      // the registers of "&Relatórios"
+    installCubageMenu(*this);      // the volume equation from a cubage, the commercial stock
     auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
         "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {
             showError(m);

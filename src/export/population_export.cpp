@@ -32,6 +32,7 @@ const std::vector<SheetKind>& sheetKinds() {
         {"Cadastro", "cadastro", false, writeRegisterSheet},
         // Results, after the field data: the sheets before keep their places.
         {"Estratos", "estratos", true, writeStrataSheet},
+        {"Estoque comercial", "estoque_comercial", true, writeCommercialStockSheet},
     };
     return kinds;
 }

@@ -19,6 +19,8 @@ void writeDistributionSheet(const ExportSource& source, SheetOutput& out);    //
 void writeSufficiencySheet(const ExportSource& source, SheetOutput& out);     // Suficiência
 // The stratified estimates of estratos.mdb (no rows when the last run was not stratified).
 void writeStrataSheet(const ExportSource& source, SheetOutput& out);  // Estratos
+// The commercial stock of estoque.mdb (no rows when the last run did not write it).
+void writeCommercialStockSheet(const ExportSource& source, SheetOutput& out);  // Estoque comercial
 
 // Field data (Unidades also carries the results of each unit when there are results).
 void writeUnitSheet(const ExportSource& source, SheetOutput& out);      // Unidades

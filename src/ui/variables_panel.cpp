@@ -9,6 +9,7 @@
 
 #include "store/error.h"
 #include "ui/bound_widgets.h"
+#include "ui/commercial_variables.h"
 #include "ui/twips.h"
 #include "ui/twips_layout_panel.h"
 
@@ -154,6 +155,7 @@ void VariablesPanel::buildRecalcControls() {
     gravar_->setObjectName(QStringLiteral("Grava_Variáveis"));
     placeInTwips(gravar_, {120, 5880, 1335, 375});
     connect(gravar_, &QPushButton::clicked, this, [this] { storeTyped(); });
+    commercial_ = new CommercialVariables(this, 1530, 5910, showError_);
 }
 
 void VariablesPanel::bindToData7() {
@@ -177,9 +179,13 @@ void VariablesPanel::bindToData7() {
         bindCheckBox(ssCheck1_[k - 1], source, fielddata::flagField(k));
     }
     // Registered after the boxes' own listeners, so it has the last word.
-    const int id = source.addListener([this] { showDesignValuesWhenUnbound(); });
+    const int id = source.addListener([this] {
+        showDesignValuesWhenUnbound();
+        commercial_->show(state_.variables.hasCurrent() ? state_.population : QString());
+    });
     connect(this, &QObject::destroyed, [&source, id] { source.removeListener(id); });
     showDesignValuesWhenUnbound();
+    commercial_->show({});
 }
 
 void VariablesPanel::showDesignValuesWhenUnbound() {
@@ -205,6 +211,7 @@ void VariablesPanel::showDesignValuesWhenUnbound() {
 
 void VariablesPanel::storeTyped() {
     // The values typed into the boxes are written into the population's record now.
+    commercial_->store();
     try {
         state_.variables.writePending();
     } catch (const store::Error& e) {

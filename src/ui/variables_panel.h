@@ -20,6 +20,8 @@ class QPushButton;
 
 namespace ui {
 
+class CommercialVariables;
+
 class VariablesPanel : public QGroupBox {
     Q_OBJECT
 
@@ -59,6 +61,7 @@ private:
     QProgressBar* panelAmostras_ = nullptr;
     QPushButton* recalc_ = nullptr;
     QPushButton* gravar_ = nullptr;
+    CommercialVariables* commercial_ = nullptr;  // the commercial stock's selection
 
     void buildPopulationFrame();
     void buildLimitsFrame();

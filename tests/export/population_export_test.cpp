@@ -102,7 +102,7 @@ protected:
 
 const QStringList allSheets{"Resumo",       "Espécies",    "Classes de DAP", "Fitossociologia",
                             "Distribuição", "Suficiência", "Unidades",       "Árvores",
-                            "Cadastro",     "Estratos"};
+                            "Cadastro",     "Estratos",    "Estoque comercial"};
 
 TEST_F(PopulationExport, WorkbookHoldsTheSheetsWithNumbersStoredAsNumbers) {
     process();
@@ -195,7 +195,7 @@ TEST_F(PopulationExport, CsvFilesFollowTheBrazilianConventionByteForByte) {
     const QString folder = dir.file("planilhas");
     const spreadsheet::ExportResult r =
         spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, folder);
-    EXPECT_EQ(r.files.size(), 10);
+    EXPECT_EQ(r.files.size(), 11);
     EXPECT_TRUE(leftovers(folder).isEmpty());
     const QByteArray bom = "\xEF\xBB\xBF";
     EXPECT_EQ(fileBytes(folder + "/classes_dap.csv"),
@@ -257,7 +257,8 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
         spreadsheet::exportPopulation(pop, spreadsheet::Format::Xlsx, out);
     EXPECT_EQ(r.sheets, (QStringList{"Unidades", "Árvores", "Cadastro"}));
     EXPECT_EQ(r.leftOut, (QStringList{"Resumo", "Espécies", "Classes de DAP", "Fitossociologia",
-                                      "Distribuição", "Suficiência", "Estratos"}));
+                                      "Distribuição", "Suficiência", "Estratos",
+                                      "Estoque comercial"}));
     EXPECT_EQ(sheetNamesOf(out), r.sheets);
     EXPECT_TRUE(spreadsheet::exportMessage(r).contains("não foi processada"));
     XmlSheet unidades = readSheet(out, 1);

@@ -34,6 +34,9 @@ r_check() {  # $1: cutting diameter, $2: qualities
     "$nup" "$m" "$a" "$area" "$1" "$2" >"$work/r.txt" 2>&1 || fail "conferência com R: $(cat "$work/r.txt")"
 }
 r_check 50 1,2
+"$lote" exportar "$p" --saida "$work/csv" --formato csv >/dev/null 2>"$work/err" || fail "exportar: $(cat "$work/err")"
+grep -q "^\*;Todas as espécies comerciais;427;" "$work/csv/estoque_comercial.csv" ||
+  fail "planilha Estoque comercial: $(cat "$work/csv/estoque_comercial.csv")"
 
 # Another selection, kept with the population.
 sqlite3 "$p/var.mdb" 'CREATE TABLE IF NOT EXISTS "Opcoes" ("Nome" TEXT PRIMARY KEY, "Valor" TEXT);

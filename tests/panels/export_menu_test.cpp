@@ -113,8 +113,9 @@ private slots:
         QVERIFY(answered);
         QCOMPARE(QDir(folder).entryList({"*.csv"}, QDir::Files, QDir::Name),
                  (QStringList{"arvores.csv", "cadastro.csv", "classes_dap.csv", "distribuicao.csv",
-                              "especies.csv", "estratos.csv", "fitossociologia.csv", "resumo.csv",
-                              "suficiencia.csv", "unidades.csv"}));
+                              "especies.csv", "estoque_comercial.csv", "estratos.csv",
+                              "fitossociologia.csv", "resumo.csv", "suficiencia.csv",
+                              "unidades.csv"}));
         QVERIFY2(f.prompter.lastMessage().startsWith(QStringLiteral("Gravados: ")),
                  qPrintable(f.prompter.lastMessage()));
     }
