@@ -105,6 +105,7 @@ private slots:
             "Cadastros &Cadastros",
             "Var &Variáveis",
             "Var/Var_Proc do &Processamento",
+            "Var/Var_Cubagem Equação de volume (&cubagem)…",
             "Relatórios &Relatórios",
             "Relatórios/rel_Debug_ Verifi&cação",
             "Relatórios/rel_Debug_/rel_debug_cab &Cabeçalho",
@@ -121,6 +122,7 @@ private slots:
             "Relatórios/Rel_Estrutura/Rel_Fito &Fitossociologia",
             "Relatórios/Rel_Estrutura/Rel_Dist &Distribuição Diamétrica",
             "Relatórios/Rel_Estrutura/Rel_Suf &Suficiência Amostral",
+            "Relatórios/Rel_Estrutura/Rel_Estoque Estoque &Comercial",
             "Relatórios/Rel_Estratos Estimativas Es&tratificadas",
             "Fim &Fim",
         };
