@@ -1,5 +1,6 @@
 #include "ui/template_chooser_panel.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -7,7 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "reports/empty_report_reason.h"
 #include "reports/report_template.h"
 
 namespace ui {
@@ -19,9 +22,21 @@ QString chooseTemplate(QWidget* parent, const QString& populationFolder) {
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("Modelos"));
     for (const QString& name : reports::populationTemplates(populationFolder)) {
-        const QString title = reports::templateTitle(QDir(populationFolder).filePath(name));
+        const QString path = QDir(populationFolder).filePath(name);
+        const QString title = reports::templateTitle(path);
         auto* item = new QListWidgetItem(QStringLiteral("%1   (%2)").arg(title, name), list);
         item->setData(Qt::UserRole, name);
+        // A report whose table has no record says so, and why, before it is printed.
+        QString empty;
+        try {
+            empty = reports::emptyReportReason(populationFolder, reports::readTemplate(path));
+        } catch (const std::exception&) {
+        }
+        if (!empty.isEmpty()) {
+            item->setText(item->text() + QStringLiteral(" — ") + empty);
+            item->setToolTip(QStringLiteral("O relatório sairá sem registros: %1.").arg(empty));
+            item->setForeground(QColor(96, 96, 96));
+        }
     }
     if (list->count() > 0) list->setCurrentRow(0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

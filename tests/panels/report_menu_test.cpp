@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include "ui/template_chooser_panel.h"
 #include <QTimer>
 #include <memory>
 
@@ -135,7 +137,7 @@ private slots:
             for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
             const int target =
                 int(std::find_if(listed.begin(), listed.end(),
-                                 [](const QString& t) { return t.endsWith("(resumo.rpt)"); }) -
+                                 [](const QString& t) { return t.contains("(resumo.rpt)"); }) -
                     listed.begin());
             list->setFocus();
             for (int i = 0; i < target; ++i) QTest::keyClick(list, Qt::Key_Down);
@@ -143,11 +145,53 @@ private slots:
         });
         item->trigger();
         QVERIFY(listed.size() >= 40);
-        QVERIFY(listed.contains("Resumo do inventário florestal   (resumo.rpt)"));
-        QVERIFY(listed.contains("T 00 - M. cálculo - sp_UP_US — G. (m²)   (mem00a.rpt)"));
+        QVERIFY(listed.contains("Resumo do inventário florestal   (resumo.rpt) — vazio: a "
+                                "população ainda não foi processada (Relatórios › Volume, "
+                                "Frequência e Área Basal › Processar)"));
+        QVERIFY(std::any_of(listed.begin(), listed.end(), [](const QString& t) {
+            return t.startsWith("T 00 - M. cálculo - sp_UP_US — G. (m²)   (mem00a.rpt)");
+        }));
         QCOMPARE(r.printed->names, QStringList{"resumo.rpt"});
         QVERIFY(r.printed->html[0].contains("Resumo do inventário florestal"));
         QVERIFY(r.f.prompter.messages.empty());
+    }
+
+    // The reports over the register of vegetation types say, while it is empty, that they
+    // would print nothing and why; a table with a record loses the note.
+    void reportsOfAnEmptyTableSayWhy() {
+        ReportWindow r;
+        const auto listed = [&r] {
+            QStringList texts;
+            QTimer::singleShot(0, [&texts] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                auto* list = dialog->findChild<QListWidget*>("Modelos");
+                for (int i = 0; list && i < list->count(); ++i) texts << list->item(i)->text();
+                dialog->reject();
+            });
+            ui::chooseTemplate(r.w, r.w->state().population);
+            return texts;
+        };
+        const auto entry = [](const QStringList& texts, const QString& name) {
+            for (const QString& t : texts)
+                if (t.contains("(" + name + ")")) return t;
+            return QString();
+        };
+        const QString why = "vazio: o cadastro de fisionomias (estratos) ainda não tem registros";
+        QStringList texts = listed();
+        for (const char* name : {"fis_are.rpt", "fis_ger.rpt", "fis_loc.rpt", "fisio.rpt"})
+            QVERIFY2(entry(texts, name).contains(why), qPrintable(entry(texts, name)));
+        QVERIFY(!entry(texts, "var.rpt").contains("vazio"));
+        QVERIFY(entry(texts, "resumo.rpt").contains("vazio: a população ainda não foi processada"));
+        {
+            store::Database db(store::fileIn(r.w->state().population, "fisio.mdb"));
+            store::RecordSet area(db, "Area");
+            area.addNew();
+            area.update();
+        }
+        texts = listed();
+        QVERIFY(!entry(texts, "fis_are.rpt").contains("vazio"));
+        QVERIFY(entry(texts, "fis_ger.rpt").contains(why));
     }
 
     void theChooserListsTheUnitsAndPrintsTheChosenOne() {
