@@ -16,12 +16,14 @@ namespace {
 QString filledBy(const QString& file) {
     const QString name = file.toLower();
     if (name == QStringLiteral("fisio.mdb"))
-        return QStringLiteral("o cadastro de fisionomias (estratos) ainda não tem registros; "
-                              "ele é preenchido pelo cadastro de estratos da população");
+        return QStringLiteral(
+            "o cadastro de fisionomias (estratos) ainda não tem registros; "
+            "ele é preenchido pelo cadastro de estratos da população");
     if (name == QStringLiteral("arboreal.mdb") || name == QStringLiteral("var.mdb"))
         return QStringLiteral("o cadastro ainda não tem registros");
-    return QStringLiteral("a população ainda não foi processada (Relatórios › Volume, "
-                          "Frequência e Área Basal › Processar)");
+    return QStringLiteral(
+        "a população ainda não foi processada (Relatórios › Volume, "
+        "Frequência e Área Basal › Processar)");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reports/volume_graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace reports {
@@ -73,6 +74,36 @@ unsigned graphRgb(int colourCode) {
     return colourCode >= 0 && colourCode < 8 ? palette[colourCode] : 0x000000;
 }
 
+namespace {
+
+// m³ per level line: 1 while every bar fits under the 20 lines (the drawing as it has always
+// been), otherwise the least of 2, 5, 10, 20, 50 … that puts the largest bar under the top one.
+double cubicMetresPerLevel(const std::vector<VolumeBar>& bars) {
+    float largest = 0;
+    for (const VolumeBar& b : bars) largest = std::max(largest, b.volume);
+    double unit = 1;
+    for (double decade = 1; 20 * unit < largest; decade *= 10)
+        for (double step : {2.0, 5.0, 10.0})
+            if (20 * unit < largest) unit = step * decade;
+    return unit;
+}
+
+// Bars between two stake labels: every bar when its width holds a label, otherwise every 5th,
+// 10th, 25th … so that the labels do not run into each other.
+int labelStep(int pitch) {
+    constexpr int room = 400;  // twips: a stake number of up to three digits and a gap
+    for (int step : {1, 5, 10, 25, 50, 100, 250, 500, 1000})
+        if (step * pitch >= room) return step;
+    return 1000;
+}
+
+QString levelLabel(int k, double unit) {
+    const double m3 = k * unit;
+    return m3 < 100 ? QString::asprintf("%2.0f m3", m3) : QString::asprintf("%.0f m3", m3);
+}
+
+}  // namespace
+
 GraphDrawing drawBars(const std::vector<VolumeBar>& bars) {
     GraphDrawing d;
     const int n = int(bars.size());
@@ -82,20 +113,23 @@ GraphDrawing drawBars(const std::vector<VolumeBar>& bars) {
     d.pitch = e;
     const float y1 = float(kAxisY1);
     const int base = roundHalfEven(y1);
+    const double unit = cubicMetresPerLevel(bars);
+    const float perCubicMetre = float(kTwipsPerCubicMetre / unit);
+    const int step = labelStep(e);
     auto line = [&](int x1, int ya, int x2, int yb, int colour) {
         d.items.push_back(GraphLine{x1, ya, x2, yb, colour});
     };
 
     for (int j = 1; j <= n; ++j) {
         const int x = roundHalfEven(double(kAxisX1) + double(j) * e - e);
-        const float rise = float(kTwipsPerCubicMetre) * bars[j - 1].volume;
+        const float rise = perCubicMetre * bars[j - 1].volume;
         const int top = roundHalfEven(double(y1 - rise));
         // A vertical stroke, the top, back to its left corner and down the diagonal to the base.
         line(x, base, x, top, kGreen);
         line(x, top, x + e - 50, top, kGreen);
         line(x + e - 50, top, x, top, kGreen);
         line(x, top, x + e - 50, base, kGreen);
-        if (j % 5 == 0) {
+        if (j % step == 0) {
             line(x + 25, kAxisY1, x + 25, kAxisY1 + 80, kOlive);
             d.items.push_back(GraphText{x + 25, kAxisY1 + 80, bars[j - 1].label});
         }
@@ -108,9 +142,7 @@ GraphDrawing drawBars(const std::vector<VolumeBar>& bars) {
         const int colour = (k == 5 || k == 6 || (even && k >= 8)) ? kDarkRed : kOlive;
         const int y = kAxisY1 - kTwipsPerCubicMetre * k;
         line(left, y, kAxisX2, y, colour);
-        if (even) {
-            d.items.push_back(GraphText{kAxisX1 - 600, y - 200, QString::asprintf("%2d m3", k)});
-        }
+        if (even) d.items.push_back(GraphText{kAxisX1 - 600, y - 200, levelLabel(k, unit)});
     }
     return d;
 }

@@ -58,8 +58,10 @@ struct GraphText {
 
 using GraphItem = std::variant<GraphLine, GraphText>;
 
-// The drawing of one chart, in the order it is drawn: per bar its strokes (and every fifth bar
-// a tick and its label), then the 20 level lines with the scale labels. No bar, no drawing.
+// The drawing of one chart, in the order it is drawn: per bar its strokes (and a tick with the
+// stake's label on every bar that has room for one, else every 5th, 10th …), then the 20 level
+// lines with the scale labels, 1 m³ apart while every bar fits under them and otherwise 2, 5,
+// 10, 20 … m³ apart so that the largest bar does. No bar, no drawing.
 struct GraphDrawing {
     int pitch = 0;  // twips per bar, ⌊(X2 − X1) / n⌋
     std::vector<GraphItem> items;

@@ -1,5 +1,7 @@
 #include "ui/volume_graph_panel.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QPainter>
@@ -7,10 +9,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "reports/volume_graph_painter.h"
 #include "reports/volume_graph_source.h"
 #include "store/data_source.h"
+#include "ui/population_names.h"
 #include "ui/twips.h"
 #include "ui/twips_layout_panel.h"
 
@@ -92,7 +96,20 @@ void VolumeGraphPanel::draw(store::DataSource& trees) {
 void VolumeGraphPanel::draw(const std::vector<reports::VolumeBar>& bars,
                             const QString& unitDatabasePath) {
     area_->setDrawing(reports::drawBars(bars));
-    title_->setText(reports::graphTitle(unitDatabasePath));
+    // The unit's number and the population's name; the file's path in the tooltip.
+    const QFileInfo file(unitDatabasePath);
+    fullTitle_ = QStringLiteral("Volume da Unidade Amostral %1 - %2")
+                     .arg(file.completeBaseName(), populationName(file.path()));
+    title_->setToolTip(QDir::toNativeSeparators(unitDatabasePath));
+    fitTitle();
+}
+
+void VolumeGraphPanel::fitTitle() {
+    // Left of the buttons, its middle left out when it is longer than the room there.
+    const int room = std::max(40, print_->x() - title_->x() - 8);
+    title_->setGeometry(title_->x(), title_->y(), room, title_->height());
+    if (!fullTitle_.isEmpty())
+        title_->setText(title_->fontMetrics().elidedText(fullTitle_, Qt::ElideMiddle, room - 8));
 }
 
 void VolumeGraphPanel::clear() {
@@ -130,10 +147,9 @@ void VolumeGraphPanel::print() {
 
 void VolumeGraphPanel::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    // The title spans the panel's inner width, its top and height kept; the buttons stay over it.
+    // The title spans the panel's inner width up to the buttons, its top and height kept.
     title_->setGeometry(0, title_->y(), contentsRect().width(), title_->height());
-    print_->raise();
-    close_->raise();
+    fitTitle();
 }
 
 }  // namespace ui

@@ -27,7 +27,7 @@ public:
     explicit VolumeGraphPanel(QWidget* parent = nullptr);
 
     // The chart of the tree source's records (Data2, in its record order; the walk leaves it
-    // past its last record), titled with the unit's database path.
+    // past its last record), titled with the unit's number and the population's name.
     void draw(store::DataSource& trees);
     void draw(const std::vector<reports::VolumeBar>& bars, const QString& unitDatabasePath);
     // The drawing area emptied: the axes alone.
@@ -57,6 +57,8 @@ protected:
 private:
     class Area;
     QLabel* title_ = nullptr;
+    QString fullTitle_;  // the title before it is fitted left of the buttons
+    void fitTitle();
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;
     Area* area_ = nullptr;

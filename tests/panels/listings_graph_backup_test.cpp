@@ -150,7 +150,8 @@ private slots:
         QVERIFY(panel->isVisible());
         QVERIFY(!t.w->fichario()->isVisible());
         auto* title = panel->findChild<QLabel*>("lbl_Pn_Graf_Vol");
-        QCOMPARE(title->text(), "Amostra: " + t.unit("0001"));
+        QCOMPARE(title->text(), QStringLiteral("Volume da Unidade Amostral 0001 - Pop_01"));
+        QCOMPARE(title->toolTip(), t.unit("0001"));
         QVERIFY(t.w->state().trees.eof());  // the walk leaves the tree source past its end
         QVERIFY(t.f.prompter.messages.empty());
 

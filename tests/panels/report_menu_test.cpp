@@ -13,8 +13,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-
-#include "ui/template_chooser_panel.h"
 #include <QTimer>
 #include <memory>
 
@@ -25,6 +23,7 @@
 #include "store/population_db.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
+#include "ui/template_chooser_panel.h"
 
 using paneltest::WindowFixture;
 
@@ -145,9 +144,10 @@ private slots:
         });
         item->trigger();
         QVERIFY(listed.size() >= 40);
-        QVERIFY(listed.contains("Resumo do inventário florestal   (resumo.rpt) — vazio: a "
-                                "população ainda não foi processada (Relatórios › Volume, "
-                                "Frequência e Área Basal › Processar)"));
+        QVERIFY(
+            listed.contains("Resumo do inventário florestal   (resumo.rpt) — vazio: a "
+                            "população ainda não foi processada (Relatórios › Volume, "
+                            "Frequência e Área Basal › Processar)"));
         QVERIFY(std::any_of(listed.begin(), listed.end(), [](const QString& t) {
             return t.startsWith("T 00 - M. cálculo - sp_UP_US — G. (m²)   (mem00a.rpt)");
         }));

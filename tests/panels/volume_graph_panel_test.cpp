@@ -65,7 +65,8 @@ private slots:
         panel.show();
         panel.draw(data2);
         QVERIFY(data2.eof());
-        QCOMPARE(panel.title(), "Amostra: " + unit);
+        QCOMPARE(panel.title(), QStringLiteral("Volume da Unidade Amostral 0001 - Pop_01"));
+        QCOMPARE(panel.titleLabel()->toolTip(), unit);
         const QImage image = panel.image();
         const double twipsPerPixel = 1440.0 / panel.logicalDpiX();
         QCOMPARE(image.width(), qRound(9135 / twipsPerPixel));
@@ -137,8 +138,9 @@ private slots:
         panel.resize(800, 500);
         QLabel* title = panel.titleLabel();
         QCOMPARE(title->objectName(), QString("lbl_Pn_Graf_Vol"));
+        // From the panel's left edge to the buttons, never under "PRN".
         QCOMPARE(title->x(), 0);
-        QCOMPARE(title->width(), panel.contentsRect().width());
+        QVERIFY(title->geometry().right() < panel.findChild<QPushButton*>("Command4")->x());
         QCOMPARE(title->y(), qRound(120 * panel.logicalDpiY() / 1440.0));
         QVERIFY(title->font().bold());
     }

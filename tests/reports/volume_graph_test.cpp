@@ -116,37 +116,62 @@ TEST(VolumeGraphDrawing, PitchIsTheWholePartOfTheAxisOverTheBars) {
     }
 }
 
-TEST(VolumeGraphDrawing, TopsRiseTwoHundredTwipsPerCubicMetre) {
-    const auto d = reports::drawBars(barsOf({20, 1.234f, 0, 25}));
+TEST(VolumeGraphDrawing, TopsRiseTwoHundredTwipsPerCubicMetreWhileAllFit) {
+    const auto d = reports::drawBars(barsOf({20, 1.234f, 0, 3}));
     const auto bars = linesOf(d, reports::kGreen);
-    EXPECT_EQ(bars[0].y2, 560);    // 20 m³ reaches the 20 m³ level line
-    EXPECT_EQ(bars[4].y2, 4313);   // 4560 − 246.8, to the nearest
-    EXPECT_EQ(bars[8].y2, 4560);   // an empty bar is a flat stroke on the axis
-    EXPECT_EQ(bars[12].y2, -440);  // above the top level line, towards the area's top
+    EXPECT_EQ(bars[0].y2, 560);   // 20 m³ reaches the 20 m³ level line
+    EXPECT_EQ(bars[4].y2, 4313);  // 4560 − 246.8, to the nearest
+    EXPECT_EQ(bars[8].y2, 4560);  // an empty bar is a flat stroke on the axis
+    EXPECT_EQ(bars[12].y2, 3960);
 }
 
-TEST(VolumeGraphDrawing, EveryFifthBarHasATickAndItsLabel) {
+// A bar above 20 m³ was drawn off the area's top: the scale grows so that the largest bar
+// stays under the top level line, and the labels say the new values.
+TEST(VolumeGraphDrawing, ScaleGrowsToTheLargestBar) {
+    struct Case {
+        float largest;
+        double perLevel;
+    };
+    for (const Case c : {Case{25, 2}, Case{40, 2}, Case{41, 5}, Case{180, 10}, Case{950, 50}}) {
+        const auto d = reports::drawBars(barsOf({1, c.largest}));
+        const auto bars = linesOf(d, reports::kGreen);
+        EXPECT_GE(bars[4].y2, 560) << c.largest;  // under the top level line
+        EXPECT_EQ(bars[4].y2, int(std::lround(4560 - 200 / c.perLevel * c.largest))) << c.largest;
+        const auto texts = textsOf(d);
+        EXPECT_EQ(texts.back().text.trimmed(), QStringLiteral("%1 m3").arg(int(20 * c.perLevel)))
+            << c.largest;
+    }
+}
+
+TEST(VolumeGraphDrawing, EveryStakeIsLabelledWhereTheBarsHaveRoom) {
     const auto d = reports::drawBars(barsOf({1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     const auto ticks = linesOf(d, reports::kOlive);
     std::vector<GraphLine> axisTicks;
     for (const auto& l : ticks)
         if (l.y1 == 4560) axisTicks.push_back(l);
-    ASSERT_EQ(axisTicks.size(), 2u);
+    ASSERT_EQ(axisTicks.size(), 10u);
     const int e = 792;
-    EXPECT_EQ(axisTicks[0],
+    EXPECT_EQ(axisTicks[4],
               (GraphLine{720 + 4 * e + 25, 4560, 720 + 4 * e + 25, 4640, reports::kOlive}));
-    EXPECT_EQ(axisTicks[1],
-              (GraphLine{720 + 9 * e + 25, 4560, 720 + 9 * e + 25, 4640, reports::kOlive}));
     const auto texts = textsOf(d);
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[0], (GraphText{720 + 4 * e + 25, 4640, "5"}));
-    EXPECT_EQ(texts[1], (GraphText{720 + 9 * e + 25, 4640, "10"}));
+    ASSERT_GE(texts.size(), 10u);
+    EXPECT_EQ(texts[4], (GraphText{720 + 4 * e + 25, 4640, "5"}));
+    EXPECT_EQ(texts[9], (GraphText{720 + 9 * e + 25, 4640, "10"}));
+    // Narrow bars: every fifth, as far apart as the labels need.
+    std::vector<VolumeBar> many;
+    for (int i = 1; i <= 60; ++i) many.push_back({1, QString::number(i)});
+    const auto narrow = reports::drawBars(many);
+    int labels = 0;
+    for (const auto& item : narrow.items)
+        if (const auto* t = std::get_if<GraphText>(&item); t && t->y == 4640) ++labels;
+    EXPECT_EQ(labels, 12);
 }
 
 TEST(VolumeGraphDrawing, TwentyLevelLinesInTheirColoursWithTheScaleLabels) {
     const auto d = reports::drawBars(barsOf({3}));
-    // The level lines come after the bar, each followed, on the even levels, by its label.
-    std::vector<reports::GraphItem> levels(d.items.begin() + 4, d.items.end());
+    // The level lines come after the bar (its strokes, its tick and its stake's label), each
+    // followed, on the even levels, by its label.
+    std::vector<reports::GraphItem> levels(d.items.begin() + 6, d.items.end());
     ASSERT_EQ(levels.size(), 30u);
     const int dark[] = {5, 6, 8, 10, 12, 14, 16, 18, 20};
     size_t i = 0;
