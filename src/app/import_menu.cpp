@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
+#include <optional>
 
 #include "app/main_window.h"
 #include "app/population_choice.h"
@@ -11,6 +12,7 @@
 #include "fielddata/sheet_replacement.h"
 #include "fielddata/xlsx_sheet.h"
 #include "store/engine_error.h"
+#include "store/imported_sheets.h"
 #include "ui/background_work.h"
 #include "ui/text_dialog.h"
 #include "workspace/migration.h"
@@ -103,6 +105,33 @@ void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
     fielddata::SheetImportOptions options;
     if (!chooseWorkbookSheet(window, sheetPath, options.sheetName)) return;
     QStringList notes;
+    // A sheet whose content was imported before: imported again only when asked, and Enter
+    // says no.
+    std::optional<store::ImportedSheet> earlier;
+    try {
+        earlier = fielddata::earlierSheetImport(window.state().population, sheetPath);
+    } catch (const std::exception& e) {
+        ui::showTextDialog(&window, sheetTitle, store::failureMessage(e));
+        return;
+    }
+    if (earlier) {
+        const Answer again = prompter.ask(
+            sheetTitle,
+            QStringLiteral("A planilha %1 já foi importada nesta população em %2 (%3 árvores em "
+                           "%4 unidades amostrais, arquivo %5 de mesmo conteúdo).\n\n"
+                           "Importá-la de novo?\n\n"
+                           "Sim: as árvores da planilha entram outra vez.\n"
+                           "Não: nada é importado.")
+                .arg(QFileInfo(sheetPath).fileName(), store::importDateText(earlier->date))
+                .arg(earlier->trees)
+                .arg(earlier->units)
+                .arg(earlier->file),
+            Answer::No, false);
+        if (again != Answer::Yes) return;
+        options.again = true;
+        notes << QStringLiteral("Importada de novo: a planilha já tinha sido importada em %1.")
+                     .arg(store::importDateText(earlier->date));
+    }
     // Only units that hold trees now make the question: it says how many would go, and its
     // default keeps them.
     const fielddata::SheetReplacement replaced =
@@ -154,6 +183,19 @@ void installImportMenu(MainWindow& window) {
     legacy->setObjectName(QStringLiteral("Importar_Mdb"));
     QAction* sheet = importar->addAction(QStringLiteral("Planilha de campo (.csv, .xlsx)…"));
     sheet->setObjectName(QStringLiteral("Importar_Csv"));
+    QAction* imported = importar->addAction(QStringLiteral("Planilhas já importadas…"));
+    imported->setObjectName(QStringLiteral("Importar_Lista"));
+    QObject::connect(imported, &QAction::triggered, &window, [&window] {
+        if (!window.requirePopulation()) return;
+        try {
+            ui::showTextDialog(
+                &window, QStringLiteral("Planilhas importadas"),
+                store::importedSheetsText(store::importedSheets(window.state().population)));
+        } catch (const std::exception& e) {
+            ui::showTextDialog(&window, QStringLiteral("Planilhas importadas"),
+                               store::failureMessage(e));
+        }
+    });
     QObject::connect(legacy, &QAction::triggered, &window, [&window] {
         const QString folder = QFileDialog::getExistingDirectory(
             &window, QStringLiteral("Pasta da população antiga (arquivos .mdb)"),

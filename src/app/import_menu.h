@@ -2,7 +2,8 @@
 
 // "&Arquivo" › "&Importar": "População antiga (.mdb)…" migrates a population kept by an older
 // installation in the Jet format into a new population, which is then chosen; "Planilha de
-// campo (.csv)…" imports a field sheet of trees into the chosen population. Both run on a
+// campo (.csv)…" imports a field sheet of trees into the chosen population ("Planilhas já
+// importadas…" lists the record of the sheets imported into it). Both run on a
 // worker thread with a progress dialog and end with their summary, or their errors, in a
 // dialog whose text can be copied.
 
@@ -25,8 +26,9 @@ void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder);
 // `notes` are lines added to the summary.
 void importFieldSheet(MainWindow& window, const QString& sheetPath,
                       const fielddata::SheetImportOptions& options, const QString& notes = {});
-// The questions before a sheet's import, then the import: whether to replace the trees of the
-// units it cites (asked only where they hold trees, with their count; No keeps them, Cancel
+// The questions before a sheet's import, then the import: whether to import again a sheet whose
+// content was imported before (Não, the default, imports nothing), whether to replace the trees of
+// the units it cites (asked only where they hold trees, with their count; No keeps them, Cancel
 // imports nothing), and whether to add species from a register sheet, which
 // `chooseSpeciesSheet` gives (empty: none chosen, the trees are imported without it).
 void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,

@@ -126,7 +126,13 @@ ReportTemplate readTemplate(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         throw store::Error(QStringLiteral("O modelo de relatório %1 não pode ser lido: %2")
                                .arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    // The largest shipped template has a few kilobytes: a file far beyond that is no template,
+    // and reading it whole would take memory in proportion to the mistake.
+    constexpr qint64 maxTemplateBytes = 1 << 20;
+    const QByteArray bytes = file.read(maxTemplateBytes + 1);
+    if (bytes.size() > maxTemplateBytes)
+        throw templateError(path, QStringLiteral("o arquivo passa de 1 MB (um modelo tem poucos "
+                                                 "kilobytes)"));
     QStringDecoder decode(QStringConverter::Utf8);
     const QString text = decode(bytes);
     if (decode.hasError()) throw templateError(path, QStringLiteral("o arquivo não é texto UTF-8"));

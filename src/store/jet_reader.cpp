@@ -310,6 +310,15 @@ void JetDatabase::readRecords(const JetTable& table,
                     // whole memo (its byte length is in the field's first word).
                     const size_t length =
                         f.siz >= 4 ? size_t(mdb_get_int32(page, f.start) & 0x3fffffff) : 0;
+                    // A remark of the field data is a few lines; a length of up to a gigabyte
+                    // read from a damaged page would take three times that in memory.
+                    constexpr size_t maxMemoBytes = 1 << 20;
+                    if (length > maxMemoBytes)
+                        throw Error(QStringLiteral("Um texto longo da tabela \"%1\" do arquivo %2 "
+                                                   "declara %3 bytes (o limite é 1 MB): o arquivo "
+                                                   "está danificado.")
+                                        .arg(table.name, path_)
+                                        .arg(qulonglong(length)));
                     mdb_set_bind_size(mdb, std::max(defaultBind, 3 * length + 64));
                     v = QVariant(
                         takeText(mdb_col_to_string(mdb, page, f.start, col->col_type, f.siz)));

@@ -61,6 +61,8 @@ private slots:
     }
 
     void migrationChoosesTheNewPopulation() {
+        if (const QString missing = testsupport::missingFixtures(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
         WindowFixture f;
         f.addPopulation();
         app::MainWindow& w = f.open();
@@ -168,6 +170,41 @@ private slots:
         else
             QVERIFY2(text.contains(summary), qPrintable(text));
         QCOMPARE(treeCount(t.population + "/0001.mdb"), treesAfter);
+    }
+
+    // A sheet imported once: choosing it again asks whether to import it again, Enter imports
+    // nothing, Sim imports its trees a second time; the record lists both imports.
+    void aSheetImportedBeforeIsAskedAboutWithNoAsDefault() {
+        FicharioWindow t([](const QString&) {});
+        const QString sheet = t.f.folder.file("campo.csv");
+        QFile out(sheet);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("UP;US;CAP\n1;1;120\n1;2;80\n");
+        out.close();
+        app::askAndImportFieldSheet(*t.w, sheet, [] { return QString(); });
+        QVERIFY(dialogText(*t.w).contains("Árvores: 2 em 1 unidades amostrais"));
+
+        t.f.prompter.clear();
+        app::askAndImportFieldSheet(*t.w, sheet, [] { return QString(); });
+        const auto& asked = t.f.prompter.questions.at(0);
+        QVERIFY2(asked.text.contains("já foi importada nesta população em"),
+                 qPrintable(asked.text));
+        QCOMPARE(asked.byDefault, host::Prompter::Answer::No);
+        QCOMPARE(t.f.prompter.questions.size(), size_t(1));
+        QCOMPARE(dialogText(*t.w), QString());
+        QCOMPARE(treeCount(t.population + "/0001.mdb"), 2);
+
+        t.f.prompter.clear();
+        t.f.prompter.askAnswers = {host::Prompter::Answer::Yes, host::Prompter::Answer::No,
+                                   host::Prompter::Answer::No};
+        app::askAndImportFieldSheet(*t.w, sheet, [] { return QString(); });
+        QVERIFY(dialogText(*t.w).contains("Importada de novo"));
+        QCOMPARE(treeCount(t.population + "/0001.mdb"), 4);
+
+        t.w->action("Importar_Lista")->trigger();
+        const QString listed = dialogText(*t.w);
+        QVERIFY2(listed.contains("Planilhas importadas (2):"), qPrintable(listed));
+        QVERIFY(listed.contains("campo.csv: 2 árvores em 1 unidades amostrais"));
     }
 };
 

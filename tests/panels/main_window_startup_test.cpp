@@ -100,6 +100,7 @@ private slots:
             "Arquivo/Importar &Importar",
             "Arquivo/Importar/Importar_Mdb População antiga (.mdb)…",
             "Arquivo/Importar/Importar_Csv Planilha de campo (.csv, .xlsx)…",
+            "Arquivo/Importar/Importar_Lista Planilhas já importadas…",
             "Arquivo/Compact &Compactação",
             "Arquivo/Exportar_Planilha &Exportar planilha…",
             "Cadastros &Cadastros",

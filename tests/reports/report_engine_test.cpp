@@ -1,5 +1,6 @@
 #include "reports/report_engine.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -99,6 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"unclosedComment", "<!-- tabela: calc.mdb/0", "-->", nullptr,
                    reports::Orientation::Portrait}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file far larger than any template (a mistake: a listing saved as .rpt) is refused by its
+// size, naming it, before it is read whole.
+TEST(TemplateFile, BeyondOneMegabyteIsRefusedNamingTheFile) {
+    testsupport::TempFolder dir;
+    const QString path = dir.file(QStringLiteral("grande.rpt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray line = "<p>{{titulo}}</p>\n";
+    for (int i = 0; i < (1 << 20) / line.size() + 1; ++i) f.write(line);
+    f.close();
+    try {
+        reports::readTemplate(path);
+        FAIL() << "read";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("passa de 1 MB")))
+            << e.message().toStdString();
+    }
+}
 
 class ReportRender : public testing::Test {
 protected:
