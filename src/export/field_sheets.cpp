@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include "export/carbon_sheet.h"
 #include "export/field_cells.h"
 #include "export/sheets.h"
 #include "export/stored_results.h"
@@ -111,8 +112,12 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     std::vector<Column> columns{{QStringLiteral("Unidade")}};
     for (const Column& c : fieldColumns(layout)) columns.push_back(c);
     columns.push_back({QStringLiteral("DAP (cm)"), 2});
+    columns.push_back({treeBiomassHeading, 2});
     out.headings(columns);
     const int cap = layout.findColumn(QStringLiteral("CAP"));
+    const int code = layout.findColumn(QStringLiteral("Código"));
+    const int height = layout.findColumn(QStringLiteral("H_Com"));
+    const TreeBiomassColumn biomass(s);
     long long done = 0;
     for (const store::PopulationUnit& unit : s.units) {
         if (s.sheetProgress) s.sheetProgress(done++, qint64(s.units.size()));
@@ -129,6 +134,10 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
                     c.kind == Cell::Kind::Number
                         ? numberCell(measures::diameter(float(c.number), measures::startupPi))
                         : emptyCell());
+                const auto at = [&](int column) {
+                    return column >= 0 ? cells[size_t(column + 1)] : emptyCell();
+                };
+                cells.push_back(biomass.cell(at(code), c, at(height)));
             },
             out);
     }

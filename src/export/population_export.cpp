@@ -33,6 +33,7 @@ const std::vector<SheetKind>& sheetKinds() {
         // Results, after the field data: the sheets before keep their places.
         {"Estratos", "estratos", true, writeStrataSheet},
         {"Estoque comercial", "estoque_comercial", true, writeCommercialStockSheet},
+        {"Carbono", "carbono", true, writeCarbonSheet},
     };
     return kinds;
 }

@@ -21,6 +21,8 @@ void writeSufficiencySheet(const ExportSource& source, SheetOutput& out);     //
 void writeStrataSheet(const ExportSource& source, SheetOutput& out);  // Estratos
 // The commercial stock of estoque.mdb (no rows when the last run did not write it).
 void writeCommercialStockSheet(const ExportSource& source, SheetOutput& out);  // Estoque comercial
+// The biomass, carbon and CO₂e of carbono.mdb (no rows when the last run did not write it).
+void writeCarbonSheet(const ExportSource& source, SheetOutput& out);  // Carbono
 
 // Field data (Unidades also carries the results of each unit when there are results).
 void writeUnitSheet(const ExportSource& source, SheetOutput& out);      // Unidades

@@ -28,6 +28,7 @@ constexpr Caption captions[] = {
     {"Nome_Vulgar", "Nome vulgar", "Nome vulgar"},
     {"Nome_Científico", "Nome científico", "Nome científico"},
     {"Comercial", "Comercial", "Comercial"},
+    {"Densidade", "Densidade da madeira", "Densidade (g/cm³)"},
 };
 
 const Caption* find(const QString& storedName) {

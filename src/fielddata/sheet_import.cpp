@@ -17,6 +17,7 @@
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
 #include "fielddata/sample_number.h"
+#include "fielddata/species_register.h"
 #include "store/file_replacement.h"
 #include "store/link_guard.h"
 #include "store/pending_import.h"
@@ -59,6 +60,7 @@ const std::vector<ColumnName>& speciesColumns() {
         {"Nome_Vulgar", {"Nome vulgar", "Vulgar", "Nome comum"}},
         {"Nome_Científico", {"Nome científico", "Científico"}},
         {"Comercial", {"Comercial"}},
+        {"Densidade", {"Densidade", "Densidade da madeira", "Densidade básica", "Dens"}},
     };
     return columns;
 }
@@ -147,7 +149,11 @@ struct Unit {
 
 struct Species {
     QString code, common, scientific, commercial;
+    double density = 0;  // g/cm³; 0 when the sheet gives none
 };
+
+// The largest wood density a register takes (g/cm³): the densest woods are about 1,4.
+constexpr double densestWood = 1.5;
 
 // Reads the sheet's trees into units in order of first appearance, every problem listed.
 class TreeSheet {
@@ -376,6 +382,16 @@ std::vector<Species> readSpeciesSheet(const QString& path, Problems& problems,
                          QStringLiteral("o código da espécie está vazio."));
             continue;
         }
+        if (const QString d = cellOf(row, at, densityField); !d.trimmed().isEmpty()) {
+            if (!sheetNumber(d, sheet.separator, s.density) || !(s.density > 0) ||
+                s.density > densestWood) {
+                problems.add(file, row.line, sheet.header[at.value(densityField)].trimmed(),
+                             QStringLiteral("a densidade da madeira deve ser um número maior que "
+                                            "0 e até 1,5 g/cm³, e é \"%1\".")
+                                 .arg(d.trimmed()));
+                continue;
+            }
+        }
         out.push_back(s);
     }
     return out;
@@ -390,19 +406,43 @@ QVariant textOrNull(const QString& s) {
 void addSpecies(store::Database& main, const std::vector<Species>& species,
                 SheetImportSummary& summary) {
     QHash<QString, QString> registered;
+    QHash<QString, QVariant> densities;  // of the registered codes, as stored
     qlonglong lastId = 0;
-    store::scanTable(
-        main, QStringLiteral("Cad_Espécies"),
-        {QStringLiteral("Código"), QStringLiteral("Nome_Vulgar"), QStringLiteral("ID")},
-        [&](qint64, const std::vector<QVariant>& v) {
-            if (!registered.contains(v[0].toString()))
-                registered.insert(v[0].toString(), v[1].toString());
-            lastId = std::max(lastId, v[2].toLongLong());
-        });
+    store::scanTable(main, QStringLiteral("Cad_Espécies"),
+                     {QStringLiteral("Código"), QStringLiteral("Nome_Vulgar"), QStringLiteral("ID"),
+                      densityField},
+                     [&](qint64, const std::vector<QVariant>& v) {
+                         if (!registered.contains(v[0].toString())) {
+                             registered.insert(v[0].toString(), v[1].toString());
+                             densities.insert(v[0].toString(), v[3]);
+                         }
+                         lastId = std::max(lastId, v[2].toLongLong());
+                     });
     store::RecordSet r(main, QStringLiteral("Cad_Espécies"));
+    const QLocale locale = userLocale();
     for (const Species& s : species) {
         const auto it = registered.constFind(s.code);
         if (it != registered.constEnd()) {
+            // A registered species without a density receives the sheet's; one with another
+            // density keeps its own.
+            const QVariant held = densities.value(s.code);
+            if (s.density > 0 && held.isNull()) {
+                store::RecordSet code(main, QStringLiteral("Cad_Espécies"));
+                code.selectIndex(QStringLiteral("Código"));
+                if (code.seek(s.code)) {
+                    code.edit();
+                    code.setValue(densityField, s.density);
+                    code.update();
+                    densities.insert(s.code, s.density);
+                    ++summary.densitiesAdded;
+                }
+            } else if (s.density > 0 && held.toDouble() != s.density) {
+                summary.speciesKept << QStringLiteral(
+                                           "%1: densidade %2 g/cm³ no cadastro (a planilha diz "
+                                           "%3); ficou como estava.")
+                                           .arg(s.code, locale.toString(held.toDouble()),
+                                                locale.toString(s.density));
+            }
             if (*it != s.common)
                 summary.speciesKept << QStringLiteral(
                                            "%1: já cadastrado como \"%2\" (a planilha diz "
@@ -416,6 +456,7 @@ void addSpecies(store::Database& main, const std::vector<Species>& species,
         r.setValue(QStringLiteral("Nome_Vulgar"), textOrNull(s.common));
         r.setValue(QStringLiteral("Nome_Científico"), textOrNull(s.scientific));
         r.setValue(QStringLiteral("Comercial"), textOrNull(s.commercial));
+        if (s.density > 0) r.setValue(densityField, s.density);
         r.update();
         registered.insert(s.code, s.common);
         ++summary.speciesAdded;
@@ -465,6 +506,8 @@ void buildMain(const QString& path, const std::vector<Species>& species,
                SheetImportSummary& summary) {
     const QString building = store::newFilePath(path);
     copyForBuilding(path, building);
+    // A register made before the wood density existed receives its field.
+    if (!species.empty()) provideDensityField(building);
     store::Database db(building);
     store::buildWithoutJournal(db);
     store::Transaction t(db);
@@ -548,6 +591,9 @@ QString SheetImportSummary::text() const {
     if (speciesAdded > 0 || !speciesKept.isEmpty())
         lines << QStringLiteral("Espécies adicionadas ao cadastro: %1.").arg(speciesAdded);
     for (const QString& k : speciesKept) lines << QStringLiteral("  - ") + k;
+    if (densitiesAdded > 0)
+        lines << QStringLiteral("Densidades da madeira dadas a espécies já cadastradas: %1.")
+                     .arg(densitiesAdded);
     if (!ignoredColumns.isEmpty())
         lines << QStringLiteral("Colunas ignoradas: %1.")
                      .arg(ignoredColumns.join(QStringLiteral(", ")));

@@ -35,6 +35,7 @@ struct SheetImportSummary {
     QStringList newHeaders;  // the units that got a header
     QStringList ignoredColumns;
     int speciesAdded = 0;
+    int densitiesAdded = 0;   // registered species that received the sheet's wood density
     QStringList speciesKept;  // codes already registered under another name
     QStringList warnings;     // CAP and height outside the limits, imported
     int warningCount = 0;

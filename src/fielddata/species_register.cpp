@@ -25,9 +25,9 @@ SpeciesRegister SpeciesRegister::read(const QString& populationFolder) {
     return r;
 }
 
-void provideDensityField(const QString& populationFolder) {
-    store::provideField(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")),
-                        QStringLiteral("Cad_Espécies"), {densityField, store::FieldType::Double});
+void provideDensityField(const QString& registerFile) {
+    store::provideField(registerFile, QStringLiteral("Cad_Espécies"),
+                        {densityField, store::FieldType::Double});
 }
 
 void SpeciesRegister::add(const QString& code, const SpeciesNames& names) {

@@ -17,7 +17,7 @@ struct SpeciesNames {
 // The field of the wood density in Cad_Espécies, and its addition to a register made before it
 // existed (an empty column: no species has a density until one is typed or imported).
 inline const QString densityField = QStringLiteral("Densidade");
-void provideDensityField(const QString& populationFolder);
+void provideDensityField(const QString& registerFile);  // the population's arboreal.mdb
 
 class SpeciesRegister {
 public:

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "fielddata/code_substitution.h"
+#include "fielddata/species_register.h"
 #include "ui/navigation_bar_panel.h"
 #include "ui/record_grid_panel.h"
 #include "ui/tab_page_panel.h"
@@ -35,7 +36,7 @@ void SpeciesTabPanel::build() {
     grid_ = new RecordGrid(
         state_.speciesRegister,
         {QStringLiteral("ID"), QStringLiteral("Nome_Científico"), QStringLiteral("Código"),
-         QStringLiteral("Nome_Vulgar"), QStringLiteral("Comercial")},
+         QStringLiteral("Nome_Vulgar"), QStringLiteral("Comercial"), fielddata::densityField},
         prompter_, registerColour, this);
     grid_->setObjectName(QStringLiteral("Cad_Espécie"));
     // The scientific name takes the room left over, not the narrow "Comercial" at the end.
@@ -81,6 +82,8 @@ void SpeciesTabPanel::showRegister() {
     runGuarded(prompter_, [this] {
         // Data4 points at the population's arboreal.mdb from the choice of the population.
         if (state_.speciesRegister.databasePath().isEmpty()) return;
+        // A register made before the wood density existed receives its field (empty).
+        fielddata::provideDensityField(state_.speciesRegister.databasePath());
         state_.speciesRegister.setTable(QStringLiteral("Cad_Espécies"));
         state_.speciesRegister.refresh();
     });

@@ -100,9 +100,9 @@ protected:
     }
 };
 
-const QStringList allSheets{"Resumo",       "Espécies",    "Classes de DAP", "Fitossociologia",
-                            "Distribuição", "Suficiência", "Unidades",       "Árvores",
-                            "Cadastro",     "Estratos",    "Estoque comercial"};
+const QStringList allSheets{"Resumo",       "Espécies",    "Classes de DAP",    "Fitossociologia",
+                            "Distribuição", "Suficiência", "Unidades",          "Árvores",
+                            "Cadastro",     "Estratos",    "Estoque comercial", "Carbono"};
 
 TEST_F(PopulationExport, WorkbookHoldsTheSheetsWithNumbersStoredAsNumbers) {
     process();
@@ -195,7 +195,7 @@ TEST_F(PopulationExport, CsvFilesFollowTheBrazilianConventionByteForByte) {
     const QString folder = dir.file("planilhas");
     const spreadsheet::ExportResult r =
         spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, folder);
-    EXPECT_EQ(r.files.size(), 11);
+    EXPECT_EQ(r.files.size(), 12);
     EXPECT_TRUE(leftovers(folder).isEmpty());
     const QByteArray bom = "\xEF\xBB\xBF";
     EXPECT_EQ(fileBytes(folder + "/classes_dap.csv"),
@@ -258,7 +258,7 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
     EXPECT_EQ(r.sheets, (QStringList{"Unidades", "Árvores", "Cadastro"}));
     EXPECT_EQ(r.leftOut, (QStringList{"Resumo", "Espécies", "Classes de DAP", "Fitossociologia",
                                       "Distribuição", "Suficiência", "Estratos",
-                                      "Estoque comercial"}));
+                                      "Estoque comercial", "Carbono"}));
     EXPECT_EQ(sheetNamesOf(out), r.sheets);
     EXPECT_TRUE(spreadsheet::exportMessage(r).contains("não foi processada"));
     XmlSheet unidades = readSheet(out, 1);

@@ -112,10 +112,10 @@ private slots:
         pressMenuKeys(&w, QStringLiteral("AE"));
         QVERIFY(answered);
         QCOMPARE(QDir(folder).entryList({"*.csv"}, QDir::Files, QDir::Name),
-                 (QStringList{"arvores.csv", "cadastro.csv", "classes_dap.csv", "distribuicao.csv",
-                              "especies.csv", "estoque_comercial.csv", "estratos.csv",
-                              "fitossociologia.csv", "resumo.csv", "suficiencia.csv",
-                              "unidades.csv"}));
+                 (QStringList{"arvores.csv", "cadastro.csv", "carbono.csv", "classes_dap.csv",
+                              "distribuicao.csv", "especies.csv", "estoque_comercial.csv",
+                              "estratos.csv", "fitossociologia.csv", "resumo.csv",
+                              "suficiencia.csv", "unidades.csv"}));
         QVERIFY2(f.prompter.lastMessage().startsWith(QStringLiteral("Gravados: ")),
                  qPrintable(f.prompter.lastMessage()));
     }

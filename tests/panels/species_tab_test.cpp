@@ -72,7 +72,8 @@ private slots:
         for (int c = 0; c < model->columnCount(); ++c)
             captions << model->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(captions,
-                 (QStringList{"ID", "Nome científico", "Código", "Nome vulgar", "Comercial"}));
+                 (QStringList{"ID", "Nome científico", "Código", "Nome vulgar", "Comercial",
+                              "Densidade (g/cm³)"}));
         QCOMPARE(s.grid()->palette().color(QPalette::Base), QColor(255, 198, 140));
         for (const char* name : {"List3", "Text12", "Text13"})
             QCOMPARE(s.control<QWidget>(2, name)->palette().color(QPalette::Base),

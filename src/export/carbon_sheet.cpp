@@ -1,0 +1,125 @@
+// The sheet "Carbono": the biomass, carbon and CO₂e of the last processing run (carbono.mdb),
+// the allometry and constants above the headings, one row per species and the row "*" of all
+// species. No rows when the last run was made before the file existed. And the biomass of each
+// tree of the sheet "Árvores", by the population's allometry and the register's densities.
+
+#include "export/carbon_sheet.h"
+
+#include <QFileInfo>
+
+#include "export/sheets.h"
+#include "fielddata/carbon_variables.h"
+#include "fielddata/species_register.h"
+#include "measures/biomass_accumulation.h"
+#include "store/error.h"
+#include "store/population_db.h"
+#include "store/table_scan.h"
+
+namespace spreadsheet {
+
+namespace {
+
+using Record = std::vector<QVariant>;
+
+struct FieldColumn {
+    const char* field;
+    const char* heading;
+    int decimals;  // -1: a text
+};
+
+const std::vector<FieldColumn>& carbonColumns() {
+    static const std::vector<FieldColumn> columns{
+        {"Código", "Código", -1},
+        {"Nome_Vulgar", "Nome vulgar", -1},
+        {"N_arvores", "Árvores", 0},
+        {"N_densidade_padrao", "Com a densidade padrão", 0},
+        {"AGB_ha", "AGB (Mg/ha)", 2},
+        {"EP_AGB_ha", "EP AGB (Mg/ha)", 2},
+        {"LI_AGB_ha", "LI AGB (Mg/ha)", 2},
+        {"LS_AGB_ha", "LS AGB (Mg/ha)", 2},
+        {"Erro_pct", "Erro de amostragem (%)", 2},
+        {"CV_pct", "CV (%)", 2},
+        {"t_Student", "t", 4},
+        {"C_ha", "C (Mg/ha)", 2},
+        {"LI_C_ha", "LI C (Mg/ha)", 2},
+        {"LS_C_ha", "LS C (Mg/ha)", 2},
+        {"CO2_ha", "CO₂e (Mg/ha)", 2},
+        {"LI_CO2_ha", "LI CO₂e (Mg/ha)", 2},
+        {"LS_CO2_ha", "LS CO₂e (Mg/ha)", 2},
+        {"AGB_total", "AGB total (Mg)", 0},
+        {"LI_AGB_total", "LI AGB total (Mg)", 0},
+        {"LS_AGB_total", "LS AGB total (Mg)", 0},
+        {"C_total", "C total (Mg)", 0},
+        {"LI_C_total", "LI C total (Mg)", 0},
+        {"LS_C_total", "LS C total (Mg)", 0},
+        {"CO2_total", "CO₂e total (Mg)", 0},
+        {"LI_CO2_total", "LI CO₂e total (Mg)", 0},
+        {"LS_CO2_total", "LS CO₂e total (Mg)", 0},
+    };
+    return columns;
+}
+
+}  // namespace
+
+void writeCarbonSheet(const ExportSource& s, SheetOutput& out) {
+    const QString path = store::fileIn(s.folder, QStringLiteral("carbono.mdb"));
+    std::vector<Record> records, calculation;
+    QStringList fields;
+    for (const FieldColumn& c : carbonColumns()) fields << QString::fromUtf8(c.field);
+    if (QFileInfo(path).isFile()) {
+        store::Database db(path);
+        store::scanTable(db, QStringLiteral("Carbono"), fields,
+                         [&](qint64, const Record& v) { records.push_back(v); });
+        store::scanTable(db, QStringLiteral("Calculo"),
+                         {"Alometria", "Equacao", "Densidade_padrao", "Fracao_carbono"},
+                         [&](qint64, const Record& v) { calculation.push_back(v); });
+    }
+    if (!calculation.empty()) {
+        const Record& c = calculation.front();
+        out.info(QStringLiteral("Alometria"), textCell(c[0].toString()));
+        out.info(QStringLiteral("Equação (AGB em kg, D em cm, H em m, ρ em g/cm³)"),
+                 textCell(c[1].toString()));
+        out.info(QStringLiteral("Densidade padrão (g/cm³)"), numberCell(c[2].toDouble()));
+        out.info(QStringLiteral("Fração de carbono"), numberCell(c[3].toDouble()));
+    }
+    std::vector<Column> headings;
+    for (const FieldColumn& c : carbonColumns())
+        headings.push_back({QString::fromUtf8(c.heading), c.decimals});
+    out.headings(headings);
+    for (const Record& r : records) {
+        std::vector<Cell> cells;
+        for (size_t i = 0; i < carbonColumns().size(); ++i)
+            cells.push_back(carbonColumns()[i].decimals < 0 ? textCell(r[i].toString())
+                                                            : numberCell(r[i].toDouble()));
+        out.row(cells);
+    }
+}
+
+struct TreeBiomassColumn::Model {
+    fielddata::CarbonVariables variables;
+    fielddata::SpeciesRegister names;
+    double defaultDensity = 0;
+};
+
+TreeBiomassColumn::TreeBiomassColumn(const ExportSource& s) {
+    // Choices that cannot be used leave the column empty: the sheet of the field data is
+    // written all the same.
+    try {
+        auto m = std::make_shared<Model>();
+        m->variables = fielddata::readCarbonVariables(s.folder);
+        m->names = fielddata::SpeciesRegister::read(s.folder);
+        model_ = std::move(m);
+    } catch (const store::Error&) {
+        model_.reset();
+    }
+}
+
+Cell TreeBiomassColumn::cell(const Cell& code, const Cell& cap, const Cell& height) const {
+    if (!model_ || cap.kind != Cell::Kind::Number) return emptyCell();
+    const measures::WoodDensities densities(model_->names, model_->variables.defaultDensity);
+    const double h = height.kind == Cell::Kind::Number ? height.number : 0;
+    return numberCell(measures::treeBiomassOfCap(cap.number, h, densities.of(code.text).value,
+                                                 model_->variables));
+}
+
+}  // namespace spreadsheet
