@@ -105,77 +105,81 @@ CommercialSelection commercialSelection(const QString& populationFolder) {
     return s;
 }
 
-CommercialStock computeCommercialStock(const QString& populationFolder,
-                                       const CommercialSelection& selection,
-                                       const QStringList& unitFiles, RunConstants constants,
-                                       int subUnits) {
+bool CommercialRules::isCommercialCode(const QString& code) const {
+    const auto it = commercial.constFind(code);
+    if (it != commercial.constEnd()) return *it;
+    return commercial.value(code.trimmed(), false);
+}
+
+CommercialRules commercialRules(const QString& populationFolder,
+                                const CommercialSelection& selection, int subUnits) {
+    CommercialRules rules{selection, {}, subUnits};
+    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    store::scanTable(main, QStringLiteral("Cad_Espécies"),
+                     {QStringLiteral("Código"), QStringLiteral("Comercial")},
+                     [&](qint64, const std::vector<QVariant>& v) {
+                         // The first entry of a code that the register holds twice.
+                         const QString code = v[0].toString();
+                         const bool yes = isCommercial(v[1].toString());
+                         if (!rules.commercial.contains(code)) rules.commercial.insert(code, yes);
+                         if (!rules.commercial.contains(code.trimmed()))
+                             rules.commercial.insert(code.trimmed(), yes);
+                     });
+    return rules;
+}
+
+void clearUnitCommercialTrees(UnitCommercialTrees& unit) {
+    unit.species.clear();
+    unit.index.clear();
+}
+
+void addCommercialTree(UnitCommercialTrees& unit, const measures::AccumulatedTree& tree,
+                       const store::FieldValue& cap, const CommercialRules& rules) {
+    const int quality = tree.cell % measures::qualityCount + 1;
+    if (!rules.selection.qualities[size_t(quality - 1)] || !rules.isCommercialCode(tree.code))
+        return;
+    const double dap = measures::diameter(store::variantOf(cap).toFloat(), measures::startupPi);
+    if (!(dap >= rules.selection.minimumDap)) return;
+    const size_t us = size_t(tree.us - 1), m = size_t(std::max(1, rules.subUnits));
+    if (us >= m) return;
+    auto it = unit.index.constFind(tree.code);
+    if (it == unit.index.constEnd()) {
+        it = unit.index.insert(tree.code, int(unit.species.size()));
+        unit.species.push_back(
+            {tree.code, tree.name, std::vector<double>(m), std::vector<double>(m), 0});
+    }
+    UnitCommercialTrees::Species& s = unit.species[size_t(*it)];
+    s.volume[us] += double(tree.volume);
+    s.basalArea[us] += double(tree.basalArea);
+    ++s.trees;
+}
+
+CommercialStock computeCommercialStock(const std::vector<UnitCommercialTrees>& units,
+                                       const CommercialSelection& selection, RunConstants constants,
+                                       const fielddata::SpeciesRegister& names) {
     CommercialStock stock;
     stock.selection = selection;
     constants.tDegrees = constants.n - 1;
     constants.t = studentT95(double(constants.tDegrees));
     stock.constants = constants;
-
-    // The register's commercial species, by code as stored and without its blanks.
-    QHash<QString, bool> commercial;
-    {
-        store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
-        store::scanTable(main, QStringLiteral("Cad_Espécies"),
-                         {QStringLiteral("Código"), QStringLiteral("Comercial")},
-                         [&](qint64, const std::vector<QVariant>& v) {
-                             const QString code = v[0].toString();
-                             const bool yes = isCommercial(v[1].toString());
-                             if (!commercial.contains(code)) commercial.insert(code, yes);
-                             if (!commercial.contains(code.trimmed()))
-                                 commercial.insert(code.trimmed(), yes);
-                         });
-    }
-    const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
-    const auto isCommercialCode = [&](const QString& code) {
-        const auto it = commercial.constFind(code);
-        if (it != commercial.constEnd()) return *it;
-        return commercial.value(code.trimmed(), false);
-    };
-
-    const QStringList fields = measures::accumulationFields() + QStringList{QStringLiteral("CAP")};
-    const int capAt = int(measures::accumulationFields().size());
-    const size_t m = size_t(std::max(1, subUnits));
+    const size_t m = size_t(std::max(1.0, constants.m));
     std::map<std::string, Totals> bySpecies;  // by the code's bytes: the order of the keys
     Totals all;
-    for (const QString& file : unitFiles) {
-        std::map<std::string, UnitSums> unit;
+    for (const UnitCommercialTrees& unit : units) {
         UnitSums unitAll{std::vector<double>(m), std::vector<double>(m), 0};
-        store::Database db(file);
-        store::scanTable(
-            db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
-                const std::vector<QVariant> accumulated(v.begin(), v.begin() + capAt);
-                const measures::TreeExamination e = measures::examineTree(accumulated, subUnits);
-                if (!e.accumulated) return;
-                const int quality = e.tree.cell % measures::qualityCount + 1;
-                const double dap =
-                    measures::diameter(v[size_t(capAt)].toFloat(), measures::startupPi);
-                if (!stock.selection.qualities[size_t(quality - 1)] ||
-                    dap < stock.selection.minimumDap || !isCommercialCode(e.tree.code))
-                    return;
-                const size_t us = size_t(e.tree.us - 1);
-                if (us >= m) return;
-                auto [it, made] = unit.try_emplace(e.tree.code.toStdString());
-                UnitSums& s = it->second;
-                if (made) {
-                    s.volume.assign(m, 0.0);
-                    s.basalArea.assign(m, 0.0);
-                    Totals& t = bySpecies[it->first];
-                    if (t.name.isEmpty()) {
-                        const fielddata::SpeciesNames* n = names.find(e.tree.code);
-                        t.name = n ? n->common : e.tree.name;
-                    }
-                }
-                for (UnitSums* into : {&s, &unitAll}) {
-                    into->volume[us] += double(e.tree.volume);
-                    into->basalArea[us] += double(e.tree.basalArea);
-                    ++into->trees;
-                }
-            });
-        for (const auto& [code, sums] : unit) addUnit(bySpecies[code], sums);
+        for (const UnitCommercialTrees::Species& s : unit.species) {
+            Totals& t = bySpecies[s.code.toStdString()];
+            if (t.name.isEmpty()) {
+                const fielddata::SpeciesNames* n = names.find(s.code);
+                t.name = n ? n->common : s.name;
+            }
+            addUnit(t, {s.volume, s.basalArea, s.trees});
+            for (size_t us = 0; us < m && us < s.volume.size(); ++us) {
+                unitAll.volume[us] += s.volume[us];
+                unitAll.basalArea[us] += s.basalArea[us];
+            }
+            unitAll.trees += s.trees;
+        }
         addUnit(all, unitAll);
     }
     for (auto& [code, totals] : bySpecies)

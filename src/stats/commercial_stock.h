@@ -8,8 +8,10 @@
 // cluster-sampling estimate of the population's own statistics (stats::computeStatistics with
 // the run's constants, Student's t at n − 1 degrees of freedom from stats::studentT95): its
 // standard error, 95 % limits, sampling error and the population total with its limits.
-// Written by every processing run to estoque.mdb "Estoque".
+// Written by every processing run to estoque.mdb "Estoque", from the trees the run reads once:
+// each unit's commercial trees are tallied as the unit is read.
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,9 @@
 #include <vector>
 
 #include "fielddata/species_register.h"
+#include "measures/accumulation.h"
 #include "stats/cluster_statistics.h"
+#include "store/table_reader.h"
 
 namespace stats {
 
@@ -45,6 +49,40 @@ QString qualitiesText(const std::array<bool, 4>& qualities);  // "1,2"
 // included, says it is not.
 bool isCommercial(const QString& commercialText);
 
+// Which trees the stock takes: the selection and the register's commercial species.
+struct CommercialRules {
+    CommercialSelection selection;
+    QHash<QString, bool> commercial;  // by code as stored and without its blanks
+    int subUnits = 0;                 // Nro_US
+
+    bool isCommercialCode(const QString& code) const;
+};
+
+// Reads the register's `Comercial` of the population (arboreal.mdb "Cad_Espécies").
+CommercialRules commercialRules(const QString& populationFolder,
+                                const CommercialSelection& selection, int subUnits);
+
+// What the commercial trees of one primary unit come to, per species and secondary unit.
+struct UnitCommercialTrees {
+    struct Species {
+        QString code;                           // as stored
+        QString name;                           // Nome_Vulgar of its first tree
+        std::vector<double> volume, basalArea;  // per US (index US − 1)
+        qint64 trees = 0;
+    };
+    int unit = 0;                  // position in the list of sample numbers
+    std::vector<Species> species;  // in the order first met
+    QHash<QString, int> index;     // code → position in `species`
+};
+
+void clearUnitCommercialTrees(UnitCommercialTrees& unit);
+
+// Adds an accumulated tree (measures::examineTree took it) of CAP `cap` (cm) when the rules
+// select it: a commercial species, DAP = CAP / pi at least the cutting diameter, a commercial
+// quality.
+void addCommercialTree(UnitCommercialTrees& unit, const measures::AccumulatedTree& tree,
+                       const store::FieldValue& cap, const CommercialRules& rules);
+
 struct CommercialStockRecord {
     QString code;  // allSpeciesCode ("*") for all commercial species
     QString name;
@@ -60,13 +98,12 @@ struct CommercialStock {
     RunConstants constants;                      // t from studentT95(n − 1)
 };
 
-// Reads the trees of every unit (`unitFiles`, the sample units of the run in their order) and
-// forms the stock. Each tree counts when the accumulation takes it (measures::examineTree) and
-// it passes the selection; its diameter is CAP / pi with the program's pi.
-CommercialStock computeCommercialStock(const QString& populationFolder,
-                                       const CommercialSelection& selection,
-                                       const QStringList& unitFiles, RunConstants constants,
-                                       int subUnits);
+// The stock from what the units' commercial trees came to (units without any need not be
+// given), with the run's constants (n the primary units listed) and t at n − 1 degrees of
+// freedom; species named from the register, else by their first tree.
+CommercialStock computeCommercialStock(const std::vector<UnitCommercialTrees>& units,
+                                       const CommercialSelection& selection, RunConstants constants,
+                                       const fielddata::SpeciesRegister& names);
 
 // The line of a run's summary: the selection, V/ha of all commercial species with its limits
 // and sampling error, the trees and species it holds (numbers in `locale`).

@@ -100,12 +100,6 @@ std::vector<Unit> checkedUnits(const QString& folder, const QStringList& numbers
     return units;
 }
 
-QStringList unitPaths(const std::vector<Unit>& units) {
-    QStringList paths;
-    for (const Unit& u : units) paths << u.path;
-    return paths;
-}
-
 // Formed once: the writers of every chunk of units name them.
 const QStringList& accumulatorFieldNames() {
     static const QStringList names = [] {
@@ -335,6 +329,7 @@ struct Accumulation {
     std::atomic<qint64> treesRead{0};        // of the unit the first thread is reading
     std::atomic<qint64> treeRecords{0};
     const measures::BiomassRules* biomass = nullptr;  // each accumulated tree's biomass
+    const CommercialRules* commercial = nullptr;      // which trees the commercial stock takes
 };
 
 // Lowers `first` to `at` unless another thread has lowered it further already.
@@ -393,6 +388,7 @@ struct UnitRecords {
     std::vector<RefusedTree> refused;       // the unit's first ones
     TreeCounts counts;                      // refusals not yet named
     measures::UnitBiomass biomass;          // per species and US, for carbono.mdb
+    UnitCommercialTrees commercial;         // per species and US, for estoque.mdb
 
     Text text(QStringView s) {
         const Text t{int(chars.size()), int(s.size())};
@@ -418,6 +414,7 @@ struct Outcome {
     TreeCounts counts;
     StructureTally structure;
     std::vector<UnitBiomassSums> biomass;
+    std::vector<UnitCommercialTrees> commercial;  // the units with commercial trees
     int failedUnit = INT_MAX;
     int failedStep = 0;
     std::exception_ptr failure;
@@ -483,6 +480,7 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
     measures::UnitAccumulation& acc = reading.acc;
     measures::clearUnit(acc);
     measures::clearUnitBiomass(r.biomass);
+    clearUnitCommercialTrees(r.commercial);
     r.refused.clear();
     TreeCounts& counts = r.counts;
     counts = {};
@@ -503,6 +501,7 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
                 measures::accumulateTree(acc, e.tree, a.rules);
                 measures::accumulateTreeBiomass(r.biomass, e.tree, values[capAt], values[capAt + 1],
                                                 *a.biomass);
+                addCommercialTree(r.commercial, e.tree, values[capAt], *a.commercial);
                 ++counts.accumulated;
             } else {
                 counts.leftOut.add(measures::leftOutReason(e, store::variantOf(values[capAt]),
@@ -538,6 +537,10 @@ void gatherUnit(const Accumulation& a, int c, UnitRecords& r, Outcome& out) {
     }
     tallyUnit(out.structure, c, r.tallied);
     out.biomass.push_back({c, std::move(r.biomass)});
+    if (!r.commercial.species.empty()) {
+        r.commercial.unit = c;
+        out.commercial.push_back(std::move(r.commercial));
+    }
     // Moved, not copied: the code and name share the text the reading thread decoded once
     // (Reading::texts), and a copy would change its count of users on this thread.
     out.calc.insert(out.calc.end(), std::make_move_iterator(r.calcTotals.begin()),
@@ -920,6 +923,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
     const StrataDesign strata = readStrataDesign(populationFolder, sampleNumbers);
+    const CommercialRules commercial =
+        commercialRules(populationFolder, stockSelection, int(summary.constants.m));
     const measures::BiomassRules biomass{
         carbonVariables, measures::WoodDensities(names, carbonVariables.defaultDensity)};
     const QString population = measures::populationName(populationFolder);
@@ -934,6 +939,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                    int(summary.constants.m),
                    fielddata::readDapClasses(variables)};
     a.biomass = &biomass;
+    a.commercial = &commercial;
     {
         // The placeholder of calc_am.mdb "1" comes before every unit's record.
         ResultTableWriter unitPerHa(files, ResultFile::CalcAm, "1",
@@ -1035,11 +1041,13 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     std::vector<std::span<const CalcTotal>> calc;
     StructureTally structure;
     std::vector<UnitBiomassSums> unitBiomass;
+    std::vector<UnitCommercialTrees> unitCommercial;
     for (Outcome& out : gathered) {
         mergeTally(structure, out.structure);
         out.structure = {};
         calc.emplace_back(out.calc);
         std::move(out.biomass.begin(), out.biomass.end(), std::back_inserter(unitBiomass));
+        std::move(out.commercial.begin(), out.commercial.end(), std::back_inserter(unitCommercial));
     }
 
     addPlaceholders(files);
@@ -1100,8 +1108,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.strata =
         stratifiedRun(strata, sampleNumbers, structure, design, summary.constants.area);
     writeStratifiedResults(files, summary.strata);
-    summary.stock = computeCommercialStock(populationFolder, stockSelection, unitPaths(units),
-                                           summary.constants, int(summary.constants.m));
+    summary.stock =
+        computeCommercialStock(unitCommercial, stockSelection, summary.constants, names);
     writeCommercialStock(files, summary.stock);
     summary.carbon = computeCarbon(unitBiomass, sampleNumbers, summary.constants, carbonVariables);
     writeCarbon(files, summary.carbon);
