@@ -10,6 +10,7 @@
 #include "measures/unit_calculation.h"
 #include "store/error.h"
 #include "ui/app_state.h"
+#include "ui/background_work.h"
 #include "ui/tree_tab_panel.h"
 #include "ui/variables_panel.h"
 #include "ui/wait_cursor.h"
@@ -85,23 +86,41 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
         b->setValue(0);
         b->show();
     }
-    ui::WaitCursor wait;
     list2->clear();
 
-    measures::RecalculationProgress progress;
-    progress.unitStarted = [list2](const QString& number) {
-        list2->addItem(number);
-        list2->scrollToBottom();
-        list2->repaint();
+    // The recalculation goes on a worker thread while the window keeps drawing; what it shows
+    // crosses to the window's thread as queued calls on the list.
+    const auto show = [list2](std::function<void()> paint) {
+        QMetaObject::invokeMethod(list2, std::move(paint), Qt::QueuedConnection);
     };
-    progress.units = [units](int p) { setBar(units, p); };
-    progress.trees = [recalc, unitTrees](int p) {
-        setBar(unitTrees, p);
-        setBar(recalc, p);
+    measures::RecalculationProgress progress;
+    progress.unitStarted = [list2, show](const QString& number) {
+        show([list2, number] {
+            list2->addItem(number);
+            list2->scrollToBottom();
+        });
+    };
+    progress.units = [units, show](int p) { show([units, p] { setBar(units, p); }); };
+    progress.trees = [recalc, unitTrees, show](int p) {
+        show([recalc, unitTrees, p] {
+            setBar(unitTrees, p);
+            setBar(recalc, p);
+        });
     };
     measures::RecalculationResult result;
     try {
-        result = measures::recalculatePopulation(state.population, variables, state.pi, progress);
+        const QString population = state.population;
+        const double pi = state.pi;
+        ui::runInBackground(list2->window(), QStringLiteral("Recalculando as unidades amostrais…"),
+                            [&](const host::ProgressFn& shown) {
+                                measures::RecalculationProgress both = progress;
+                                both.units = [&](int p) {
+                                    progress.units(p);
+                                    shown(p);
+                                };
+                                result = measures::recalculatePopulation(population, variables, pi,
+                                                                         both);
+                            });
     } catch (...) {
         if (data2Open) {
             state.trees.point(data2Path, data2Table);

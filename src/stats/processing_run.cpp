@@ -983,6 +983,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
             failed = &out;
     if (failed) std::rethrow_exception(failed->failure);
     report();
+    if (progress.cancelled && progress.cancelled()) throw RunCancelled();
     // The counts first: a refused run goes no further.
     QStringList refusals;
     qint64 refused = 0;
@@ -1118,6 +1119,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         finishing.emplace_back([&files, f] { files.finish(f); });
     finishAccumulationFiles();
     for (Task& f : finishing) f.get();
+    if (progress.cancelled && progress.cancelled()) throw RunCancelled();
     files.commit();
 
     summary.species = int(t.species.size());

@@ -28,6 +28,7 @@
 #include "stats/commercial_stock.h"
 #include "stats/forest_structure.h"
 #include "stats/stratified_estimates.h"
+#include "store/error.h"
 
 namespace stats {
 
@@ -39,6 +40,16 @@ struct ProcessingProgress {
     // The threads that read the units side by side; 0: one per processor, at most 16. Each
     // accumulates a run of consecutive units, and the units are reported as they end.
     int threads = 0;
+    // Asked on the run's own thread between its steps and before the result files replace the
+    // old ones; true stops the run with RunCancelled, the population left as it was.
+    std::function<bool()> cancelled;
+};
+
+// The run was stopped by its caller before the result files were replaced: nothing changed.
+class RunCancelled : public store::Error {
+public:
+    RunCancelled()
+        : store::Error(QStringLiteral("Processamento cancelado: a população ficou como estava.")) {}
 };
 
 struct ProcessingSummary {

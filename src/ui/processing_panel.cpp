@@ -17,7 +17,9 @@
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
 #include "stats/strata_run.h"
+#include "store/engine_error.h"
 #include "store/error.h"
+#include "ui/cancellable_work.h"
 #include "ui/population_names.h"
 #include "ui/twips_layout_panel.h"
 #include "ui/wait_cursor.h"
@@ -178,42 +180,74 @@ void ProcessingPanel::open() {
 }
 
 void ProcessingPanel::process() {
+    // The run goes on a worker thread: the window keeps drawing, its bars move, and "Cancelar"
+    // stops the run before the result files replace the old ones. What the run shows crosses to
+    // the window's thread as queued calls, each painted at once.
+    const auto show = [this](std::function<void()> paint) {
+        QMetaObject::invokeMethod(this, std::move(paint), Qt::QueuedConnection);
+    };
+    stats::ProcessingSummary summary;
     try {
-        WaitCursor wait;
-        stats::ProcessingProgress progress;
-        Pace units, trees;
-        progress.unitStarted = [this](int position) { unitList_->setCurrentRow(position); };
-        progress.units = [this, &units](int percent) {
-            unitsBar_->setValue(percent);
-            if (!units.due()) return;
-            unitList_->repaint();
-            unitsBar_->repaint();
-        };
-        progress.trees = [this, &trees](int percent) {
-            treesBar_->setValue(percent);
-            if (trees.due()) treesBar_->repaint();
-        };
-        progress.phases = [this](double percent) {  // one eighth of the bar at a time
-            phasesBar_->setValue(int(percent));
-            phasesBar_->repaint();
-        };
-        summary_->clear();
         // The error typed is the population's from now on.
         const double requiredError = stats::parseRequiredError(requiredError_->text());
         stats::storeRequiredError(state_.population, requiredError);
-        const stats::ProcessingSummary summary = stats::processPopulation(
-            state_.population, state_.numUp, variables_(), progress, requiredError);
-        QString text = measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut,
-                                               fielddata::userLocale());
-        if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
-        text += u'\n' + stats::stratifiedSummary(summary.strata).first();  // stratified or why not
-        text += u'\n' + stats::carbonPanelLine(summary.carbon, fielddata::userLocale());
-        summary_->setText(text);
-        wait.restore();
-    } catch (const store::Error& e) {
-        if (showError_) showError_(e.message());
+        const fielddata::VariablesText variables = variables_();
+        const QString population = state_.population;
+        const QStringList units = state_.numUp;
+        summary_->clear();
+        Pace unitsPace, treesPace;
+        stats::ProcessingProgress progress;
+        progress.unitStarted = [this, show](int position) {
+            show([this, position] { unitList_->setCurrentRow(position); });
+        };
+        progress.units = [this, show, &unitsPace](int percent) {
+            const bool paint = unitsPace.due();
+            show([this, percent, paint] {
+                unitsBar_->setValue(percent);
+                if (!paint) return;
+                unitList_->repaint();
+                unitsBar_->repaint();
+            });
+        };
+        progress.trees = [this, show, &treesPace](int percent) {
+            const bool paint = treesPace.due();
+            show([this, percent, paint] {
+                treesBar_->setValue(percent);
+                if (paint) treesBar_->repaint();
+            });
+        };
+        progress.phases = [this, show](double percent) {  // one eighth of the bar at a time
+            show([this, percent] {
+                phasesBar_->setValue(int(percent));
+                phasesBar_->repaint();
+            });
+        };
+        runCancellable(this, QStringLiteral("Processando a população…"),
+                       [&](const std::function<bool()>& cancelled) {
+                           progress.cancelled = cancelled;
+                           summary = stats::processPopulation(population, units, variables,
+                                                              progress, requiredError);
+                       });
+    } catch (const stats::RunCancelled& e) {
+        summary_->setText(e.message());
+        return;
+    } catch (const std::exception& e) {
+        // Every failure of the run ends here, whatever its kind.
+        if (showError_) showError_(store::failureMessage(e));
+        return;
+    } catch (...) {
+        if (showError_)
+            showError_(
+                QStringLiteral("O processamento falhou por um erro inesperado; a "
+                               "população ficou como estava."));
         return;
     }
+    QString text = measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut,
+                                           fielddata::userLocale());
+    if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
+    text += u'\n' + stats::stratifiedSummary(summary.strata).first();  // stratified or why not
+    text += u'\n' + stats::carbonPanelLine(summary.carbon, fielddata::userLocale());
+    summary_->setText(text);
     if (printReports_)
         printReports_(tickedReports());
     else

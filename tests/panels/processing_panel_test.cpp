@@ -8,12 +8,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "panels/window_fixture.h"
@@ -80,6 +83,11 @@ struct ProcessingWindow {
     QString file(const char* name) const { return store::fileIn(population, name); }
 };
 
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class ProcessingPanelTest : public QObject {
     Q_OBJECT
 
@@ -144,6 +152,33 @@ private slots:
         paneltest::closeMenus();
         pw.openScreen();
         QCOMPARE(p->requiredErrorBox()->text(), QStringLiteral("7,5"));
+    }
+
+    // "Cancelar" on the run's dialog, pressed as soon as it shows: the window says so, no error
+    // box, and the result files are as the run before left them.
+    void cancelLeavesThePopulationAsItWas() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        ui::ProcessingPanel* p = pw.panel();
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        const QByteArray before = fileBytes(pw.file("stat.mdb"));
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = pw.w->findChild<QProgressDialog*>("Progresso");
+            if (!dialog) return;
+            auto* cancel = dialog->findChild<QPushButton*>();
+            if (!cancel) return;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            pressed = true;
+        });
+        pw.f.prompter.clear();
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY(pressed);
+        QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
+        QCOMPARE(p->runSummary()->text(),
+                 QStringLiteral("Processamento cancelado: a população ficou como estava."));
+        QCOMPARE(fileBytes(pw.file("stat.mdb")), before);
     }
 
     void processarRunsAndPaintsItsBars() {

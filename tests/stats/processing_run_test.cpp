@@ -210,6 +210,26 @@ TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
     EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
+// A run stopped by its caller, at either of the points where it asks, leaves every result file
+// as it was and no staged file behind.
+TEST(ProcessingRun, ACancelledRunChangesNothing) {
+    testsupport::TempFolder dir;
+    const QString pop = workedExample(dir.path());
+    process(pop);
+    const QString before = resultState(pop);
+    for (const int askedBeforeStopping : {0, 1}) {
+        stats::ProcessingProgress progress;
+        int asked = 0;
+        progress.cancelled = [&] { return asked++ >= askedBeforeStopping; };
+        EXPECT_THROW(stats::processPopulation(pop, stats::sampleUnitNumbers(pop),
+                                              fielddata::storedVariables(pop), progress),
+                     stats::RunCancelled);
+        EXPECT_EQ(asked, askedBeforeStopping + 1);
+        EXPECT_EQ(resultState(pop), before);
+        EXPECT_EQ(strayFiles(pop), QStringList());
+    }
+}
+
 // The units are read on several threads: the tables hold the same records in the same order
 // whatever the number of threads. Seven units give each thread a unit or two; forty give three
 // or more threads several chunks each; a hundred fill the ring that two threads read into more

@@ -1,0 +1,20 @@
+#pragma once
+
+// Long work of the window that the user may stop: run on a worker thread while a dialog over
+// the window shows that it goes on and offers "Cancelar". The window keeps drawing; the work
+// asks `cancelled()` where it can stop without changing anything, and stops there.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ui {
+
+// Runs `work` on a worker thread and returns when it has ended; an exception of the work is
+// thrown again here. `cancelled` turns true once "Cancelar" (or Esc) was pressed. The work
+// must not touch widgets: what it shows goes through queued calls (QMetaObject::invokeMethod).
+void runCancellable(QWidget* parent, const QString& label,
+                    const std::function<void(const std::function<bool()>& cancelled)>& work);
+
+}  // namespace ui
