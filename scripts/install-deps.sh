@@ -9,6 +9,7 @@ packages=(
   libboost-dev libeigen3-dev libzip-dev libgdal-dev gdal-bin
   qt6-translations-l10n
   arj
+  dpkg-dev  # dpkg-shlibdeps: the Debian package's Depends, read from the binaries
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core poppler-utils unzip
 )

@@ -16,6 +16,7 @@
 #include "ui/background_work.h"
 #include "ui/text_dialog.h"
 #include "workspace/migration.h"
+#include "workspace/program_folders.h"
 
 namespace app {
 
@@ -63,12 +64,14 @@ bool chooseWorkbookSheet(MainWindow& window, const QString& file, QString& sheet
 
 void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder) {
     const QString appFolder = window.state().appFolder;
+    const QString parent = window.state().populationsFolder;
     QString created;
     const bool ok =
         runImport(window, migrationTitle, QStringLiteral("Migrando a população antiga…"),
                   [&](const host::ProgressFn& progress) {
-                      const workspace::MigrationSummary s = workspace::migratePopulation(
-                          appFolder, sourceFolder, appFolder, progress);
+                      workspace::preparePopulationsFolder(parent);
+                      const workspace::MigrationSummary s =
+                          workspace::migratePopulation(appFolder, sourceFolder, parent, progress);
                       created = s.population;
                       return s.text();
                   });
@@ -199,7 +202,7 @@ void installImportMenu(MainWindow& window) {
     QObject::connect(legacy, &QAction::triggered, &window, [&window] {
         const QString folder = QFileDialog::getExistingDirectory(
             &window, QStringLiteral("Pasta da população antiga (arquivos .mdb)"),
-            window.state().appFolder);
+            window.state().populationsFolder);
         if (!folder.isEmpty()) migrateLegacyPopulation(window, folder);
     });
     QObject::connect(sheet, &QAction::triggered, &window, [&window] {

@@ -44,6 +44,7 @@
 #include "ui/wait_cursor.h"
 #include "workspace/new_population.h"
 #include "workspace/population_folders.h"
+#include "workspace/program_folders.h"
 
 namespace app {
 
@@ -113,7 +114,7 @@ QWidget* placeholderTab() {
 }  // namespace
 
 MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const QString& appFolder,
-                       QWidget* parent)
+                       const QString& populationsFolder, QWidget* parent)
     : QMainWindow(parent), prompter_(prompter), launcher_(launcher) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption);
@@ -132,6 +133,7 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
     {
         ui::WaitCursor wait;
         state_.appFolder = appFolder;
+        state_.populationsFolder = populationsFolder.isEmpty() ? appFolder : populationsFolder;
         state_.population = ui::populationPrompt;
         state_.pi = measures::startupPi;
         if (QScreen* s = screen()) setGeometry(s->geometry());
@@ -423,7 +425,7 @@ void MainWindow::listPopulations() {
     cmbPop_->setCurrentIndex(-1);
     state_.population = ui::populationPrompt;
     showPanel(QStringLiteral("frm_Pop"));
-    QStringList found = workspace::scanPopulations(state_.appFolder);
+    QStringList found = workspace::scanPopulations(state_.populationsFolder);
     found.sort(Qt::CaseInsensitive);
     // Each population by its folder's name and the area's name; the folder in the tooltip and
     // in the entry's data, which the choice takes.
@@ -481,7 +483,8 @@ void MainWindow::createPopulation() {
     // taken nothing is created and nothing is said.
     guarded([this] {
         ui::WaitCursor wait;
-        workspace::createPopulation(state_.appFolder, state_.appFolder);
+        workspace::preparePopulationsFolder(state_.populationsFolder);
+        workspace::createPopulation(state_.appFolder, state_.populationsFolder);
     });
 }
 

@@ -30,10 +30,10 @@ class MainWindow : public QMainWindow {
 
 public:
     // Runs the start-up: places the panels, shows only the population panel and lists the
-    // population folders found under the application folder.
+    // population folders found in the populations folder (the application folder when empty).
     MainWindow(host::Prompter& prompter, host::Launcher& launcher,
                const QString& appFolder = QCoreApplication::applicationDirPath(),
-               QWidget* parent = nullptr);
+               const QString& populationsFolder = QString(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
     ui::AppState& state() { return state_; }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The window-level state, alive for the whole run: the application folder, pi, the current
+// The window-level state, alive for the whole run: the application folder, the populations
+// folder, pi, the current
 // population (the text of Cmb_Pop), the current sample unit, the processing screen's list of
 // units and the bound data sources.
 
@@ -17,7 +18,8 @@ namespace ui {
 inline const QString populationPrompt = QStringLiteral("Selecione uma População");
 
 struct AppState {
-    QString appFolder;                // the folder that holds the program
+    QString appFolder;  // the program's templates: Ori/, Rel/, arj/ (workspace::templateFolder)
+    QString populationsFolder;        // where Pop_01 … Pop_99 are listed and created
     double pi = measures::startupPi;  // not the full-precision value: the measures depend on it
     QString population = populationPrompt;  // the text of Cmb_Pop
     QString sampleNumber;                   // trimmed Número of the header shown

@@ -11,6 +11,7 @@
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/pending_import.h"
+#include "workspace/program_folders.h"
 
 namespace lote {
 
@@ -53,7 +54,18 @@ QString populationArgument(const QString& arg) {
 }
 
 QString appFolder() {
-    return QCoreApplication::applicationDirPath();
+    return workspace::templateFolder(QCoreApplication::applicationDirPath());
+}
+
+QString defaultPopulationsFolder() {
+    const QString folder = workspace::populationsFolder(QCoreApplication::applicationDirPath());
+    workspace::preparePopulationsFolder(folder);
+    return folder;
+}
+
+QString populationsParent(const QString& pastaOption) {
+    return pastaOption.isEmpty() ? defaultPopulationsFolder()
+                                 : QDir::cleanPath(QDir(pastaOption).absolutePath());
 }
 
 ProgressBar::ProgressBar(QString label)

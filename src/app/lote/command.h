@@ -53,8 +53,14 @@ int usageError(const QString& command, const QString& message);
 // here, which first finishes a replacement of files left pending by a crash.
 QString populationArgument(const QString& arg);
 
-// The application folder: the folder that holds the program.
+// The program's templates (Ori/, Rel/, arj/): beside the binaries in a build folder, in the
+// shared data folder when installed (workspace::templateFolder).
 QString appFolder();
+// Where a new population goes without --pasta: the user's populations folder, the one the window
+// uses (workspace::populationsFolder), made when it does not exist yet.
+QString defaultPopulationsFolder();
+// The value of --pasta made absolute, or the default populations folder without it.
+QString populationsParent(const QString& pastaOption);
 
 // A progress bar on stderr, drawn only when stderr is a terminal.
 class ProgressBar {

@@ -1,23 +1,20 @@
-// criar [--pasta DIR]: creates the next population folder from the program's templates.
-
-#include <QDir>
+// criar [--pasta DIR]: creates the next population folder from the program's templates, under
+// DIR or the user's populations folder.
 
 #include "command.h"
+#include "options.h"
 #include "workspace/population_folders.h"
 
 namespace {
 
 int run(const QStringList& args) {
-    QString parent = lote::appFolder();
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--pasta" && i + 1 < args.size()) {
-            parent = QDir(args[++i]).absolutePath();
-        } else {
-            return lote::usageError("criar",
-                                    QStringLiteral("Argumento inesperado: %1").arg(args[i]));
-        }
-    }
+    const lote::Arguments a = lote::splitArguments(args, {QStringLiteral("--pasta")});
+    if (!a.problem.isEmpty()) return lote::usageError(QStringLiteral("criar"), a.problem);
+    if (!a.positional.isEmpty())
+        return lote::usageError(QStringLiteral("criar"),
+                                QStringLiteral("Argumento inesperado: %1").arg(a.positional[0]));
     return lote::guarded([&] {
+        const QString parent = lote::populationsParent(a.options.value(QStringLiteral("--pasta")));
         const QString created = workspace::createPopulation(lote::appFolder(), parent);
         if (created.isEmpty()) {
             lote::printError(
@@ -30,9 +27,10 @@ int run(const QStringList& args) {
     });
 }
 
-const lote::Registration reg{{QStringLiteral("criar"), QStringLiteral("criar [--pasta DIR]"),
-                              QStringLiteral("cria a próxima população (Pop_01 … Pop_99) em DIR "
-                                             "(padrão: a pasta do programa) e mostra seu caminho"),
-                              run}};
+const lote::Registration reg{
+    {QStringLiteral("criar"), QStringLiteral("criar [--pasta DIR]"),
+     QStringLiteral("cria a próxima população (Pop_01 … Pop_99) em DIR "
+                    "(padrão: a pasta das populações) e mostra seu caminho"),
+     run}};
 
 }  // namespace

@@ -1,5 +1,5 @@
-// demo [--pasta DIR]: a demonstration population created under DIR (by default the program's
-// folder), recalculated and processed, with the summary of its population record.
+// demo [--pasta DIR]: a demonstration population created under DIR (by default the user's
+// populations folder), recalculated and processed, with the summary of its population record.
 
 #include <QDir>
 
@@ -22,11 +22,8 @@ int run(const QStringList& args) {
     if (!a.positional.isEmpty())
         return lote::usageError(name,
                                 QStringLiteral("Argumento inesperado: %1").arg(a.positional[0]));
-    const QString parent =
-        a.options.contains(QStringLiteral("--pasta"))
-            ? QDir::cleanPath(QDir(a.options.value(QStringLiteral("--pasta"))).absolutePath())
-            : lote::appFolder();
     return lote::guarded([&] {
+        const QString parent = lote::populationsParent(a.options.value(QStringLiteral("--pasta")));
         if (!QDir().mkpath(parent))
             throw store::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(parent));
         const lote::DemoPopulation demo = lote::createDemoPopulation(lote::appFolder(), parent);
@@ -58,7 +55,7 @@ int run(const QStringList& args) {
 
 const lote::Registration reg{
     {name, QStringLiteral("demo [--pasta DIR]"),
-     QStringLiteral("cria uma população de demonstração em DIR (padrão: a pasta do programa), "
+     QStringLiteral("cria uma população de demonstração em DIR (padrão: a pasta das populações), "
                     "recalcula-a, processa-a e mostra o resumo"),
      run}};
 

@@ -37,9 +37,9 @@ int run(const QStringList& args) {
 }
 
 const lote::Registration reg{
-    {name, QStringLiteral("exportar POP --saida ARQUIVO.xlsx | --saida PASTA --formato csv"),
-     QStringLiteral("grava os resultados e os dados de campo numa planilha XLSX ou em arquivos "
-                    "CSV (um por planilha)"),
+    {name, QStringLiteral("exportar POP --saida ARQUIVO [--formato xlsx|csv]"),
+     QStringLiteral("grava os resultados e os dados de campo numa planilha XLSX (padrão) ou em "
+                    "arquivos CSV, um por planilha, na pasta ARQUIVO"),
      run}};
 
 }  // namespace

@@ -21,7 +21,12 @@ void printHelp() {
               [](const auto& a, const auto& b) { return a.name < b.name; });
     for (const auto& c : list)
         lote::printOut(QStringLiteral("  %1\n      %2").arg(c.usage, c.description));
-    lote::printOut(QStringLiteral("\nSaída: 0 sucesso, 1 falha, 2 uso incorreto."));
+    lote::printOut(
+        QStringLiteral("\nSem --pasta, as populações novas vão para a pasta das "
+                       "populações: a escolhida na janela, a pasta do programa numa "
+                       "compilação ou ~/Inventário Florestal (ou a dos documentos)."));
+    lote::printOut(QStringLiteral("Opções: --help (esta ajuda), --version (a versão)."));
+    lote::printOut(QStringLiteral("Saída: 0 sucesso, 1 falha, 2 uso incorreto."));
 }
 
 }  // namespace
@@ -66,6 +71,10 @@ int main(int argc, char** argv) {
     const QString name = args.takeFirst();
     if (name == u"--help" || name == u"-h" || name == u"ajuda") {
         printHelp();
+        return lote::ok;
+    }
+    if (name == u"--version" || name == u"-V") {
+        lote::printOut(QStringLiteral("inventario-lote " INV_VERSION));
         return lote::ok;
     }
     if (command) return command->run(args);

@@ -18,10 +18,9 @@ int run(const QStringList& args) {
             a.positional.isEmpty()
                 ? QStringLiteral("Falta a pasta da população antiga.")
                 : QStringLiteral("Argumento inesperado: %1").arg(a.positional[1]));
-    const QString parent =
-        QDir(a.options.value(QStringLiteral("--pasta"), lote::appFolder())).absolutePath();
     const QString source = QDir::cleanPath(QDir(a.positional[0]).absolutePath());
     return lote::guarded([&] {
+        const QString parent = lote::populationsParent(a.options.value(QStringLiteral("--pasta")));
         lote::ProgressBar bar(QStringLiteral("Migração"));
         const workspace::MigrationSummary summary = workspace::migratePopulation(
             lote::appFolder(), source, parent, [&](int percent) { bar.set(percent); });
@@ -32,7 +31,7 @@ int run(const QStringList& args) {
 
 const lote::Registration reg{
     {QStringLiteral("migrar"), QStringLiteral("migrar ORIGEM [--pasta DIR]"),
-     QStringLiteral("cria a próxima população em DIR (padrão: a pasta do programa) com os dados "
+     QStringLiteral("cria a próxima população em DIR (padrão: a pasta das populações) com os dados "
                     "de campo da população antiga ORIGEM, no formato Jet (Access), e mostra o "
                     "resumo"),
      run}};

@@ -1,0 +1,26 @@
+# Joins the manual page of inventario-lote: inicio.man, every comandos/*.man in name order, then
+# fim.man, with the version and date put in. Run as cmake -DDIR=… -DOUT=… -DVERSION=… -P.
+file(GLOB commands ${DIR}/comandos/*.man)
+list(SORT commands)
+set(page "")
+foreach(part ${DIR}/inicio.man ${commands} ${DIR}/fim.man)
+  file(READ ${part} text)
+  string(APPEND page "${text}")
+endforeach()
+# The date of the page is the date of the sources, so that a build of the same sources gives the
+# same page.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP date "%Y-%m-%d" UTC)
+else()
+  set(newest 0)
+  foreach(part ${DIR}/inicio.man ${commands} ${DIR}/fim.man)
+    file(TIMESTAMP ${part} t "%s" UTC)
+    if(t GREATER newest)
+      set(newest ${t})
+      file(TIMESTAMP ${part} date "%Y-%m-%d" UTC)
+    endif()
+  endforeach()
+endif()
+string(REPLACE "@VERSAO@" "${VERSION}" page "${page}")
+string(REPLACE "@DATA@" "${date}" page "${page}")
+file(WRITE ${OUT} "${page}")
