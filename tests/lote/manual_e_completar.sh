@@ -21,7 +21,7 @@ for c in $commands; do
   [ -n "$section" ] ||
     fail "o comando $c não tem seção no manual: crie docs/man/inventario-lote/comandos/$c.man"
   usage=$(echo "$help" | sed -n "s/^  $c\( .*\)\{0,1\}$/&/p" | head -1)
-  for option in $(echo "$usage" | grep -o -- '--[a-z]*' | sort -u); do
+  for option in $(echo "$usage" | grep -o -- '--[a-z][a-z-]*' | sort -u); do
     echo "$section" | sed 's/\\-/-/g' | grep -q -- "$option" ||
       fail "a seção $c do manual não fala de $option (uso: $usage)"
   done
@@ -57,6 +57,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/Pop_01" "$work/Pop_02"
 [ "$(complete_line "inventario-lote recalcular $work/Pop_0")" = "$work/Pop_01 $work/Pop_02 " ] ||
   fail "pastas: $(complete_line "inventario-lote recalcular $work/Pop_0")"
-[ "$(complete_line "inventario-lote importar $work/Pop_01 x.csv --substituir --")" = "--especies --substituir " ] ||
+[ "$(complete_line "inventario-lote importar $work/Pop_01 x.csv --substituir --")" = "--de-novo --especies --substituir " ] ||
   fail "importar --"
 echo "manual_e_completar: ok"
