@@ -1,7 +1,8 @@
 -- hipsometria.mdb: Relações hipsométricas da população, ajustadas às árvores com altura medida
 -- ("inventario-lote alturas" ou "Variáveis › Relação hipsométrica…"): um registro por grupo
 -- (código da espécie, ou "*" para a população) e modelo, com o ajuste escolhido marcado, e as
--- opções usadas no ajuste. O recálculo estima com elas a altura das árvores sem altura medida.
+-- opções usadas no ajuste. O recálculo estima com elas a altura das árvores sem altura medida
+-- e conta em "Estimativas" quantas alturas estimou com o ajuste de cada grupo.
 -- Tipos declarados: TEXT, MEMO, SINGLE (precisão simples), DOUBLE, SHORT (16 bits), LONG (32 bits), BOOLEAN.
 
 CREATE TABLE "Ajustes" (
@@ -17,6 +18,11 @@ CREATE TABLE "Ajustes" (
   "Escolhido" BOOLEAN NOT NULL DEFAULT 0,
   "Fator_Meyer" DOUBLE NOT NULL DEFAULT 1,
   "Problema" TEXT
+);
+CREATE TABLE "Estimativas" (
+  "Grupo" TEXT NOT NULL,
+  "Modelo" TEXT NOT NULL,
+  "Arvores" LONG NOT NULL DEFAULT 0
 );
 CREATE TABLE "Opcoes" (
   "Nome" TEXT NOT NULL,

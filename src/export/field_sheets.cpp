@@ -10,6 +10,7 @@
 #include "export/field_cells.h"
 #include "export/sheets.h"
 #include "export/stored_results.h"
+#include "measures/height_estimation.h"
 #include "measures/tree_measures.h"
 #include "store/population_db.h"
 
@@ -108,7 +109,11 @@ void writeUnitSheet(const ExportSource& s, SheetOutput& out) {
 void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     // The columns of the tree table of a new unit; each unit's own table is matched by name.
     store::Database model(store::fileIn(s.folder, QStringLiteral("amostra.mdb")));
-    const store::TableInfo layout = model.table(QStringLiteral("0"));
+    store::TableInfo layout = model.table(QStringLiteral("0"));
+    // The estimated height of the trees without a measured one (the population's height
+    // fits), empty for the others and where a unit was never recalculated with fits.
+    if (layout.findColumn(measures::estimatedHeightField) < 0)
+        layout.columns.push_back({measures::estimatedHeightField, store::FieldType::Single});
     std::vector<Column> columns{{QStringLiteral("Unidade")}};
     for (const Column& c : fieldColumns(layout)) columns.push_back(c);
     columns.push_back({QStringLiteral("DAP (cm)"), 2});

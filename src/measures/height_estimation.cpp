@@ -38,6 +38,20 @@ void countEstimate(EstimateCounts& counts, const HeightEstimate& estimate) {
     ++counts[estimate.group + u'|' + models::heightModelName(estimate.model)];
 }
 
+void storeEstimateCounts(const QString& populationFolder, const EstimateCounts& counts) {
+    std::vector<store::HeightEstimateCount> rows;
+    for (const auto& [key, trees] : counts)
+        rows.push_back({key.section(u'|', 0, 0), key.section(u'|', 1), trees});
+    store::writeHeightEstimateCounts(populationFolder, rows);
+}
+
+EstimateCounts storedEstimateCounts(const QString& populationFolder) {
+    EstimateCounts counts;
+    for (const store::HeightEstimateCount& c : store::readHeightEstimateCounts(populationFolder))
+        counts[c.group + u'|' + c.model] += c.trees;
+    return counts;
+}
+
 QString estimateSummary(const EstimateCounts& counts) {
     qint64 total = 0;
     QStringList parts;

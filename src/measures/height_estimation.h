@@ -49,6 +49,9 @@ HeightEstimator populationHeightEstimator(const QString& populationFolder);
 
 // How many heights were estimated with which fit: "group|model" → trees.
 using EstimateCounts = std::map<QString, qint64>;
+// The counts of the last recalculation, kept in hipsometria.mdb ("Estimativas").
+void storeEstimateCounts(const QString& populationFolder, const EstimateCounts& counts);
+EstimateCounts storedEstimateCounts(const QString& populationFolder);
 void countEstimate(EstimateCounts& counts, const HeightEstimate& estimate);
 // "37 alturas estimadas: 25 com Parabólico (AAA), 12 com Prodan (*)"; or "nenhuma altura
 // estimada" when there were none.

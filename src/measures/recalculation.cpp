@@ -128,6 +128,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
         result.lastUnitPath = unit.path;
     }
     codes.close();
+    storeEstimateCounts(populationFolder, result.estimated);
     return result;
 }
 

@@ -48,6 +48,10 @@ void provideFitsFile(const QString& path) {
     });
 }
 
+const char* const countsTable =
+    "CREATE TABLE IF NOT EXISTS \"Estimativas\" (\"Grupo\" TEXT NOT NULL, \"Modelo\" TEXT "
+    "NOT NULL, \"Arvores\" LONG NOT NULL DEFAULT 0)";
+
 }  // namespace
 
 HeightFits readHeightFits(const QString& populationFolder) {
@@ -143,6 +147,49 @@ void removeHeightFits(const QString& populationFolder) {
         if (db.hasTable(QStringLiteral("Opcoes"))) db.sqlite().exec("DELETE FROM \"Opcoes\"");
     });
     tx.commit();
+}
+
+void writeHeightEstimateCounts(const QString& populationFolder,
+                               const std::vector<HeightEstimateCount>& counts) {
+    const QString path = fitsPath(populationFolder);
+    // Nothing to count and nothing counted before: the file is not touched.
+    if (counts.empty() && readHeightEstimateCounts(populationFolder).empty()) return;
+    provideFitsFile(path);
+    Database db(path);
+    Transaction tx(db);
+    engineStep(path, [&] {
+        db.sqlite().exec(countsTable);  // a file made before the table existed
+        db.sqlite().exec("DELETE FROM \"Estimativas\"");
+        SQLite::Statement add(db.sqlite(),
+                              "INSERT INTO \"Estimativas\" (\"Grupo\", \"Modelo\", "
+                              "\"Arvores\") VALUES (?, ?, ?)");
+        for (const HeightEstimateCount& c : counts) {
+            add.reset();
+            add.bind(1, c.group.toStdString());
+            add.bind(2, c.model.toStdString());
+            add.bind(3, static_cast<int64_t>(c.trees));
+            add.exec();
+        }
+    });
+    tx.commit();
+}
+
+std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populationFolder) {
+    std::vector<HeightEstimateCount> out;
+    const QString path = fitsPath(populationFolder);
+    if (!QFileInfo::exists(path)) return out;
+    Database db(path);
+    if (!db.hasTable(QStringLiteral("Estimativas"))) return out;
+    engineStep(path, [&] {
+        SQLite::Statement st(db.sqlite(),
+                             "SELECT \"Grupo\", \"Modelo\", \"Arvores\" FROM "
+                             "\"Estimativas\" ORDER BY rowid");
+        while (st.executeStep())
+            out.push_back({QString::fromStdString(st.getColumn(0).getString()),
+                           QString::fromStdString(st.getColumn(1).getString()),
+                           st.getColumn(2).getInt64()});
+    });
+    return out;
 }
 
 }  // namespace store

@@ -41,4 +41,18 @@ void writeHeightFits(const QString& populationFolder, const HeightFits& fits);
 // Removes every fit and option (the file stays, empty); nothing when there is no file.
 void removeHeightFits(const QString& populationFolder);
 
+// How many heights the last recalculation estimated with the fit of a group (table
+// "Estimativas").
+struct HeightEstimateCount {
+    QString group;
+    QString model;
+    qint64 trees = 0;
+};
+// Replaces the counts; a population without hipsometria.mdb is left without one when there is
+// nothing to count.
+void writeHeightEstimateCounts(const QString& populationFolder,
+                               const std::vector<HeightEstimateCount>& counts);
+// The stored counts; none without the file or the table.
+std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populationFolder);
+
 }  // namespace store

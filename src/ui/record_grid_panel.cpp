@@ -50,8 +50,18 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && readOnly(index.column()))
         return QStringLiteral("Calculado pelo programa (\"Cálculos\" ou \"Recalcular\")");
     if (index.row() >= storedRows()) return {};
-    const QVariant& value = rows_[index.row()].values[index.column()];
+    const Row& row = rows_[index.row()];
+    // The stand-in, read after the fields, where the field is empty.
+    const bool standIn = index.column() == standInColumn_ &&
+                         row.values.size() > size_t(fields_.size()) &&
+                         row.values[index.column()].isNull() && !row.values.back().isNull();
+    const QVariant& value =
+        standIn && role != Qt::EditRole ? row.values.back() : row.values[index.column()];
     switch (role) {
+        case Qt::ForegroundRole:
+            return standIn ? QVariant(QColor(Qt::gray)) : QVariant();
+        case Qt::ToolTipRole:
+            return standIn ? QVariant(standInTip_) : QVariant();
         case Qt::DisplayRole:
         case Qt::EditRole:
             return displayText(value);
@@ -126,6 +136,14 @@ void RecordTableModel::storeValue(int row, int column, const QVariant& value) {
     source_.notifyChanged();
 }
 
+void RecordTableModel::setStandIn(const QString& field, const QString& standIn,
+                                  const QString& toolTip) {
+    standInColumn_ = int(fields_.indexOf(field));
+    standIn_ = standIn;
+    standInTip_ = toolTip;
+    reload();
+}
+
 int RecordTableModel::rowOfRowid(qint64 rowid) const {
     const auto it = std::lower_bound(rows_.begin(), rows_.end(), rowid,
                                      [](const Row& r, qint64 id) { return r.rowid < id; });
@@ -175,8 +193,10 @@ void RecordTableModel::reload() {
         try {
             const store::TableInfo& info = source_.database().table(source_.tableName());
             std::vector<store::FieldType> types;
-            for (const QString& f : fields_) types.push_back(info.columns[info.column(f)].type);
-            store::scanTable(source_.database(), source_.tableName(), fields_,
+            QStringList read = fields_;
+            if (standInColumn_ >= 0 && info.findColumn(standIn_) >= 0) read << standIn_;
+            for (const QString& f : read) types.push_back(info.columns[info.column(f)].type);
+            store::scanTable(source_.database(), source_.tableName(), read,
                              [&](qint64 rowid, const std::vector<QVariant>& values) {
                                  Row row{rowid, values};
                                  for (size_t i = 0; i < types.size(); ++i)

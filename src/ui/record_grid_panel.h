@@ -52,6 +52,11 @@ public:
     void moveSourceTo(int row);
     // Re-reads the table from the source's file.
     void reload();
+    // Where the column of `field` is empty, shows the value of `standIn` in grey, with
+    // `toolTip` (a value the program estimated, such as the estimated height of a tree whose
+    // height was not measured); editing the cell still starts from the empty field. Read only
+    // from tables that have `standIn`.
+    void setStandIn(const QString& field, const QString& standIn, const QString& toolTip);
 
 signals:
     void currentRowChanged(int row);
@@ -67,8 +72,10 @@ private:
     QStringList readOnly_;
     int listener_ = 0;
     bool open_ = false;
-    std::vector<Row> rows_;  // rowid order, which is the table's order
-    QString shownPath_;      // the file and table the rows were read from
+    std::vector<Row> rows_;   // rowid order, which is the table's order
+    int standInColumn_ = -1;  // the column that shows standIn_ where it is empty
+    QString standIn_, standInTip_;
+    QString shownPath_;  // the file and table the rows were read from
     QString shownTable_;
     int shownCurrent_ = -1;
 

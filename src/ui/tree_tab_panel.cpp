@@ -16,6 +16,7 @@
 #include "fielddata/field_captions.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/record_removal.h"
+#include "measures/height_estimation.h"
 #include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
@@ -122,6 +123,10 @@ void TreeTabPanel::build() {
     placeInTwips(caption_, {120, 90, 9000, 285});
 
     grid_ = new RecordGrid(state_.trees, gridFields(), prompter_, lineEntryBoxColour, this);
+    // A height not measured shows the estimate of the population's height fits, greyed.
+    grid_->recordModel()->setStandIn(
+        QStringLiteral("H_Com"), measures::estimatedHeightField,
+        QStringLiteral("Altura estimada pela relação hipsométrica (H_Est); H_Com está vazio."));
     grid_->setObjectName(QStringLiteral("Dad_Amostra"));
     grid_->recordModel()->setReadOnlyFields(computedFields());
     placeInTwips(grid_, {120, 375, 9000, 3045});

@@ -15,20 +15,23 @@ sqlite3 "$pop/arboreal.mdb" \
   "INSERT INTO \"Cad_Espécies\" (\"Código\", \"Nome_Vulgar\") VALUES ('A01', 'Angico');
    INSERT INTO \"Cab_Amostra\" (\"Número\") VALUES ('0001');" || fail "sqlite3 arboreal"
 cp "$pop/amostra.mdb" "$pop/0001.mdb"
-# 30 trees of A01 on a parabola with a small wobble; every third height missing.
+# 30 trees of A01 in unit 0001 on a parabola with a small wobble; every third height missing.
 sql=""
 for i in $(seq 1 30); do
   cap=$((60 + i * 7))
   if [ $((i % 3)) -eq 0 ]; then h=NULL; else
     h=$(awk -v c=$cap -v i=$i 'BEGIN { d = c / 3.14159265359;
       printf "%.1f", 1.3 + 0.5 * d - 0.004 * d * d + ((i % 5) - 2) * 0.6 }'); fi
-  sql+="INSERT INTO \"0\" (\"Nº\", \"Código\", \"CAP\", \"H_Com\", \"QL\") VALUES ($i, 'A01', $cap, $h, 1);"
+  sql+="INSERT INTO \"0\" (\"Nº\", \"US\", \"Código\", \"CAP\", \"H_Com\", \"QL\") VALUES ($i, $((i % 4 + 1)), 'A01', $cap, $h, 1);"
 done
 sqlite3 "$pop/0001.mdb" "$sql" || fail "sqlite3 0001"
+# A second unit with the same trees: the processing run needs two.
+cp "$pop/0001.mdb" "$pop/0002.mdb"
+sqlite3 "$pop/arboreal.mdb" "INSERT INTO \"Cab_Amostra\" (\"Número\") VALUES ('0002');"
 sqlite3 "$pop/0001.mdb" "SELECT \"H_Com\" FROM \"0\" ORDER BY rowid" >"$work/typed"
 
 out=$("$lote" alturas "$pop" 2>"$work/err") || fail "alturas saiu com $? ($(cat "$work/err"))"
-echo "$out" | grep -q "^A01 *Parabólico *20 " || fail "tabela sem a parábola de A01: $out"
+echo "$out" | grep -q "^A01 *Parabólico *40 " || fail "tabela sem a parábola de A01: $out"
 echo "$out" | grep -Eq "[0-9],[0-9]{8}" || fail "números sem vírgula decimal: $out"
 [ -f "$pop/hipsometria.mdb" ] || fail "hipsometria.mdb não foi criado"
 got=$(sqlite3 "$pop/hipsometria.mdb" "SELECT count(*), sum(\"Escolhido\") FROM \"Ajustes\"")
@@ -37,12 +40,20 @@ got=$(sqlite3 "$pop/hipsometria.mdb" "SELECT \"Valor\" FROM \"Opcoes\" WHERE \"N
 [ "$got" = "20" ] || fail "opção minimo: $got"
 
 out=$("$lote" recalcular "$pop" 2>"$work/err") || fail "recalcular: $(cat "$work/err")"
-echo "$out" | grep -q "Relação hipsométrica: 10 alturas estimadas" || fail "resumo: $out"
+echo "$out" | grep -q "Relação hipsométrica: 20 alturas estimadas" || fail "resumo: $out"
 got=$(sqlite3 "$pop/0001.mdb" "SELECT count(*) FROM \"0\" WHERE \"H_Est\" > 0 AND \"H_Com\" IS NULL
   AND \"Volume\" > 0")
 [ "$got" = "10" ] || fail "árvores com altura estimada e volume: $got"
 sqlite3 "$pop/0001.mdb" "SELECT \"H_Com\" FROM \"0\" ORDER BY rowid" | cmp -s - "$work/typed" ||
   fail "H_Com mudou"
+
+# The processing run's summary tells the estimates; the sheet of the trees has H_Est.
+out=$("$lote" processar "$pop" 2>"$work/err") || fail "processar: $(cat "$work/err")"
+echo "$out" | grep -q "Relação hipsométrica (último recálculo): 20 alturas estimadas" ||
+  fail "resumo do processamento: $out"
+"$lote" exportar "$pop" --saida "$work/csv" --formato csv >/dev/null || fail "exportar"
+head -1 "$work/csv/arvores.csv" | grep -q ";H_Est;" || fail "planilha Árvores sem H_Est"
+[ "$(grep -c ';A01;' "$work/csv/arvores.csv")" = 60 ] || fail "árvores na planilha"
 
 # A forced model is the chosen one of every group.
 "$lote" alturas "$pop" --modelo curtis --minimo 15 >/dev/null || fail "alturas --modelo curtis"

@@ -8,6 +8,7 @@
 #include "command.h"
 #include "fielddata/processing_variables.h"
 #include "lote_reports.h"
+#include "measures/height_estimation.h"
 #include "population_processing.h"
 #include "stats/required_error.h"
 #include "store/error.h"
@@ -67,6 +68,9 @@ int run(const QStringList& args) {
         const stats::ProcessingSummary summary = lote::processPopulation(population, requiredError);
         const QString areaNome = fielddata::storedVariables(population).areaNome;
         for (const QString& line : lote::summaryLines(areaNome, summary)) lote::printOut(line);
+        if (const auto heights = measures::storedEstimateCounts(population); !heights.empty())
+            lote::printOut(QStringLiteral("Relação hipsométrica (último recálculo): %1.")
+                               .arg(measures::estimateSummary(heights)));
         // The results are stored by now: a report that fails must not suggest otherwise.
         int status = lote::failure;
         try {
