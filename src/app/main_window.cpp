@@ -19,6 +19,7 @@
 #include "app/cubage_menu.h"
 #include "app/client_area.h"
 #include "app/export_menu.h"
+#include "app/height_relation_menu.h"
 #include "app/import_menu.h"
 #include "app/panel_placement.h"
 #include "app/population_choice.h"
@@ -269,6 +270,8 @@ void MainWindow::buildPanels() {
     installImportMenu(*this);      // "&Importar" of "&Arquivo"
     installReportMenu(*this);      // the registers of "&Relatórios"
     installCubageMenu(*this);      // the volume equation from a cubage, the commercial stock
+    // "Relação &hipsométrica…" of "&Variáveis": the height–diameter fits.
+    installHeightRelationMenu(*this);
     auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
         "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {
             showError(m);

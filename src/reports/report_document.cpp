@@ -14,7 +14,9 @@
 #include <QTextFrame>
 #include <QUrl>
 
+#include "measures/tree_measures.h"
 #include "reports/distribution_chart.h"
+#include "reports/height_chart.h"
 #include "reports/report_pages.h"
 #include "store/error.h"
 
@@ -36,6 +38,14 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name) {
     if (name.scheme() == u"grafico") {
         // A chart the program paints from the population's results, three times the size the
         // template gives it (600 × 340), so that it stays sharp on paper.
+        if (const QString group = heightChartGroupOf(name.path()); !group.isEmpty()) {
+            try {
+                return paintHeightChart(readHeightChart(folder_, group, measures::startupPi, false),
+                                        1800, 1260);
+            } catch (const store::Error&) {
+                return {};  // nothing fitted yet: the report says so under its table
+            }
+        }
         const QString code = chartCodeOf(name.path());
         if (code.isEmpty()) return {};
         try {
