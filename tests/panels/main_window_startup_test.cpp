@@ -107,6 +107,7 @@ private slots:
             "Var &Variáveis",
             "Var/Var_Proc do &Processamento",
             "Var/Var_Cubagem Equação de volume (&cubagem)…",
+            "Var/Var_Hipsometria Relação &hipsométrica…",
             "Relatórios &Relatórios",
             "Relatórios/rel_Debug_ Verifi&cação",
             "Relatórios/rel_Debug_/rel_debug_cab &Cabeçalho",
