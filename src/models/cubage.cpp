@@ -159,6 +159,12 @@ bool hasCubage(const QString& populationFolder) {
 }
 
 Cubage storedCubage(const QString& populationFolder, int treesPerRange) {
+    Cubage c = loadCubage(populationFolder, treesPerRange);
+    storeCubage(populationFolder, c);
+    return c;
+}
+
+Cubage loadCubage(const QString& populationFolder, int treesPerRange) {
     if (!hasCubage(populationFolder))
         throw store::Error(
             QStringLiteral("A população não tem cubagem: importe antes uma "
@@ -187,7 +193,6 @@ Cubage storedCubage(const QString& populationFolder, int treesPerRange) {
     }
     Cubage c = computeCubage(trees, treesPerRange);
     c.population = populationFolder;
-    storeCubage(populationFolder, c);
     return c;
 }
 

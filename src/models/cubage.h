@@ -63,6 +63,8 @@ Cubage importCubage(const QString& populationFolder, const QString& sheetPath,
 // The cubage stored in cubagem.mdb fitted again (with another number of trees per range, say)
 // and stored again; throws an Error when the population has no cubage.
 Cubage storedCubage(const QString& populationFolder, int treesPerRange = defaultTreesPerRange);
+// The same, read and fitted without writing anything.
+Cubage loadCubage(const QString& populationFolder, int treesPerRange = defaultTreesPerRange);
 // Whether the population holds a cubage (cubagem.mdb with at least one tree).
 bool hasCubage(const QString& populationFolder);
 

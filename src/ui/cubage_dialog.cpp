@@ -136,6 +136,12 @@ CubageDialog::CubageDialog(QString populationFolder, host::Prompter& prompter,
         buttons->addButton(QStringLiteral("&Gravar na população"), QDialogButtonBox::ActionRole);
     write_->setObjectName(QStringLiteral("Cmd_Gravar_Coeficientes"));
     write_->setEnabled(false);
+    QPushButton* restore =
+        buttons->addButton(QStringLiteral("&Restaurar anteriores"), QDialogButtonBox::ActionRole);
+    restore->setObjectName(QStringLiteral("Cmd_Restaurar_Coeficientes"));
+    restore->setToolTip(
+        QStringLiteral("Põe de volta nas variáveis os coeficientes que a última "
+                       "gravação substituiu"));
     QPushButton* close =
         buttons->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("Cmd_Fechar_Cubagem"));
@@ -147,13 +153,17 @@ CubageDialog::CubageDialog(QString populationFolder, host::Prompter& prompter,
     });
     connect(again, &QPushButton::clicked, this, [this] { refit(); });
     connect(write_, &QPushButton::clicked, this, [this] { writeToPopulation(); });
+    connect(restore, &QPushButton::clicked, this, [this] { restorePrevious(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    // The cubage already stored is shown as it opens.
+    // The cubage already stored is shown as it opens (read and fitted, nothing written).
     try {
-        if (models::hasCubage(population_))
-            refit();
-        else
+        if (models::hasCubage(population_)) {
+            cubage_ = models::loadCubage(population_, perRange_->value());
+            show(*cubage_);
+            status_->setText(
+                QStringLiteral("Cubagem da população: %1 árvore(s).").arg(cubage_->trees.size()));
+        } else
             status_->setText(
                 QStringLiteral("A população não tem cubagem: importe uma planilha "
                                "(formato em docs/importacao.md)."));
@@ -281,6 +291,25 @@ void CubageDialog::writeToPopulation() {
     prompter_.message(title,
                       QStringLiteral("Coeficientes gravados na população. Recalcule a população "
                                      "(\"Recalcular\" nas variáveis) para aplicá-los."),
+                      host::Prompter::Icon::Information);
+}
+
+void CubageDialog::restorePrevious() {
+    if (!prompter_.confirm(title, QStringLiteral("Pôr de volta nas variáveis os coeficientes que "
+                                                 "a última gravação substituiu?")))
+        return;
+    fielddata::VolumeCoefficients c;
+    try {
+        c = models::restorePreviousCoefficients(population_);
+    } catch (const std::exception& e) {
+        prompter_.message(title, store::failureMessage(e), host::Prompter::Icon::Error);
+        return;
+    }
+    if (written_) written_();
+    prompter_.message(title,
+                      QStringLiteral("Coeficientes anteriores restaurados:\n%1\nRecalcule a "
+                                     "população para aplicá-los.")
+                          .arg(models::coefficientsText(c)),
                       host::Prompter::Icon::Information);
 }
 

@@ -4,7 +4,8 @@
 // imported from a sheet (or the stored one fitted again), the volumes of every tree, the
 // Schumacher–Hall fits by range of DAP with their residuals against the diameter, the
 // variables B10 … FC2 they give, and "Gravar na população", which writes those variables (the
-// previous ones kept in var.mdb's history). Nothing reaches the variables before that.
+// previous ones kept in var.mdb's history); "Restaurar anteriores" puts back the ones the last
+// writing replaced. Nothing reaches the variables before one of the two.
 
 #include <QDialog>
 #include <functional>
@@ -41,6 +42,7 @@ public:
     void importSheet(const QString& path);  // the work of "Importar planilha…"
     void refit();                           // the work of "Ajustar de novo"
     void writeToPopulation();               // the work of "Gravar na população"
+    void restorePrevious();                 // the work of "Restaurar anteriores"
 
 private:
     QString population_;

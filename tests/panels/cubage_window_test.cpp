@@ -138,6 +138,19 @@ private slots:
         paneltest::pressMenuKeys(&w, QStringLiteral("VP"));
         auto* box = w.panel(QStringLiteral("Variáveis"))->findChild<QLineEdit*>("B1_0");
         QCOMPARE(box->text(), fielddata::boxText(std::exp(b0)));
+
+        // "Restaurar anteriores" puts the replaced ones back, and the box shows them.
+        f.prompter.answers.push_back(true);
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            QTest::mouseClick(dialog->findChild<QPushButton*>("Cmd_Restaurar_Coeficientes"),
+                              Qt::LeftButton);
+            dialog->close();
+        });
+        app::openCubageDialog(w, [] { return QString(); });
+        QCOMPARE(stored(population, QStringLiteral("B10")), b10Before);
+        QCOMPARE(box->text(), fielddata::boxText(b10Before));
     }
 
     void commercialBoxesAreThePopulationsOptions() {
