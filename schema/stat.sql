@@ -12,7 +12,10 @@ CREATE TABLE "1" (
   "sp_amo_fisio" TEXT NOT NULL,
   @INCLUI(colunas/estatisticas.txt),
   "GL_t" LONG NOT NULL DEFAULT 0,
-  "t_Student" SINGLE NOT NULL DEFAULT 0
+  "t_Student" SINGLE NOT NULL DEFAULT 0,
+  "N_UP" DOUBLE NOT NULL DEFAULT 0,
+  "f_Amostral" DOUBLE NOT NULL DEFAULT 0,
+  "Pop_Finita" BOOLEAN NOT NULL DEFAULT 0
 );
 CREATE UNIQUE INDEX "1.PrimaryKey" ON "1" ("sp_amo_fisio");
 CREATE TABLE "2" (

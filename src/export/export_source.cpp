@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "stats/finite_population.h"
 #include "stats/processing_screen.h"
 #include "store/population_db.h"
 
@@ -28,7 +29,8 @@ ExportSource readExportSource(const QString& folder) {
         s.processedAt = QFileInfo(statPath).lastModified();
     }
     try {
-        s.constants = stats::runConstants(s.numbers.size(), s.variables);
+        s.constants = stats::runConstants(s.numbers.size(), s.variables,
+                                          stats::storedFinitePopulation(folder));
     } catch (const store::Error&) {
         s.constants.reset();
     }

@@ -19,4 +19,11 @@ RecordTotals recordTotals(const ClassQualitySums& sums) {
             classQualityTotal(sums.value[int(Measure::BasalArea)])};
 }
 
+bool keptAfterTotals(const RecordTotals& totals, const ClassQualitySums& sums) {
+    if (totals.tv != 0 || totals.tg != 0) return true;
+    for (const double count : sums.value[int(Measure::Frequency)])
+        if (count != 0) return true;
+    return false;
+}
+
 }  // namespace measures

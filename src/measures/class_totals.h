@@ -4,7 +4,8 @@
 // area tg, each the sum of its 48 class/quality fields. The running total is rounded to single
 // precision after each DAP class (its four qualities added in order in double precision), not
 // after each field: totals formed in wider precision throughout can differ in the last digit.
-// A record whose total volume is zero is then dropped, whatever its basal area or count.
+// A record is dropped only when its volume, basal area and count are all zero: a record of
+// trees without height (volume 0) still holds their number and basal area.
 
 #include "measures/accumulation.h"
 
@@ -20,8 +21,6 @@ struct RecordTotals {
 RecordTotals recordTotals(const ClassQualitySums& sums);
 
 // Whether the record stays in calc.mdb "0" after the totals.
-inline bool keptAfterTotals(const RecordTotals& totals) {
-    return totals.tv != 0;
-}
+bool keptAfterTotals(const RecordTotals& totals, const ClassQualitySums& sums);
 
 }  // namespace measures

@@ -16,13 +16,17 @@ bool positive(const QVariant& v, double& value) {
     return ok && value > 0;
 }
 
+const char* const noVolumeTexts[noVolumeReasonCount] = {
+    "sem altura",
+    "com volume 0 pela equação de volume",
+};
+
 const char* const reasonTexts[leftOutReasonCount] = {
     "sem código",
     "com código Z00",
     "sem qualidade",
     "não recalculadas",
     "sem CAP",
-    "sem altura",
     "abaixo da primeira classe de DAP",
     "acima da última classe de DAP",
     "em classes de DAP desabilitadas",
@@ -47,9 +51,9 @@ LeftOutReason leftOutReason(const TreeExamination& e, const QVariant& cap, const
         default:
             break;
     }
-    double c = 0, h = 0;
+    double c = 0;
+    (void)height;  // a tree without height is computed from its CAP: the height plays no part
     if (!positive(cap, c)) return LeftOutReason::NoCap;
-    if (!positive(height, h)) return LeftOutReason::NoHeight;
     const double dap = diameter(static_cast<float>(c), pi);
     if (dapClass(dap, classes) > 0) return LeftOutReason::NotRecalculated;
     double lowest = 0, highest = 0;
@@ -65,12 +69,18 @@ LeftOutReason leftOutReason(const TreeExamination& e, const QVariant& cap, const
     return LeftOutReason::BetweenClasses;
 }
 
+NoVolumeReason noVolumeReason(const QVariant& height) {
+    double h = 0;
+    return positive(height, h) ? NoVolumeReason::ZeroFormula : NoVolumeReason::NoHeight;
+}
+
 qint64 LeftOutTally::total() const {
     return std::accumulate(count.begin(), count.end(), qint64(0));
 }
 
 void LeftOutTally::add(const LeftOutTally& other) {
     for (int i = 0; i < leftOutReasonCount; ++i) count[i] += other.count[i];
+    for (int i = 0; i < noVolumeReasonCount; ++i) noVolume[i] += other.noVolume[i];
     withDapClass += other.withDapClass;
 }
 
@@ -96,6 +106,25 @@ QString treeCountLine(qint64 read, qint64 accumulated, const LeftOutTally& tally
     const QString out = leftOutText(tally, locale);
     if (!out.isEmpty()) line += QStringLiteral("; ") + out;
     return line + u'.';
+}
+
+}  // namespace measures
+
+namespace measures {
+
+QString noVolumeLine(const LeftOutTally& t, const QLocale& locale) {
+    const qint64 total = t.withoutVolume();
+    if (total == 0) return {};
+    QStringList parts;
+    for (int i = 0; i < noVolumeReasonCount; ++i)
+        if (t.noVolume[i] > 0)
+            parts << locale.toString(t.noVolume[i]) + u' ' + QString::fromUtf8(noVolumeTexts[i]);
+    return QStringLiteral(
+               "%1 %2 sem volume (%3): contam no número de árvores e na área basal, não no "
+               "volume.")
+        .arg(locale.toString(total),
+             total == 1 ? QStringLiteral("árvore acumulada") : QStringLiteral("árvores acumuladas"),
+             parts.join(QStringLiteral(", ")));
 }
 
 }  // namespace measures

@@ -105,7 +105,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
         if (progress.units) progress.units(host::progressValue(i, n - 1));
 
         UnitPass pass;
-        pass.test = TreeTest::CapAndHeight;
+        pass.test = TreeTest::Cap;
         pass.extraFields = {QStringLiteral("Nome_Vulgar")};
         pass.heights = &heights;
         pass.estimated = &result.estimated;

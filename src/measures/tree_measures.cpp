@@ -56,12 +56,14 @@ TreeMeasures measureTree(float cap, float height, const fielddata::VolumeCoeffic
     TreeMeasures failed;
     failed.failed = true;
     if (std::isnan(cap) || std::isnan(height)) return failed;
-    if (!(cap > 0) || !(height > 0)) return {};
+    if (!(cap > 0)) return {};
+    const bool withoutHeight = !(height > 0);
     const double dap = diameter(cap, pi);
     const std::optional<float> g = single(basalAreaValue(dap, pi));
-    const std::optional<float> v = single(volumeValue(dap, height, c));
+    const std::optional<float> v =
+        withoutHeight ? std::optional<float>(0.0f) : single(volumeValue(dap, height, c));
     if (!std::isfinite(dap) || !g || !v) return failed;
-    return {true, false, *v, *g, dapClass(dap, classes)};
+    return {true, withoutHeight, false, *v, *g, dapClass(dap, classes)};
 }
 
 }  // namespace measures

@@ -34,6 +34,10 @@ int dapClass(double dap, const fielddata::DapClasses& classes);
 // What one tree record receives. A tree that is not computed gets 0 everywhere.
 struct TreeMeasures {
     bool computed = false;
+    // Computed from the circumference alone: diameter, basal area and DAP class are known, the
+    // volume is 0 until a height is measured (the tree counts in the number of trees and the
+    // basal area, not in the volume).
+    bool withoutHeight = false;
     // The computation failed: a circumference or height that is no number or infinite, or a
     // diameter, basal area or volume that is no real number or does not fit single precision
     // (a power without real value, an overflow). Storing such a tree as not computed would drop
@@ -44,9 +48,10 @@ struct TreeMeasures {
     int dapClass = 0;
 };
 
-// The measures of a tree with a known circumference and height (cm, m). A circumference or
-// height that is 0 or negative leaves the tree not computed; a result that is not a finite
-// single-precision value marks it failed (measures 0).
+// The measures of a tree with a known circumference (cm) and its height (m). A circumference
+// that is 0 or negative leaves the tree not computed; a height that is 0 or negative (an empty
+// one is read as 0) gives the basal area and the DAP class with volume 0 (`withoutHeight`); a
+// result that is not a finite single-precision value marks it failed (measures 0).
 TreeMeasures measureTree(float cap, float height, const fielddata::VolumeCoefficients& c,
                          const fielddata::DapClasses& classes, double pi);
 

@@ -256,11 +256,12 @@ qint64 rewriteTrees(sqlite3* db, const QString& path, const PassSchema& schema,
         if (estimate && pass.estimated) countEstimate(*pass.estimated, *estimate);
 
         TreeMeasures m;
-        const bool considered =
-            cap && used && (pass.test == TreeTest::CapAndHeight || !blankCode(code));
+        // Without a height (typed or estimated) the tree gets its basal area and class, volume 0.
+        const bool considered = cap && (pass.test == TreeTest::Cap || !blankCode(code));
         if (considered)
-            m = measureTree(*cap, *used, settings.coefficients, settings.classes, settings.pi);
-        if (m.failed) throw failedTree(row, *cap, *used, path);
+            m = measureTree(*cap, used.value_or(0.0f), settings.coefficients, settings.classes,
+                            settings.pi);
+        if (m.failed) throw failedTree(row, *cap, used.value_or(0.0f), path);
         if (m.computed) {
             ++computed;
             const int percent = host::progressValue(computed, total);

@@ -39,10 +39,11 @@ struct MeasureSettings {
 MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi);
 
 // Which trees are computed; the others get measures 0 and class 0. A null, negative or zero
-// circumference or height always leaves the tree out.
+// circumference always leaves the tree out; without a height (null, 0 or negative) the tree
+// gets its basal area and DAP class and volume 0.
 enum class TreeTest {
-    CodeCapAndHeight,  // "Cálculos": the code without its blanks is not empty as well
-    CapAndHeight,      // the recalculation: the code plays no part
+    CodeAndCap,  // "Cálculos": the code without its blanks is not empty as well
+    Cap,         // the recalculation: the code plays no part
 };
 
 // A pass over every tree of table "0" of a unit database, in table order and in one transaction
@@ -56,7 +57,7 @@ enum class TreeTest {
 // estimate with gets it emptied everywhere: the measures are again those of the typed heights.
 // H_Com is only read. `estimated` (when given) counts the estimates by group and model.
 struct UnitPass {
-    TreeTest test = TreeTest::CodeCapAndHeight;
+    TreeTest test = TreeTest::CodeAndCap;
     QStringList extraFields;
     std::function<void(const QString& code, std::vector<QVariant>& extraValues)> extra;
     const HeightEstimator* heights = nullptr;

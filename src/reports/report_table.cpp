@@ -7,6 +7,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "stats/cluster_statistics.h"
+#include "stats/finite_population.h"
 #include "stats/processing_screen.h"
 #include "stats/tree_count_statistics.h"
 #include "store/error.h"
@@ -227,7 +228,8 @@ std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const QString& p
     try {
         const QStringList numbers = stats::sampleUnitNumbers(populationFolder);
         stats::RunConstants c =
-            stats::runConstants(numbers.size(), fielddata::storedVariables(populationFolder));
+            stats::runConstants(numbers.size(), fielddata::storedVariables(populationFolder),
+                                stats::storedFinitePopulation(populationFolder));
         c.t = facts.studentT;
         return stats::treeCountStatistics(stats::storedSubUnitCounts(populationFolder, numbers), c);
     } catch (const store::Error&) {

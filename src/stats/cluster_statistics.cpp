@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "fielddata/number_parse.h"
-#include "stats/t_table.h"
+#include "stats/student_t.h"
 #include "store/error.h"
 
 namespace stats {
@@ -47,9 +47,18 @@ Design designOf(const fielddata::VariablesText& v) {
 // The branch of one measure: standard deviation, coefficient of variation, standard error,
 // limits and sampling error when its variance per hectare is above zero, zeros otherwise.
 // `r` is the correlation the branch works with.
+// Without variation of the mean (every primary unit alike) the interval is the mean itself:
+// limits equal to the mean, totals equal to the mean times the area, sampling error 0.
+void noVariationLimits(MeasureStatistics& s, const RunConstants& c) {
+    s.sx_ha = s.le = 0;
+    s.li_ha = s.ls_ha = s.x_ha;
+    s.T_li_ha = s.T_ls_ha = s.x_ha * c.area;
+}
+
 void branch(MeasureStatistics& s, double r, const RunConstants& c) {
     const double mn = c.m * double(c.n);
     s.vx_ha = s.s2_ha / mn * (1 + r * (c.m - 1));
+    if (c.finitePopulation) s.vx_ha *= 1 - c.samplingFraction;
     if (s.vx_ha > 0) {
         s.sx_ha = std::sqrt(s.vx_ha);
         s.li_ha = s.x_ha - c.t * s.sx_ha;
@@ -58,12 +67,13 @@ void branch(MeasureStatistics& s, double r, const RunConstants& c) {
         s.T_ls_ha = s.ls_ha * c.area;
         s.le = c.t * s.sx_ha / s.x_ha * 100;
     } else {
-        s.sx_ha = s.li_ha = s.ls_ha = s.T_li_ha = s.T_ls_ha = s.le = 0;
+        noVariationLimits(s, c);
     }
 }
 
-void zeroBranch(MeasureStatistics& s) {
-    s.s_ha = s.cv = s.r = s.vx_ha = s.sx_ha = s.li_ha = s.ls_ha = s.T_li_ha = s.T_ls_ha = s.le = 0;
+void zeroBranch(MeasureStatistics& s, const RunConstants& c) {
+    s.s_ha = s.cv = s.r = s.vx_ha = 0;
+    noVariationLimits(s, c);
 }
 
 }  // namespace
@@ -89,7 +99,8 @@ QString sampledAreaNote(const fielddata::VariablesText& variables) {
              locale.toString(double(used)));
 }
 
-RunConstants runConstants(long long n, const fielddata::VariablesText& variables) {
+RunConstants runConstants(long long n, const fielddata::VariablesText& variables,
+                          bool finitePopulation) {
     if (n < 2)
         throw store::Error(QStringLiteral("A população tem %1 unidade(s) primária(s); as "
                                           "estatísticas precisam de pelo menos 2: com menos, não "
@@ -112,8 +123,26 @@ RunConstants runConstants(long long n, const fielddata::VariablesText& variables
     c.dfWithin = (c.m - 1) * double(n);
     c.dfTotal = c.m * double(n) - 1;
     c.tDegrees = n - 1;
-    c.t = studentT(c.tDegrees);
+    c.t = studentT95(double(c.tDegrees));
+    c.populationUnits = c.area / (d.m * d.areaUs);
+    c.samplingFraction = double(n) / c.populationUnits;
+    c.finitePopulation = finitePopulation;
+    if (finitePopulation && c.samplingFraction > 1)
+        throw store::Error(
+            QStringLiteral("A correção para população finita não pode ser aplicada: foram medidas "
+                           "%1 unidades primárias, mas na área da população (%2 ha) cabem só %3 "
+                           "(N = Área / (n US/UP × área da US)). Confira a área da população e "
+                           "o tamanho das unidades.")
+                .arg(n)
+                .arg(variables.areaPop.trimmed(),
+                     fielddata::userLocale().toString(c.populationUnits, 'f', 2)) +
+            notProcessed);
     return c;
+}
+
+double finiteCorrectionFactor(const RunConstants& c) {
+    if (!(c.populationUnits > 0) || !(c.samplingFraction < 1)) return 1;
+    return std::sqrt(1 - c.samplingFraction);
 }
 
 void computeStatistics(StatisticsRecord& record, const RunConstants& c) {
@@ -149,7 +178,7 @@ void computeStatistics(StatisticsRecord& record, const RunConstants& c) {
         g.r = g.s2_e / (g.s2_e + g.s2_d);
         branch(v, v.r, c);
     } else {
-        zeroBranch(v);
+        zeroBranch(v, c);
     }
     v.T_m_ha = v.x_ha * c.area;
 
@@ -159,7 +188,7 @@ void computeStatistics(StatisticsRecord& record, const RunConstants& c) {
         g.cv = g.s_ha / g.x_ha * 100;
         branch(g, g.r, c);
     } else {
-        zeroBranch(g);
+        zeroBranch(g, c);
     }
     g.T_m_ha = g.x_ha * c.area;
 }

@@ -27,16 +27,32 @@ struct RunConstants {
     // estimated from the variation between the n primary units (the between mean square), so
     // t takes the between-unit degrees of freedom, not the within-unit ones.
     long long tDegrees = 0;  // n − 1 (stored as GL_t)
-    double t = 0;            // Tab_t at position n − 1, at most 130 (stored as t_Student)
+    double t = 0;            // the exact 0,975 quantile at n − 1 (stored as t_Student)
+    // The finite population of primary units: N = Area_Pop / (Nro_US × Area_US) clusters fit in
+    // the area, n of them measured, the sampling fraction n / N. With `finitePopulation` the
+    // variance of the mean and the sufficiency count are multiplied by (1 − n / N).
+    double populationUnits = 0;     // N (stored as N_UP)
+    double samplingFraction = 0;    // n / N (stored as f_Amostral)
+    bool finitePopulation = false;  // (1 − n / N) applied (stored as Pop_Finita)
 };
+
+// Above this sampling fraction the correction for a finite population is no longer negligible
+// (Cochran; Péllico Netto & Brena): a run that does not apply it says what it would give.
+inline constexpr double finiteFractionNote = 0.05;
 
 // The constants for `n` primary units and the variables as the boxes show them (Nro_US,
 // Area_US, Area_Pop read as numbers in the user's locale). The mean squares divide by the true
-// degrees of freedom; only the position in the t table stops at 130. Throws an Error that says
+// degrees of freedom; t is the exact quantile (stats::studentT95). Throws an Error that says
 // why when the statistics cannot be computed: fewer than 2 primary units or secondary units
-// (a degree of freedom would be 0), a number of secondary units that is not whole, or a
-// secondary-unit area that is not above 0.
-RunConstants runConstants(long long n, const fielddata::VariablesText& variables);
+// (a degree of freedom would be 0), a number of secondary units that is not whole, a
+// secondary-unit area that is not above 0, or, with `finitePopulation`, more primary units
+// measured than fit in the area (n / N above 1).
+RunConstants runConstants(long long n, const fielddata::VariablesText& variables,
+                          bool finitePopulation = false);
+
+// The factor √(1 − n / N) by which the correction for a finite population multiplies the
+// standard error and the sampling error; 1 when N is not known (0) or n / N is 1 or more.
+double finiteCorrectionFactor(const RunConstants& c);
 
 // The area of one primary unit, Nro_US × Area_US in single precision: the divisor of the
 // per-hectare accumulation. Reads the same boxes and throws the same refusals as runConstants().
@@ -82,6 +98,10 @@ inline constexpr int statisticsFieldCount = 26;
 // degrees of freedom t was read at and the t of every limit and sampling error of the run.
 inline const QString studentDegreesField = QStringLiteral("GL_t");
 inline const QString studentTField = QStringLiteral("t_Student");
+// And the finite population: N, n / N and whether (1 − n / N) was applied (1) or not (0).
+inline const QString populationUnitsField = QStringLiteral("N_UP");
+inline const QString samplingFractionField = QStringLiteral("f_Amostral");
+inline const QString finitePopulationField = QStringLiteral("Pop_Finita");
 std::array<double, statisticsFieldCount> statisticsValues(const MeasureStatistics& m);
 
 }  // namespace stats

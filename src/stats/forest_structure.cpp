@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "fielddata/number_parse.h"
-#include "stats/t_table.h"
+#include "stats/student_t.h"
 
 namespace stats {
 
@@ -63,13 +63,13 @@ DiversityRecord diversityOf(const std::vector<PhytosociologyRecord>& species) {
 }
 
 SufficiencyRecord sufficiencyOf(const QString& variable, const std::vector<double>& perHectare,
-                                double requiredError) {
+                                double requiredError, double finiteUnits) {
     SufficiencyRecord r;
     r.variable = variable;
     r.cv = coefficientOfVariation(perHectare);
     r.requiredError = requiredError;
     r.measured = qint64(perHectare.size());
-    r.needed = requiredUnits(r.cv, requiredError);
+    r.needed = requiredUnits(r.cv, requiredError, finiteUnits);
     r.sufficient = r.measured >= r.needed;
     return r;
 }
@@ -130,13 +130,14 @@ void mergeTally(StructureTally& into, const StructureTally& from) {
 }
 
 StructureDesign structureDesign(long long n, const fielddata::VariablesText& variables,
-                                double requiredError) {
+                                double requiredError, double finiteUnits) {
     StructureDesign d;
     d.n = n;
     d.m = fielddata::localeNumber(variables.nroUs, QStringLiteral("n US/UP"));
     d.a = fielddata::localeNumber(variables.areaUs, QStringLiteral("U. Secundária (ha)"));
     d.classes = fielddata::readDapClasses(variables);
     d.requiredError = requiredError;
+    d.finiteUnits = finiteUnits;
     return d;
 }
 
@@ -205,22 +206,33 @@ ForestStructure computeForestStructure(const StructureTally& tally, const Struct
         basalArea[size_t(u.unit)] = u.basalArea / unitArea;
     }
     out.sufficiency = {
-        sufficiencyOf(QStringLiteral("Volume"), volume, design.requiredError),
-        sufficiencyOf(QStringLiteral("Área basal"), basalArea, design.requiredError)};
+        sufficiencyOf(QStringLiteral("Volume"), volume, design.requiredError, design.finiteUnits),
+        sufficiencyOf(QStringLiteral("Área basal"), basalArea, design.requiredError,
+                      design.finiteUnits)};
     return out;
 }
 
-qint64 requiredUnits(double cv, double requiredError) {
+qint64 requiredUnits(double cv, double requiredError, double finiteUnits) {
     const double ratio = cv * cv / (requiredError * requiredError);
-    for (int n = 2; n <= tTableLast + 1; ++n) {
-        const double t = studentT(n - 1);
-        if (double(n) >= t * t * ratio) return n;
+    // The units the bound asks for at n′: t² CV² / E², or with N the same divided by
+    // 1 + t² CV² / (E² N). It falls as n′ grows (t falls), so n′ − bound(n′) rises and the
+    // smallest n′ that meets it is found by halving.
+    const auto bound = [&](double units) {
+        const double t = studentT95(units - 1);
+        const double infinite = t * t * ratio;
+        return finiteUnits > 0 ? infinite / (1 + infinite / finiteUnits) : infinite;
+    };
+    const auto meets = [&](double units) { return units >= bound(units); };
+    if (meets(2)) return 2;
+    // Past t(1)² × ratio + 1 every n′ meets it (t never exceeds t(1)).
+    const double top = std::ceil(bound(2)) + 1;
+    if (!(top < double(INT_MAX))) return INT_MAX;
+    qint64 low = 2, high = std::max<qint64>(3, qint64(top));  // low fails, high meets
+    while (high - low > 1) {
+        const qint64 mid = low + (high - low) / 2;
+        (meets(double(mid)) ? high : low) = mid;
     }
-    // Beyond the table t stays at its last value: the first whole number at or above the bound.
-    const double t = studentT(tTableLast);
-    const double bound = std::ceil(t * t * ratio);
-    if (!(bound < double(INT_MAX))) return INT_MAX;
-    return std::max<qint64>(tTableLast + 2, qint64(bound));
+    return high;
 }
 
 double coefficientOfVariation(const std::vector<double>& values) {

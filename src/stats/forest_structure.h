@@ -86,11 +86,15 @@ struct StructureDesign {
     double a = 0;     // Area_US, ha
     fielddata::DapClasses classes;
     double requiredError = defaultRequiredError;  // %
+    // N, the primary units that fit in the population, when the sufficiency applies the
+    // correction for a finite population; 0: an infinite population.
+    double finiteUnits = 0;
 };
 
-// Reads n, Nro_US, Area_US and the DAP classes from the boxes (checked before by the run).
+// Reads n, Nro_US, Area_US and the DAP classes from the boxes (checked before by the run);
+// `finiteUnits` is N when the correction for a finite population is applied, 0 otherwise.
 StructureDesign structureDesign(long long n, const fielddata::VariablesText& variables,
-                                double requiredError);
+                                double requiredError, double finiteUnits = 0);
 
 struct PhytosociologyRecord {
     QString code, commonName, scientificName;
@@ -130,8 +134,10 @@ inline const QString allSpeciesCode = QStringLiteral("*");
 ForestStructure computeForestStructure(const StructureTally& tally, const StructureDesign& design,
                                        const fielddata::SpeciesRegister& names);
 
-// The smallest n′ ≥ 2 with n′ ≥ t(n′ − 1)² × CV² / E², t from the t table at n′ − 1.
-qint64 requiredUnits(double cv, double requiredError);
+// The smallest n′ ≥ 2 with n′ ≥ t(n′ − 1)² × CV² / E², t the exact quantile at n′ − 1; with a
+// finite population of `finiteUnits` = N primary units (above 0), the smallest n′ ≥ 2 with
+// n′ ≥ t² CV² / (E² + t² CV² / N), which never exceeds N.
+qint64 requiredUnits(double cv, double requiredError, double finiteUnits = 0);
 
 // The coefficient of variation (%) of the values: their standard deviation (divisor n − 1) over
 // their mean; 0 when the mean is 0 or there are fewer than two values.

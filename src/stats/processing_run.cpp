@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "fielddata/carbon_variables.h"
+#include "fielddata/number_parse.h"
 #include "measures/accumulation.h"
 #include "measures/biomass_accumulation.h"
 #include "measures/class_totals.h"
@@ -58,6 +59,22 @@ QString refusalMessage(const QStringList& named, qint64 refused) {
     if (refused > named.size())
         m += QStringLiteral("\n… e mais %1 árvore(s).").arg(refused - named.size());
     return m;
+}
+
+// The message of a run that accumulated no tree: how many were read and why each was left out.
+QString noTreeAccumulatedMessage(qint64 read, const measures::LeftOutTally& leftOut) {
+    const QLocale locale = fielddata::userLocale();
+    if (read == 0)
+        return QStringLiteral(
+                   "Nenhuma árvore foi lida: as unidades amostrais da população não "
+                   "têm árvores.") +
+               nothingWritten;
+    return QStringLiteral(
+               "Nenhuma das %1 árvores lidas foi acumulada (%2). Corrija as árvores "
+               "(veja \"Relatórios › Debug › Falhas do Processamento\", deb_fai.txt) "
+               "e processe de novo.")
+               .arg(locale.toString(read), measures::leftOutText(leftOut, locale)) +
+           nothingWritten;
 }
 
 struct Unit {
@@ -173,7 +190,9 @@ struct StatisticsWriters {
     StatisticsWriters(ResultFiles& f, int part)
         : species(f, ResultFile::Stat, "0", statisticsFields(true), part),
           population(f, ResultFile::Stat, "1",
-                     fieldsOf({statisticsFields(false), {studentDegreesField, studentTField}}),
+                     fieldsOf({statisticsFields(false),
+                               {studentDegreesField, studentTField, populationUnitsField,
+                                samplingFractionField, finitePopulationField}}),
                      part),
           speciesUnits(f, ResultFile::Stat, "2", totalsFields(), part),
           subUnits(f, ResultFile::Stat, "3", totalsFields(), part),
@@ -443,7 +462,8 @@ void packUnit(const Accumulation& a, int c, const measures::UnitAccumulation& ac
         tallied.push_back({code, name, from, r.classes.size()});
         const QString key = measures::speciesSubUnitKey(s.code, u.number, s.us);
         const measures::RecordTotals totals = measures::recordTotals(s.sums);
-        if (!measures::keptAfterTotals(totals) || measures::goesWithPlaceholders(key)) continue;
+        if (!measures::keptAfterTotals(totals, s.sums) || measures::goesWithPlaceholders(key))
+            continue;
         UnitRecords::Kept kept;
         kept.key = r.text(key);
         kept.name = name;
@@ -503,6 +523,9 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
                                                 *a.biomass);
                 addCommercialTree(r.commercial, e.tree, values[capAt], *a.commercial);
                 ++counts.accumulated;
+                if (e.tree.volume == 0)
+                    counts.leftOut.addNoVolume(
+                        measures::noVolumeReason(store::variantOf(values[capAt + 1])));
             } else {
                 counts.leftOut.add(measures::leftOutReason(e, store::variantOf(values[capAt]),
                                                            store::variantOf(values[capAt + 1]),
@@ -551,7 +574,8 @@ void setSums(ResultTableWriter& w, int first, const UnitRecords& r, UnitRecords:
     w.setNumbersAt(first, measureCount * cellCount, r.view(sums));
 }
 
-// calc.mdb "0" with the class and quality totals (a record without volume was dropped).
+// calc.mdb "0" with the class and quality totals (a record of no tree, basal area or volume
+// was dropped).
 void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc) {
     for (const UnitRecords::Kept& k : r.calc) {
         calc.setText(0, r.view(k.key));
@@ -883,7 +907,8 @@ void prepareRunThreads() {
 ProcessingSummary processPopulation(const QString& populationFolder,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
-                                    const ProcessingProgress& progress, double requiredError) {
+                                    const ProcessingProgress& progress, double requiredError,
+                                    bool finitePopulation) {
     if (!(requiredError > 0) || !std::isfinite(requiredError))
         throw store::Error(QStringLiteral("O erro de amostragem requerido deve ser maior que zero "
                                           "(em %), e é %1.")
@@ -895,7 +920,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                            nothingWritten);
     prepareThreadHeaps();
     ProcessingSummary summary;
-    summary.constants = runConstants(sampleNumbers.size(), variables);
+    summary.constants = runConstants(sampleNumbers.size(), variables, finitePopulation);
     const CommercialSelection stockSelection = commercialSelection(populationFolder);
     const fielddata::CarbonVariables carbonVariables =
         fielddata::readCarbonVariables(populationFolder);
@@ -920,7 +945,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     Task making(
         [&] { made.emplace(populationFolder, chunks ? chunks->parts() : 0, ownStatisticsPart); });
     const std::vector<Unit> units = checkedUnits(populationFolder, sampleNumbers);
-    const StructureDesign design = structureDesign(sampleNumbers.size(), variables, requiredError);
+    const StructureDesign design =
+        structureDesign(sampleNumbers.size(), variables, requiredError,
+                        finitePopulation ? summary.constants.populationUnits : 0);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
     const StrataDesign strata = readStrataDesign(populationFolder, sampleNumbers);
     const CommercialRules commercial =
@@ -1008,6 +1035,10 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                            "inventario-lote recalcular) e processe de novo.")
                 .arg(summary.trees) +
             nothingWritten);
+    // A run that accumulates no tree would store and print an empty forest as if it were the
+    // result: it says why every tree was left out instead.
+    if (summary.accumulated == 0)
+        throw store::Error(noTreeAccumulatedMessage(summary.trees, summary.leftOut));
 
     // The accumulation files are completed while the statistics are formed and written (a
     // task waits for its work when it goes, so none outlives `files`): one after
@@ -1093,6 +1124,10 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         setStatistics(w.population, 1, t.population);
         w.population.setNumber(1 + 2 * statisticsFieldCount, double(summary.constants.tDegrees));
         w.population.setNumber(2 + 2 * statisticsFieldCount, summary.constants.t);
+        w.population.setNumber(3 + 2 * statisticsFieldCount, summary.constants.populationUnits);
+        w.population.setNumber(4 + 2 * statisticsFieldCount, summary.constants.samplingFraction);
+        w.population.setNumber(5 + 2 * statisticsFieldCount,
+                               summary.constants.finitePopulation ? 1 : 0);
         w.population.add();
         for (const UnitTotalsRecord& r : t.units) {
             w.units.setText(0, r.key);

@@ -57,7 +57,8 @@ struct ProcessingSummary {
     int units = 0;                   // n: primary units listed
     qint64 trees = 0;                // tree records read
     qint64 accumulated = 0;          // trees accumulated
-    measures::LeftOutTally leftOut;  // the trees read and not accumulated, by why
+    measures::LeftOutTally leftOut;  // the trees read and not accumulated, and those without
+                                     // volume, by why
     QString areaNote;  // Area_UP is not Nro_US × Area_US: which one the computation uses
     int species = 0;   // records of stat.mdb "0"
     RunConstants constants;
@@ -71,13 +72,16 @@ struct ProcessingSummary {
 // Runs the processing of the population in `populationFolder` (the text of the population
 // list) over the primary units captured when the processing screen was opened, with the
 // variables as the boxes show them; `requiredError` is the sampling error (%) the sufficiency
-// of the sample is judged by. Throws an Error with a complete message when the run is refused
-// or fails; nothing is then written.
+// of the sample is judged by; `finitePopulation` applies the correction (1 − n / N) to the
+// variance of every mean and to the sufficiency (the population option "populacao_finita").
+// Throws an Error with a complete message when the run is refused or fails (also when no tree
+// is accumulated); nothing is then written.
 ProcessingSummary processPopulation(const QString& populationFolder,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
                                     const ProcessingProgress& progress = {},
-                                    double requiredError = defaultRequiredError);
+                                    double requiredError = defaultRequiredError,
+                                    bool finitePopulation = false);
 
 // Has the threads that a run uses at once wait for it (see Task), so that none is started while
 // it runs: for a program to call as it starts.

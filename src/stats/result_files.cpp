@@ -68,6 +68,12 @@ const std::vector<AddedField>& addedFields() {
          store::FieldType::Long},
         {ResultFile::Stat, "1", studentTField, "SINGLE NOT NULL DEFAULT 0",
          store::FieldType::Single},
+        {ResultFile::Stat, "1", populationUnitsField, "DOUBLE NOT NULL DEFAULT 0",
+         store::FieldType::Double},
+        {ResultFile::Stat, "1", samplingFractionField, "DOUBLE NOT NULL DEFAULT 0",
+         store::FieldType::Double},
+        {ResultFile::Stat, "1", finitePopulationField, "BOOLEAN NOT NULL DEFAULT 0",
+         store::FieldType::Boolean},
     };
     return fields;
 }

@@ -13,12 +13,14 @@
 #include "fielddata/number_parse.h"
 #include "measures/left_out_trees.h"
 #include "reports/processing_reports.h"
+#include "stats/estimate_notes.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
 #include "stats/strata_run.h"
 #include "store/engine_error.h"
 #include "store/error.h"
+#include "store/population_options.h"
 #include "ui/cancellable_work.h"
 #include "ui/population_names.h"
 #include "ui/twips_layout_panel.h"
@@ -83,6 +85,19 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     placeInTwips(cmdStat_, {7815, 4380, 1440, 495});
     cmdStat_->setEnabled(false);
     cmdStat_->hide();
+    finitePopulation_ = new QCheckBox(QStringLiteral("População finita"), this);
+    finitePopulation_->setObjectName(QStringLiteral("Chk_PopFinita"));
+    finitePopulation_->setToolTip(
+        QStringLiteral("Aplica a correção para população finita (1 − n/N) à variância da média e "
+                       "à suficiência amostral; N = área da população / (n US/UP × área da US)."));
+    connect(finitePopulation_, &QCheckBox::clicked, this, [this](bool on) {
+        try {
+            store::setPopulationOption(state_.population, stats::finitePopulationOption,
+                                       on ? QStringLiteral("1") : QStringLiteral("0"));
+        } catch (const store::Error& e) {
+            if (showError_) showError_(e.message());
+        }
+    });
     // What the last run read and left out, beside the report boxes.
     QLabel* errorLabel =
         labelAt(this, QStringLiteral("Erro requerido (%)"), {7815, 2460, 1560, 255});
@@ -95,7 +110,9 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     errorLabel->setBuddy(requiredError_);
     placeInTwips(requiredError_, {7815, 2730, 900, 315});
     connect(requiredError_, &QLineEdit::editingFinished, this, [this] { keepRequiredError(); });
-    summary_ = labelAt(this, QString(), {7815, 3120, 1560, 1200});
+    // The correction for a finite population, under the error.
+    placeInTwips(finitePopulation_, {7815, 3090, 1560, 285});
+    summary_ = labelAt(this, QString(), {7815, 3420, 1560, 900});
     summary_->setObjectName(QStringLiteral("Label_Resumo"));
     summary_->setWordWrap(true);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -174,6 +191,8 @@ void ProcessingPanel::open() {
         requiredError_->setText(stats::requiredErrorText(stats::defaultRequiredError));
         if (showError_) showError_(e.message());
     }
+    finitePopulation_->setChecked(
+        store::populationFlagOption(folder, stats::finitePopulationOption, false));
     cmdStat_->show();
     setTitle(stats::processingCaptionOpened);
     cmdStat_->setEnabled(true);
@@ -194,6 +213,7 @@ void ProcessingPanel::process() {
         const fielddata::VariablesText variables = variables_();
         const QString population = state_.population;
         const QStringList units = state_.numUp;
+        const bool finite = finitePopulation_->isChecked();
         summary_->clear();
         Pace unitsPace, treesPace;
         stats::ProcessingProgress progress;
@@ -226,7 +246,7 @@ void ProcessingPanel::process() {
                        [&](const std::function<bool()>& cancelled) {
                            progress.cancelled = cancelled;
                            summary = stats::processPopulation(population, units, variables,
-                                                              progress, requiredError);
+                                                              progress, requiredError, finite);
                        });
     } catch (const stats::RunCancelled& e) {
         summary_->setText(e.message());
@@ -244,9 +264,17 @@ void ProcessingPanel::process() {
     }
     QString text = measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut,
                                            fielddata::userLocale());
+    if (const QString line = measures::noVolumeLine(summary.leftOut, fielddata::userLocale());
+        !line.isEmpty())
+        text += u'\n' + line;
     if (!summary.areaNote.isEmpty()) text += u'\n' + summary.areaNote;
     text += u'\n' + stats::stratifiedSummary(summary.strata).first();  // stratified or why not
     text += u'\n' + stats::carbonPanelLine(summary.carbon, fielddata::userLocale());
+    if (const QString note = stats::finitePopulationNote(summary.constants, summary.population);
+        !note.isEmpty())
+        text += u'\n' + note;
+    for (const QString& note : stats::negativeLimitNotes(summary.population))
+        text += u'\n' + note;
     summary_->setText(text);
     if (printReports_)
         printReports_(tickedReports());

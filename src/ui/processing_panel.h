@@ -60,6 +60,9 @@ public:
     QLabel* runSummary() const { return summary_; }
     // The sampling error the sufficiency is judged by, kept with the population.
     QLineEdit* requiredErrorBox() const { return requiredError_; }
+    // "População finita": the run applies the correction (1 − n / N); the choice is kept with
+    // the population (option "populacao_finita") as soon as it is ticked or cleared.
+    QCheckBox* finitePopulationBox() const { return finitePopulation_; }
 
 private:
     AppState& state_;
@@ -76,6 +79,7 @@ private:
     QLabel* summary_ = nullptr;
     QLineEdit* requiredError_ = nullptr;
     void keepRequiredError();
+    QCheckBox* finitePopulation_ = nullptr;
     std::map<int, QCheckBox*> relDebug_;
 
     void buildUnitsFrame();

@@ -18,11 +18,14 @@ echo "$out" | grep -Eq "^Suficiência amostral \(E = 10 %, 95 %\): volume [0-9]+
   fail "resumo sem a suficiência: $out"
 echo "$out" | grep -q "^Diversidade: 26 espécies, " || fail "resumo sem a diversidade: $out"
 # Nothing left out in silence: the trees read, accumulated and left out, by why.
-echo "$out" | grep -qx "10.587 árvores lidas, 10.578 acumuladas; 9 fora: 4 com código Z00, 3 sem altura, 1 sem código, 1 sem qualidade." ||
+# Trees without height count in the number of trees and the basal area.
+echo "$out" | grep -qx "10.587 árvores lidas, 10.581 acumuladas; 6 fora: 4 com código Z00, 1 sem código, 1 sem qualidade." ||
   fail "resumo sem as árvores deixadas de fora: $out"
+echo "$out" | grep -qx "3 árvores acumuladas sem volume (3 sem altura): contam no número de árvores e na área basal, não no volume." ||
+  fail "resumo sem as árvores sem volume: $out"
 # t at the between-cluster degrees of freedom: 36 clusters, 35.
 echo "$out" | grep -qx "t de Student (35 gl): 2,0301" || fail "resumo sem o t de Student: $out"
-[ "$(sqlite3 "$pop/stat.mdb" "SELECT GL_t, round(t_Student, 4) FROM \"1\"")" = "35|2.0301" ] ||
+[ "$(sqlite3 "$pop/stat.mdb" "SELECT GL_t, round(t_Student, 6) FROM \"1\"")" = "35|2.030108" ] ||
   fail "stat.mdb 1 sem GL_t e t_Student"
 grep -q "XYZ" "$pop/cod.txt" || fail "cod.txt sem o código não cadastrado"
 
@@ -92,6 +95,27 @@ if command -v pdftotext >/dev/null; then
   pdftotext -layout "$work/suficiencia.pdf" - | grep -q "Área basal" || fail "suficiência sem a área basal"
 fi
 
+# The finite-population correction: chosen by the option, kept with the population, recorded in
+# stat.mdb and said in the summary; the demo's 36 clusters on 12 500 ha are a tiny fraction, so
+# without the option no note is printed.
+"$lote" processar "$pop" --populacao-finita >"$work/out6" 2>"$work/err" ||
+  fail "processar --populacao-finita saiu com $? ($(cat "$work/err"))"
+[ "$(sqlite3 "$pop/var.mdb" "SELECT Valor FROM Opcoes WHERE Nome = 'populacao_finita'")" = "1" ] ||
+  fail "--populacao-finita não ficou guardada"
+[ "$(sqlite3 "$pop/stat.mdb" "SELECT N_UP, f_Amostral, Pop_Finita FROM \"1\"")" = "12500.0|0.00288|1" ] ||
+  fail "stat.mdb sem N_UP, f_Amostral e Pop_Finita: $(sqlite3 "$pop/stat.mdb" "SELECT N_UP, f_Amostral, Pop_Finita FROM \"1\"")"
+grep -qx "A fração amostral é de 0,29 % (36 de N = 12.500 unidades primárias): a correção para população finita (1 − f) foi aplicada à variância da média e à suficiência amostral." "$work/out6" ||
+  fail "resumo sem a correção aplicada: $(cat "$work/out6")"
+grep -q "fração amostral" "$work/out3" && fail "nota de fração amostral com f = 0,29 % sem a opção"
+"$lote" processar "$pop" >/dev/null 2>&1 || fail "processar com a escolha guardada"
+[ "$(sqlite3 "$pop/stat.mdb" "SELECT Pop_Finita FROM \"1\"")" = "1" ] || fail "a escolha guardada não valeu"
+"$lote" processar "$pop" --sem-populacao-finita >/dev/null 2>&1 || fail "processar --sem-populacao-finita"
+[ "$(sqlite3 "$pop/stat.mdb" "SELECT Pop_Finita FROM \"1\"")" = "0" ] || fail "--sem-populacao-finita"
+dump >"$work/fifth"
+cmp -s "$work/first" "$work/fifth" || fail "sem a correção os resultados mudaram"
+"$lote" processar "$pop" --populacao-finita --sem-populacao-finita >/dev/null 2>&1
+[ $? -eq 2 ] || fail "as duas opções juntas deveriam ser uso incorreto"
+
 # A tree that cannot be accumulated: status 1, the message names unit and tree, nothing written.
 sqlite3 "$pop/0135.mdb" "UPDATE \"0\" SET QL = 7 WHERE \"Nº\" = 3" || fail "sqlite3 0135"
 "$lote" processar "$pop" >/dev/null 2>"$work/err"
@@ -100,6 +124,18 @@ grep -q "A árvore nº 3 da unidade amostral 0135 tem qualidade (QL) 7" "$work/e
   fail "mensagem: $(cat "$work/err")"
 dump >"$work/third"
 cmp -s "$work/first" "$work/third" || fail "a recusa alterou tabelas de resultado"
+
+# No tree accumulated (every quality empty): status 1, the reasons and counts, nothing written.
+sqlite3 "$pop/0135.mdb" "UPDATE \"0\" SET QL = 1 WHERE \"Nº\" = 3" || fail "sqlite3 0135"
+for f in "$pop"/0*.mdb; do cp "$f" "$f.guardado"; sqlite3 "$f" 'UPDATE "0" SET "QL" = NULL' || fail "sqlite3 $f"; done
+"$lote" processar "$pop" >"$work/out7" 2>"$work/err"
+[ $? -eq 1 ] || fail "processamento sem árvore acumulada não recusado"
+grep -q "^Nenhuma das 10.587 árvores lidas foi acumulada (10.587 fora: 10.582 sem qualidade, 4 com código Z00, 1 sem código)" "$work/err" ||
+  fail "mensagem: $(cat "$work/err")"
+grep -q "Volume" "$work/out7" && fail "resumo impresso numa recusa"
+dump >"$work/sixth"
+cmp -s "$work/first" "$work/sixth" || fail "a recusa sem árvores acumuladas alterou tabelas de resultado"
+for f in "$pop"/0*.mdb; do mv "$f.guardado" "$f"; done
 
 # Trees never recalculated: no DAP class anywhere; refused with a word on what to do.
 for f in "$pop"/0*.mdb; do sqlite3 "$f" 'UPDATE "0" SET "C_CAP" = NULL, "QL" = 1' || fail "sqlite3 $f"; done

@@ -59,12 +59,20 @@ const TotalsCase totalsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ClassQualityTotal, testing::ValuesIn(totalsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RecordTotals, RecordWithoutVolumeIsDropped) {
+// A record of trees without height has no volume but their number and basal area: it stays.
+// Only a record of nothing at all is dropped.
+TEST(RecordTotals, OnlyARecordOfNoTreeBasalAreaOrVolumeIsDropped) {
     ClassQualitySums sums;
+    EXPECT_FALSE(keptAfterTotals(recordTotals(sums), sums));
     sums.value[int(Measure::BasalArea)][cellIndex(3, 1)] = 0.01;
+    sums.value[int(Measure::Frequency)][cellIndex(3, 1)] = 1;
     const RecordTotals t = recordTotals(sums);
+    EXPECT_EQ(t.tv, 0.0f);
     EXPECT_EQ(t.tg, 0.01f);
-    EXPECT_FALSE(keptAfterTotals(t));
+    EXPECT_TRUE(keptAfterTotals(t, sums));
+    ClassQualitySums countOnly;
+    countOnly.value[int(Measure::Frequency)][cellIndex(1, 2)] = 1;
+    EXPECT_TRUE(keptAfterTotals(recordTotals(countOnly), countOnly));
     sums.value[int(Measure::Volume)][cellIndex(3, 1)] = 0.75;
-    EXPECT_TRUE(keptAfterTotals(recordTotals(sums)));
+    EXPECT_TRUE(keptAfterTotals(recordTotals(sums), sums));
 }

@@ -128,9 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"CodeAsStoredNotTrimmed", " A01", 100, 10, 0.709248304f, 0.0795774683f, 3, "???",
                  " A01"},
         TreeCase{"CapZeroNameWritten", "A01", 0, 10, 0, 0, 0, "Angico", {}},
-        TreeCase{"HeightZero", "A01", 100, 0, 0, 0, 0, "Angico", {}},
+        // Without a height: basal area and class from the CAP, volume 0.
+        TreeCase{"HeightZero", "A01", 100, 0, 0, 0.0795774683f, 3, "Angico", {}},
         TreeCase{"CapNull", "A01", null, 10, 0, 0, 0, "Angico", {}},
-        TreeCase{"HeightNull", "X99", 100, null, 0, 0, 0, "???", "X99"},
+        TreeCase{"HeightNull", "X99", 100, null, 0, 0.0795774683f, 3, "???", "X99"},
         TreeCase{"CapNegative", "A01", -100, 10, 0, 0, 0, "Angico", {}},
         TreeCase{"LatinLetterCode", QString::fromUtf8("Ç1"), 100, 10, 0.709248304f, 0.0795774683f,
                  3, "???",

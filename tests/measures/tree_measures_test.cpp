@@ -49,6 +49,22 @@ TEST(TreeMeasures, WorkedTreeOfTheFirstBranch) {
     EXPECT_EQ(m.dapClass, 3);
 }
 
+// Without a height the tree still has its diameter: basal area and class, volume 0.
+TEST(TreeMeasures, TreeWithoutHeightHasBasalAreaAndClass) {
+    for (const float height : {0.0f, -3.0f}) {
+        const auto m = measures::measureTree(100.0f, height, workedCoefficients(),
+                                             standardClasses(), startupPi);
+        EXPECT_TRUE(m.computed);
+        EXPECT_TRUE(m.withoutHeight);
+        EXPECT_EQ(m.basalArea, 0.0795774683f);
+        EXPECT_EQ(m.volume, 0.0f);
+        EXPECT_EQ(m.dapClass, 3);
+    }
+    EXPECT_FALSE(
+        measures::measureTree(100.0f, 10.0f, workedCoefficients(), standardClasses(), startupPi)
+            .withoutHeight);
+}
+
 TEST(TreeMeasures, WorkedTreeOfTheSecondBranch) {
     const double dap = measures::diameter(150.0f, startupPi);
     EXPECT_NEAR(dap, 47.746, 1e-3);
@@ -202,9 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
     Trees, MeasureTree,
     ::testing::Values(
         TreeCase{"Ordinary", 100, 10, true, nullptr}, TreeCase{"CapZero", 0, 10, false, nullptr},
-        TreeCase{"HeightZero", 100, 0, false, nullptr},
+        TreeCase{"HeightZero", 100, 0, true, nullptr},
         TreeCase{"CapNegative", -100, 10, false, nullptr},
-        TreeCase{"HeightNegative", 100, -10, false, nullptr},
+        TreeCase{"HeightNegative", 100, -10, true, nullptr},
         TreeCase{"CapNegativeInfinity", -inf, 10, false, nullptr},
         TreeCase{"VolumeOverflows", 100, 10, false, [](VolumeCoefficients& c) { c.b11 = 1e6; },
                  true},

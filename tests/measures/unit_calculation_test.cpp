@@ -48,6 +48,7 @@ struct CalcCase {
     const char* name;
     QVariant code, cap, height;
     bool computed;
+    bool withVolume = computed;  // without a height: basal area and class, volume 0
 };
 
 void PrintTo(const CalcCase& c, std::ostream* os) {
@@ -56,8 +57,8 @@ void PrintTo(const CalcCase& c, std::ostream* os) {
 
 class CalculatedTree : public UnitCalculation, public ::testing::WithParamInterface<CalcCase> {};
 
-// "Cálculos" computes a tree only with a code, a circumference and a height; every record is
-// rewritten, so the stale measures of one that is not computed become 0.
+// "Cálculos" computes a tree only with a code and a circumference, its volume only with a height
+// as well; every record is rewritten, so the stale measures of one that is not computed become 0.
 TEST_P(CalculatedTree, ComputesOrResets) {
     const CalcCase& c = GetParam();
     testsupport::addTrees(pop, "0001", {tree(c.code, c.cap, c.height)});
@@ -70,7 +71,7 @@ TEST_P(CalculatedTree, ComputesOrResets) {
     }
     const auto m = stored(unit);
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_EQ(m[0].volume, c.computed ? 0.709248304f : 0.0f);
+    EXPECT_EQ(m[0].volume, c.withVolume ? 0.709248304f : 0.0f);
     EXPECT_EQ(m[0].basalArea, c.computed ? 0.0795774683f : 0.0f);
     EXPECT_EQ(m[0].dapClass, c.computed ? 3 : 0);
     EXPECT_EQ(m[0].name.toString(), "antigo");  // the common name is not touched here
@@ -85,10 +86,10 @@ INSTANTIATE_TEST_SUITE_P(Trees, CalculatedTree,
                                            CalcCase{"NullCode", null, 100, 10, false},
                                            CalcCase{"EmptyCode", "", 100, 10, false},
                                            CalcCase{"CapZero", "A01", 0, 10, false},
-                                           CalcCase{"HeightZero", "A01", 100, 0, false},
+                                           CalcCase{"HeightZero", "A01", 100, 0, true, false},
                                            CalcCase{"CapNull", "A01", null, 10, false},
-                                           CalcCase{"HeightNull", "A01", 100, null, false},
-                                           CalcCase{"HeightNegative", "A01", 100, -3, false}),
+                                           CalcCase{"HeightNull", "A01", 100, null, true, false},
+                                           CalcCase{"HeightNegative", "A01", 100, -3, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UnitCalculation, ProgressCountsComputedTreesOnly) {

@@ -45,7 +45,7 @@ MeasureStatistics totals(const std::vector<std::vector<double>>& units) {
 
 }  // namespace
 
-TEST(RunConstants, DegreesOfFreedomAreTrueOnlyTheTPositionStopsAt130) {
+TEST(RunConstants, DegreesOfFreedomAreTrueAndTIsTheExactQuantile) {
     const RunConstants c = runConstants(200, design("4", "0,25", "30000"));
     EXPECT_EQ(c.n, 200);
     EXPECT_EQ(c.m, 4);
@@ -55,18 +55,20 @@ TEST(RunConstants, DegreesOfFreedomAreTrueOnlyTheTPositionStopsAt130) {
     EXPECT_EQ(c.dfWithin, 600);
     EXPECT_EQ(c.dfTotal, 799);
     EXPECT_EQ(c.tDegrees, 199);
-    EXPECT_EQ(c.t, double(1.9784f));
+    EXPECT_NEAR(c.t, 1.9719565442517519, 1e-12);  // R: qt(0.975, 199)
     EXPECT_EQ(sampledArea(design("4", "0,25")), 1.0f);
     EXPECT_EQ(sampledArea(design("3", "0,1")), float(3 * 0.1));
 }
 
 // t is read at the between-unit degrees of freedom n − 1, whatever the number of secondary
-// units: 5 clusters of 4 sub-plots take t(4) = 2,7765, not t(15) = 2,1315 at (m − 1) × n.
+// units: 5 clusters of 4 sub-plots take t(4) = 2,7764, not t(15) = 2,1314 at (m − 1) × n. The
+// values are R's qt(0.975, n − 1); past 130 degrees of freedom t goes on falling (t(149) =
+// 1,97601, where a table stopping at 130 kept 1,9784).
 struct StudentCase {
     long long n;
     const char* nroUs;
     long long degrees;
-    float t;
+    double t;
 };
 
 class RunConstantsStudent : public testing::TestWithParam<StudentCase> {};
@@ -75,15 +77,18 @@ TEST_P(RunConstantsStudent, TakesTAtPrimaryUnitsLessOne) {
     const StudentCase& s = GetParam();
     const RunConstants c = runConstants(s.n, design(s.nroUs, "0,25"));
     EXPECT_EQ(c.tDegrees, s.degrees);
-    EXPECT_EQ(c.t, double(s.t));
+    EXPECT_NEAR(c.t, s.t, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RunConstantsStudent,
-    testing::Values(StudentCase{2, "2", 1, 12.7062f}, StudentCase{5, "4", 4, 2.7765f},
-                    StudentCase{5, "10", 4, 2.7765f}, StudentCase{16, "4", 15, 2.1315f},
-                    StudentCase{36, "4", 35, 2.0301f}, StudentCase{131, "4", 130, 1.9784f},
-                    StudentCase{1001, "4", 1000, 1.9784f}));
+INSTANTIATE_TEST_SUITE_P(Cases, RunConstantsStudent,
+                         testing::Values(StudentCase{2, "2", 1, 12.706204736174694},
+                                         StudentCase{5, "4", 4, 2.7764451051977934},
+                                         StudentCase{5, "10", 4, 2.7764451051977934},
+                                         StudentCase{16, "4", 15, 2.1314495455597751},
+                                         StudentCase{36, "4", 35, 2.0301079282503425},
+                                         StudentCase{131, "4", 130, 1.97838040544701},
+                                         StudentCase{150, "4", 149, 1.9760131776891861},
+                                         StudentCase{1001, "4", 1000, 1.9623390808264076}));
 
 struct RefusalCase {
     const char* name;
@@ -154,21 +159,32 @@ TEST(ComputeStatistics, MeanSquaresUseTheTrueDegreesOfFreedom) {
     for (const auto& u : units) mean += (u[0] + u[1] + u[2] + u[3]) / 150;
     for (const auto& u : units) ss += squared(u[0] + u[1] + u[2] + u[3] - mean);
     EXPECT_NEAR(r.vol.vx_ha, ss / 149 / 150, 1e-12);
-    EXPECT_DOUBLE_EQ(r.vol.li_ha, r.vol.x_ha - double(1.9784f) * r.vol.sx_ha);
+    EXPECT_DOUBLE_EQ(r.vol.li_ha, r.vol.x_ha - 1.9760131776891861 * r.vol.sx_ha);
 }
 
-TEST(ComputeStatistics, NoVarianceZeroesTheBranchButKeepsTheTotal) {
+// Every cluster alike: no standard error, and the interval is the mean itself (limits equal to
+// the mean, totals equal to the mean times the area), not "0 a 0".
+TEST(ComputeStatistics, WithoutVariationTheLimitsAreTheMean) {
     const RunConstants c = runConstants(2, design("2", "0,5"));
     StatisticsRecord r;
     r.vol = r.g = totals({{2, 2}, {2, 2}});
     computeStatistics(r, c);
     for (const MeasureStatistics* s : {&r.vol, &r.g}) {
         EXPECT_EQ(s->s2_ha, 0);
-        for (double v : {s->s_ha, s->cv, s->r, s->vx_ha, s->sx_ha, s->li_ha, s->ls_ha, s->T_li_ha,
-                         s->T_ls_ha, s->le})
-            EXPECT_EQ(v, 0);
+        for (double v : {s->s_ha, s->cv, s->r, s->vx_ha, s->sx_ha, s->le}) EXPECT_EQ(v, 0);
+        EXPECT_EQ(s->x_ha, 4);
+        EXPECT_EQ(s->li_ha, 4);
+        EXPECT_EQ(s->ls_ha, 4);
         EXPECT_EQ(s->T_m_ha, 400);
+        EXPECT_EQ(s->T_li_ha, 400);
+        EXPECT_EQ(s->T_ls_ha, 400);
     }
+    // Equal clusters whose sub-plots differ: variance within, none between; the variance of the
+    // mean (f² QM_e / (m n)) is 0, and so again the limits are the mean.
+    r.vol = r.g = totals({{1, 3}, {3, 1}});
+    computeStatistics(r, c);
+    EXPECT_GT(r.vol.s2_ha, 0);
+    EXPECT_NEAR(r.vol.vx_ha, 0, 1e-12);
 }
 
 // The correlation of basal area is computed in the volume step: without volume variance the
@@ -202,4 +218,32 @@ TEST(StatisticsFieldNames, FollowTheMembers) {
     s.T_m_ha = 300;
     EXPECT_EQ(statisticsValues(s)[14], 6);
     EXPECT_EQ(statisticsValues(s)[25], 300);
+}
+
+// 5 sub-plots of 0,1 ha on 20 ha: N = 40 clusters fit, 10 measured, f = 25 %. The correction
+// multiplies the variance of the mean by 1 − f, every other statistic stays; without it nothing
+// changes.
+TEST(ComputeStatistics, FinitePopulationCorrectsTheVarianceOfTheMean) {
+    std::vector<std::vector<double>> units;
+    for (int i = 0; i < 10; ++i)
+        units.push_back({double(i % 4), double(i % 3) + 1, 2, double(i % 5), 1.5});
+    const RunConstants plain = runConstants(10, design("5", "0,1", "20"));
+    const RunConstants finite = runConstants(10, design("5", "0,1", "20"), true);
+    EXPECT_DOUBLE_EQ(plain.populationUnits, 40);
+    EXPECT_DOUBLE_EQ(plain.samplingFraction, 0.25);
+    EXPECT_FALSE(plain.finitePopulation);
+    EXPECT_TRUE(finite.finitePopulation);
+    EXPECT_DOUBLE_EQ(finiteCorrectionFactor(plain), std::sqrt(0.75));
+    StatisticsRecord a, b;
+    a.vol = a.g = b.vol = b.g = totals(units);
+    computeStatistics(a, plain);
+    computeStatistics(b, finite);
+    EXPECT_EQ(a.vol.s2_ha, b.vol.s2_ha);
+    EXPECT_EQ(a.vol.r, b.vol.r);
+    EXPECT_DOUBLE_EQ(b.vol.vx_ha, a.vol.vx_ha * 0.75);
+    EXPECT_DOUBLE_EQ(b.vol.le, a.vol.le * std::sqrt(0.75));
+    EXPECT_DOUBLE_EQ(b.vol.li_ha, b.vol.x_ha - finite.t * std::sqrt(a.vol.vx_ha * 0.75));
+    // More clusters measured than fit in the area: the correction is refused.
+    EXPECT_THROW(runConstants(41, design("5", "0,1", "20"), true), store::Error);
+    EXPECT_NO_THROW(runConstants(41, design("5", "0,1", "20")));
 }

@@ -14,7 +14,7 @@
 #include "processing_fixture.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
-#include "stats/t_table.h"
+#include "stats/student_t.h"
 #include "store/error.h"
 
 using namespace processingtest;
@@ -343,7 +343,7 @@ TEST(ForestStructure, RandomPopulationsAgreeWithAComputationFromTheTrees) {
         };
         const auto needed = [](double c) {
             for (qint64 k = 2;; ++k) {
-                const double t = stats::studentT(k - 1);
+                const double t = stats::studentT95(double(k - 1));
                 if (double(k) >= t * t * c * c / 25) return k;
             }
         };
@@ -361,22 +361,27 @@ TEST(ForestStructure, RandomPopulationsAgreeWithAComputationFromTheTrees) {
     }
 }
 
+// Checked against R: the smallest n with n >= qt(0.975, n - 1)^2 * CV^2 / E^2, with N the
+// bound divided by 1 + bound / N.
 struct RequiredUnitsCase {
     double cv, error;
     qint64 needed;
+    double finiteUnits = 0;
 };
 
 class RequiredUnits : public ::testing::TestWithParam<RequiredUnitsCase> {};
 
 TEST_P(RequiredUnits, SmallestCountThatMeetsTheError) {
-    EXPECT_EQ(stats::requiredUnits(GetParam().cv, GetParam().error), GetParam().needed);
+    EXPECT_EQ(stats::requiredUnits(GetParam().cv, GetParam().error, GetParam().finiteUnits),
+              GetParam().needed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequiredUnits,
-    ::testing::Values(RequiredUnitsCase{0, 10, 2},   // no variation: the least sample
-                      RequiredUnitsCase{1, 10, 2},   // 12,7062² × 0,01 = 1,61
-                      RequiredUnitsCase{10, 10, 7},  // t(5)² = 6,61 > 6; t(6)² = 5,99
-                      RequiredUnitsCase{100, 1, 39141}
-                      // 1,9784² × 10⁴ = 39 140,7: beyond the table
-                      ));
+    ::testing::Values(RequiredUnitsCase{0, 10, 2},       // no variation: the least sample
+                      RequiredUnitsCase{1, 10, 2},       // 12,706² × 0,01 = 1,61
+                      RequiredUnitsCase{10, 10, 7},      // t(5)² = 6,61 > 6; t(6)² = 5,99
+                      RequiredUnitsCase{100, 1, 38418},  // t keeps falling past 130 gl
+                      RequiredUnitsCase{30, 10, 38},
+                      RequiredUnitsCase{30, 10, 20, 40},  // the same on N = 40 clusters
+                      RequiredUnitsCase{60, 5, 148, 200}));

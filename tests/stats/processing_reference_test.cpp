@@ -15,7 +15,7 @@
 #include "processing_fixture.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
-#include "stats/t_table.h"
+#include "stats/student_t.h"
 
 using namespace processingtest;
 
@@ -70,6 +70,14 @@ void statistics(StatRec& r, const std::string& M, double n, double m, double f) 
     x["s2_" + M + "_ha"] = x["s2_t_" + M] * squared(f);
 }
 
+// No standard error: the interval is the mean itself.
+void noVariation(StatRec& r, const std::string& M, double A) {
+    auto& x = r.f;
+    x["sx_" + M + "_ha"] = x["le_" + M] = 0;
+    x["li_" + M + "_ha"] = x["ls_" + M + "_ha"] = x["x_" + M + "_ha"];
+    x["T_li_" + M + "_ha"] = x["T_ls_" + M + "_ha"] = x["x_" + M + "_ha"] * A;
+}
+
 void branch(StatRec& r, const std::string& M, double n, double m, double A, double t) {
     auto& x = r.f;
     if (x["s2_" + M + "_ha"] > 0) {
@@ -88,20 +96,15 @@ void branch(StatRec& r, const std::string& M, double n, double m, double A, doub
             x["T_ls_" + M + "_ha"] = x["ls_" + M + "_ha"] * A;
             x["le_" + M] = t * x["sx_" + M + "_ha"] / x["x_" + M + "_ha"] * 100;
         } else {
-            for (const char* k :
-                 {"sx_%_ha", "li_%_ha", "ls_%_ha", "T_li_%_ha", "T_ls_%_ha", "le_%"}) {
-                std::string s = k;
-                s.replace(s.find('%'), 1, M);
-                x[s] = 0;
-            }
+            noVariation(r, M, A);
         }
     } else {
-        for (const char* k : {"s_%_ha", "cv_%", "r_%", "vx_%_ha", "sx_%_ha", "li_%_ha", "ls_%_ha",
-                              "T_li_%_ha", "T_ls_%_ha", "le_%"}) {
+        for (const char* k : {"s_%_ha", "cv_%", "r_%", "vx_%_ha"}) {
             std::string s = k;
             s.replace(s.find('%'), 1, M);
             x[s] = 0;
         }
+        noVariation(r, M, A);
     }
     x["T_m_" + M + "_ha"] = x["x_" + M + "_ha"] * A;
 }
@@ -179,7 +182,7 @@ Walk walk(const Population& p) {
     for (auto* table : {&w.calc, &w.fis, &w.am0})
         for (auto it = table->begin(); it != table->end();)
             it = it->first.back() == ' ' ? table->erase(it) : std::next(it);
-    // The class and quality totals, then the records without volume.
+    // The class and quality totals, then the records of no tree, basal area or volume.
     for (auto& [k, r] : w.calc) {
         for (auto [fields, total] : {std::pair{r.v, &r.tv}, std::pair{r.g, &r.tg}}) {
             float running = float(double(fields[1]) + fields[2] + fields[3] + fields[4]);
@@ -189,14 +192,20 @@ Walk walk(const Population& p) {
             *total = running;
         }
     }
+    const auto empty = [](const CalcRec& r) {
+        if (r.tv != 0 || r.tg != 0) return false;
+        for (double count : r.f)
+            if (count != 0) return false;
+        return true;
+    };
     for (auto it = w.calc.begin(); it != w.calc.end();)
-        it = it->second.tv == 0 ? w.calc.erase(it) : std::next(it);
+        it = empty(it->second) ? w.calc.erase(it) : std::next(it);
 
     // Statistics.
     const double n = p.numbers.size(), m = p.m, f = 1 / p.areaUs, Apop = p.areaPop;
-    // t of the printed table at the between-unit degrees of freedom n − 1; the table itself is
-    // checked against the quantile below.
-    const double t = stats::studentT((long long)(n - 1));
+    // t at the between-unit degrees of freedom n − 1, the quantile checked against an
+    // independent one below.
+    const double t = stats::studentT95(n - 1);
     const std::string tag = p.tag.toStdString();
     for (auto* table : {&w.s0, &w.s1, &w.s2, &w.s3, &w.s4}) (*table)[" "];
     for (const auto& [k, r] : w.calc) {  // A
@@ -248,7 +257,10 @@ Walk walk(const Population& p) {
     for (auto& [k, r] : w.s1) {
         allStatistics(r, n, m, f, Apop, t);
         r.f["GL_t"] = n - 1;
-        r.f["t_Student"] = t;
+        r.f["t_Student"] = float(t);
+        r.f["N_UP"] = Apop / (m * p.areaUs);
+        r.f["f_Amostral"] = n / (Apop / (m * p.areaUs));
+        r.f["Pop_Finita"] = 0;
     }
     return w;
 }
@@ -422,14 +434,11 @@ TEST_P(ProcessingReference, EveryStoredValueIsThatOfThePlainWalk) {
         EXPECT_NEAR(s.x_ha, mean, 1e-9 * std::max(1.0, std::fabs(mean))) << M;
         EXPECT_NEAR(s.sx_ha, se, 1e-7 * std::max(1.0, se)) << M;
         // The limits of a survey package: the mean ± the t quantile at the design's degrees of
-        // freedom (clusters less one) times the standard error. The table holds the quantile to
-        // four decimals (three of its entries one unit off in the last).
-        const double q = studentQuantile(std::min(n - 1, 130.0));
-        EXPECT_NEAR(summary.constants.t, q, 1.5e-4) << n;
-        if (s.sx_ha > 0) {
-            EXPECT_NEAR(s.li_ha, mean - q * se, 1.5e-4 * se + 1e-9 * std::fabs(mean)) << M;
-            EXPECT_NEAR(s.ls_ha, mean + q * se, 1.5e-4 * se + 1e-9 * std::fabs(mean)) << M;
-        }
+        // freedom (clusters less one) times the standard error.
+        const double q = studentQuantile(n - 1);
+        EXPECT_NEAR(summary.constants.t, q, 1e-7) << n;
+        EXPECT_NEAR(s.li_ha, mean - q * se, 1e-7 * (se + std::fabs(mean))) << M;
+        EXPECT_NEAR(s.ls_ha, mean + q * se, 1e-7 * (se + std::fabs(mean))) << M;
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "processing_fixture.h"
 #include "stats/processing_screen.h"
+#include "stats/student_t.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/population_db.h"
@@ -86,7 +87,7 @@ TEST(ProcessingRun, WorkedExampleGivesThePublishedStatistics) {
     // standard error: 12,7062. The older convention read it at the within-unit degrees of
     // freedom (m − 1) × n = 2, 4,3027, and published li = −1,3027, ls = 7,3027 and a sampling
     // error of 143,4233 %, an interval too narrow for two clusters.
-    const double t = double(12.7062f);
+    const double t = stats::studentT95(1);  // 12,7062047…, R's qt(0.975, 1)
     const std::vector<std::pair<const char*, double>> expected{{"T_Vol", 6},
                                                                {"T_Vol_2", 14},
                                                                {"TT_Vol_2", 20},
@@ -120,7 +121,7 @@ TEST(ProcessingRun, WorkedExampleGivesThePublishedStatistics) {
     EXPECT_NEAR(number(s, "cv_Vol"), 81.6497, 5e-5);
     EXPECT_NEAR(number(s, "li_Vol_ha"), -9.7062, 5e-5);
     EXPECT_NEAR(number(s, "T_ls_Vol_ha"), 1570.62, 5e-3);
-    EXPECT_NEAR(number(s, "le_Vol"), 423.54, 5e-5);
+    EXPECT_NEAR(number(s, "le_Vol"), 423.5402, 5e-5);
 
     // A single species: the population record holds the same statistics.
     const auto population = readTable(file(pop, "stat.mdb"), "1");
@@ -128,31 +129,44 @@ TEST(ProcessingRun, WorkedExampleGivesThePublishedStatistics) {
     EXPECT_EQ(population[0].at("sp_amo_fisio").toString(), "Pop_01");
     // With the t of its limits and the degrees of freedom it was read at.
     EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
-    EXPECT_EQ(population[0].at("t_Student").toDouble(), t);
+    EXPECT_EQ(population[0].at("t_Student").toDouble(), double(float(t)));
+    // The finite population: 100 ha of clusters of 2 × 0,5 ha hold N = 100, 2 measured; the
+    // correction is not applied.
+    EXPECT_EQ(number(population[0], "N_UP"), 100.0);
+    EXPECT_EQ(number(population[0], "f_Amostral"), 0.02);
+    EXPECT_EQ(number(population[0], "Pop_Finita"), 0.0);
     for (const auto& [field, value] : population[0]) {
-        if (field == "sp_amo_fisio" || field == "GL_t" || field == "t_Student") continue;
+        if (field == "sp_amo_fisio" || field == "GL_t" || field == "t_Student" || field == "N_UP" ||
+            field == "f_Amostral" || field == "Pop_Finita")
+            continue;
         EXPECT_DOUBLE_EQ(value.toDouble(), s.at(field).toDouble()) << field.toStdString();
     }
 }
 
-// A population made before the population record kept its t: the run gives the new file the
-// two fields and fills them; the rest of the file is as before.
-TEST(ProcessingRun, AnOlderStatisticsFileGetsTheFieldsOfT) {
+// A population made before the population record kept its t and its sampling fraction: the
+// run gives the new file the fields and fills them; the rest of the file is as before.
+TEST(ProcessingRun, AnOlderStatisticsFileGetsTheFieldsOfTAndTheFiniteCorrection) {
     testsupport::TempFolder dir;
     const QString pop = workedExample(dir.path());
     {
         store::Database db(file(pop, "stat.mdb"));
-        db.sqlite().exec(R"(ALTER TABLE "1" DROP COLUMN "GL_t")");
-        db.sqlite().exec(R"(ALTER TABLE "1" DROP COLUMN "t_Student")");
+        for (const char* field : {"GL_t", "t_Student", "N_UP", "f_Amostral", "Pop_Finita"})
+            db.sqlite().exec(std::string(R"(ALTER TABLE "1" DROP COLUMN ")") + field + "\"");
     }
-    process(pop);
+    stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), {},
+                             stats::defaultRequiredError, true);
     const auto population = readTable(file(pop, "stat.mdb"), "1");
     ASSERT_EQ(population.size(), 1u);
     EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
-    EXPECT_EQ(population[0].at("t_Student").toDouble(), double(12.7062f));
+    EXPECT_EQ(population[0].at("t_Student").toDouble(), double(float(stats::studentT95(1))));
+    EXPECT_EQ(number(population[0], "N_UP"), 100.0);
+    EXPECT_EQ(number(population[0], "f_Amostral"), 0.02);
+    EXPECT_EQ(number(population[0], "Pop_Finita"), 1.0);
     store::Database db(file(pop, "stat.mdb"));
     EXPECT_EQ(db.table("1").columns[db.table("1").column("t_Student")].type,
               store::FieldType::Single);
+    EXPECT_EQ(db.table("1").columns[db.table("1").column("Pop_Finita")].type,
+              store::FieldType::Boolean);
     EXPECT_EQ(db.sqlite().execAndGet("PRAGMA integrity_check").getString(), "ok");
     // A second run finds the fields there.
     process(pop);
@@ -431,39 +445,57 @@ TEST(ProcessingRun, TablesFollowTheByteOrderOfTheJoinedKeys) {
     EXPECT_EQ(sub.at("Pop_01_12_1").at("Nome_Vulgar").toString(), "C");
 }
 
-// A record whose volume fields are all zero is dropped by the totals even with a basal area.
-TEST(ProcessingRun, RecordWithoutVolumeIsDroppedByTheTotals) {
+// A record of trees without volume (no height, or an equation that gives 0) keeps their number
+// and basal area: it stays in calc.mdb and counts in the statistics of basal area.
+TEST(ProcessingRun, RecordWithoutVolumeKeepsItsTreesAndBasalArea) {
     testsupport::TempFolder dir;
     const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
     addMeasuredTrees(pop, "0001",
                      {{1, 1, "MMB", 1, 3, 0.0, 0.01, "A"}, {2, 2, "MMB", 1, 3, 0.75, 0.03, "A"}});
     addMeasuredTrees(pop, "0002", {});
-    process(pop);
-    EXPECT_EQ(keysOf(file(pop, "calc.mdb"), "0"), QStringList({"MMB_0001_2"}));
-    // The per-unit tables still count the tree without volume.
-    const auto am = recordsByKey(file(pop, "calc_am.mdb"), "0");
-    EXPECT_EQ(number(am.at("Pop_01\\0001"), "fc3q1"), 2.0);
+    const auto summary = process(pop);
+    EXPECT_EQ(keysOf(file(pop, "calc.mdb"), "0"), QStringList({"MMB_0001_1", "MMB_0001_2"}));
+    const auto calc = recordsByKey(file(pop, "calc.mdb"), "0");
+    EXPECT_EQ(number(calc.at("MMB_0001_1"), "tv"), 0.0);
+    EXPECT_EQ(number(calc.at("MMB_0001_1"), "tg"), double(0.01f));
+    EXPECT_EQ(number(calc.at("MMB_0001_1"), "fc3q1"), 1.0);
+    const auto population = readTable(file(pop, "stat.mdb"), "1");
+    EXPECT_DOUBLE_EQ(number(population[0], "T_G"), double(0.01f) + double(0.03f));
+    EXPECT_EQ(number(population[0], "T_Vol"), double(0.75f));
+    // The tree has no height in its record (H_Com empty): told as such.
+    EXPECT_EQ(summary.leftOut.withoutVolume(), 1);
+    EXPECT_EQ(summary.leftOut.noVolume[int(measures::NoVolumeReason::NoHeight)], 1);
 }
 
-TEST(ProcessingRun, EmptyPopulationLeavesOnlyThePopulationRecord) {
+// A run that accumulates no tree is refused with the reasons and counts: it would store an
+// empty forest as the result.
+TEST(ProcessingRun, NoTreeAccumulatedIsRefused) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
+    addMeasuredTrees(pop, "0001", {{1, 1, "MMB", QVariant(), 3, 1.0, 0.1, "A"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, "Z00", 1, 3, 1.0, 0.1, "A"}});
+    const QString before = resultState(pop);
+    try {
+        process(pop);
+        FAIL() << "the run was not refused";
+    } catch (const store::Error& e) {
+        EXPECT_EQ(e.message(),
+                  "Nenhuma das 2 árvores lidas foi acumulada (2 fora: 1 com código Z00, 1 sem "
+                  "qualidade). Corrija as árvores (veja \"Relatórios › Debug › Falhas do "
+                  "Processamento\", deb_fai.txt) e processe de novo. Nenhum resultado foi "
+                  "gravado.");
+    }
+    EXPECT_EQ(resultState(pop), before);
+    EXPECT_EQ(strayFiles(pop), QStringList());
+}
+
+TEST(ProcessingRun, PopulationWithoutTreesIsRefused) {
     testsupport::TempFolder dir;
     const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
     addMeasuredTrees(pop, "0001", {});
-    addMeasuredTrees(pop, "0002", {{1, 1, "Z00", 1, 3, 1.0, 0.1, "A"}});
-    const auto summary = process(pop);
-    EXPECT_EQ(summary.accumulated, 0);
-    EXPECT_EQ(summary.leftOut.count[int(measures::LeftOutReason::CodeZ00)], 1);
-    EXPECT_TRUE(readTable(file(pop, "stat.mdb"), "0").empty());
-    const auto population = readTable(file(pop, "stat.mdb"), "1");
-    ASSERT_EQ(population.size(), 1u);
-    // Every statistic is 0; the t of the run is there all the same.
-    EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
-    EXPECT_EQ(population[0].at("t_Student").toDouble(), double(12.7062f));
-    for (const auto& [field, value] : population[0]) {
-        if (field == "sp_amo_fisio" || field == "GL_t" || field == "t_Student") continue;
-        EXPECT_EQ(value.toDouble(), 0.0) << field.toStdString();
-    }
-    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "2"), QStringList({" "}));
+    addMeasuredTrees(pop, "0002", {});
+    EXPECT_THROW(process(pop), store::Error);
+    EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
 // Every tree that cannot be accumulated is named in the one message, the first 50 and a count
@@ -506,8 +538,9 @@ TEST(ProcessingRun, TreesLeftOutAreCountedByWhy) {
                       {13, 1, "MMB", 1, 0, 0.0, 0.0, "A"},
                       {14, 1, "MMB", 1, 0, 0.0, 0.0, "A"}});
     {
-        // Tree 13 has no height; tree 14 is thinner than the first enabled DAP class (class 1,
-        // 0 to 15 cm, disabled).
+        // Tree 13 has no height and no DAP class stored, which its CAP alone gives it: it was
+        // not recalculated; tree 14 is thinner than the first enabled DAP class (class 1, 0 to
+        // 15 cm, disabled).
         testsupport::setVariables(pop, {{"Flag_1", false}});
         store::Database db(store::unitDatabasePath(pop, "0002"));
         db.sqlite().exec(R"(UPDATE "0" SET "CAP" = 60, "H_Com" = 0 WHERE "Nº" = 13)");
@@ -521,12 +554,12 @@ TEST(ProcessingRun, TreesLeftOutAreCountedByWhy) {
     EXPECT_EQ(count[int(R::NoCode)], 1);
     EXPECT_EQ(count[int(R::CodeZ00)], 1);
     EXPECT_EQ(count[int(R::NoQuality)], 1);
-    EXPECT_EQ(count[int(R::NoHeight)], 1);
+    EXPECT_EQ(count[int(R::NotRecalculated)], 1);
     EXPECT_EQ(count[int(R::BelowClasses)], 1);
     EXPECT_EQ(summary.leftOut.total(), 5);
     EXPECT_EQ(measures::leftOutText(summary.leftOut, QLocale(QLocale::Portuguese, QLocale::Brazil)),
-              "5 fora: 1 sem código, 1 com código Z00, 1 sem qualidade, 1 sem altura, 1 abaixo "
-              "da primeira classe de DAP");
+              "5 fora: 1 sem código, 1 com código Z00, 1 sem qualidade, 1 não recalculadas, 1 "
+              "abaixo da primeira classe de DAP");
 }
 
 TEST(ProcessingRun, MoreThanAThousandUnits) {
@@ -554,7 +587,7 @@ TEST(ProcessingRun, MoreThanAThousandUnits) {
     const auto summary = process(pop);
     EXPECT_EQ(summary.units, 1001);
     EXPECT_EQ(readTable(file(pop, "stat.mdb"), "4").size(), 1002u);
-    EXPECT_EQ(summary.constants.t, double(1.9784f));
+    EXPECT_NEAR(summary.constants.t, 1.9623390808264076, 1e-12);  // R: qt(0.975, 1000)
     // Every primary unit holds the same volume: no variance between them.
     EXPECT_EQ(summary.population.vol.QM_e, 0.0);
 }

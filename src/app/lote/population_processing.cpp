@@ -4,12 +4,17 @@
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
 #include "measures/left_out_trees.h"
+#include "stats/estimate_notes.h"
 #include "stats/processing_screen.h"
 #include "stats/strata_run.h"
+#include "store/population_options.h"
 
 namespace lote {
 
-stats::ProcessingSummary processPopulation(const QString& population, double requiredError) {
+stats::ProcessingSummary processPopulation(const QString& population, double requiredError,
+                                           std::optional<bool> finitePopulation) {
+    const bool finite = finitePopulation.value_or(
+        store::populationFlagOption(population, stats::finitePopulationOption, false));
     const fielddata::VariablesText variables = fielddata::storedVariables(population);
     const QStringList numbers = stats::openProcessingScreen(population, variables.areaNome);
     ProgressBar bar(QStringLiteral("Processando"));
@@ -18,7 +23,8 @@ stats::ProcessingSummary processPopulation(const QString& population, double req
         bar.setLabel(QStringLiteral("Processando UP %1").arg(numbers[position].trimmed()));
     };
     progress.units = [&](int percent) { bar.set(percent); };
-    return stats::processPopulation(population, numbers, variables, progress, requiredError);
+    return stats::processPopulation(population, numbers, variables, progress, requiredError,
+                                    finite);
 }
 
 QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& s) {
@@ -66,6 +72,13 @@ QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary
             .arg(d.s)
             .arg(locale.toString(d.n), num(d.h), num(d.c), num(d.j)),
     };
+    // After the totals: the notes on the estimates.
+    int at = 9;
+    for (const QString& note : stats::negativeLimitNotes(s.population)) lines.insert(at++, note);
+    if (const QString note = stats::finitePopulationNote(c, s.population); !note.isEmpty())
+        lines.insert(at++, note);
+    if (const QString line = measures::noVolumeLine(s.leftOut, locale); !line.isEmpty())
+        lines.insert(3, line);
     lines << stats::commercialStockLine(s.stock, locale);
     if (!s.areaNote.isEmpty()) lines.insert(2, s.areaNote);
     // An inventory never stratified (an empty register of vegetation types) is told nothing.

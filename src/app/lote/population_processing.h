@@ -6,19 +6,24 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "stats/processing_run.h"
 
 namespace lote {
 
 // Opens the screen and runs the processing of `population` (an absolute folder), the
-// sufficiency judged by `requiredError` (%).
+// sufficiency judged by `requiredError` (%); the correction for a finite population as
+// `finitePopulation` says, or, without it, as the population's option "populacao_finita" keeps
+// it (not applied by default).
 stats::ProcessingSummary processPopulation(const QString& population,
-                                           double requiredError = stats::defaultRequiredError);
+                                           double requiredError = stats::defaultRequiredError,
+                                           std::optional<bool> finitePopulation = std::nullopt);
 
-// The summary lines: Student's t with its degrees of freedom, mean volume and basal area per
-// hectare with their 95 % limits, the sampling errors and the population totals, then the
-// sufficiency of the sample for volume and the diversity.
+// The summary lines: the trees read, accumulated, left out and without volume, Student's t
+// with its degrees of freedom, mean volume and basal area per hectare with their 95 % limits,
+// the sampling errors and the population totals, the notes on the sampling fraction and on
+// negative lower limits, then the sufficiency of the sample for volume and the diversity.
 QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& summary);
 
 }  // namespace lote

@@ -1,9 +1,15 @@
-// processar POP [--erro E] [--relatorios LISTA [--saida PASTA]]: the processing screen's opening
-// and the processing run with the stored processing variables; every result table of the
-// population rebuilt, a short summary of the population record, the sufficiency of the sample
-// (for the required sampling error E, in %; without --erro the population's own, chosen in the
-// window, or 10) and the diversity printed, and the
-// reports of the list (the boxes ticked on the screen) written as PDF files.
+// processar POP [--erro E] [--populacao-finita | --sem-populacao-finita]
+// [--relatorios LISTA [--saida PASTA]]: the processing screen's opening and the processing run
+// with the stored processing variables; every result table of the population rebuilt, a short
+// summary of the population record, the sufficiency of the sample (for the required sampling
+// error E, in %; without --erro the population's own, chosen in the window, or 10) and the
+// diversity printed, and the reports of the list (the boxes ticked on the screen) written as
+// PDF files. The correction for a finite population is applied as the population keeps it
+// (option "populacao_finita", the box "População finita" of the processing screen);
+// --populacao-finita or --sem-populacao-finita choose it and keep the choice with the
+// population, as ticking the box does.
+
+#include <optional>
 
 #include "command.h"
 #include "fielddata/processing_variables.h"
@@ -11,7 +17,9 @@
 #include "measures/height_estimation.h"
 #include "population_processing.h"
 #include "stats/required_error.h"
+#include "stats/estimate_notes.h"
 #include "store/error.h"
+#include "store/population_options.h"
 
 namespace {
 
@@ -20,8 +28,20 @@ const QString name = QStringLiteral("processar");
 struct Options {
     QString population;
     double requiredError = 0;  // 0: the population's option "erro_requerido"
+    std::optional<bool> finitePopulation;
     lote::ReportOptions reports;
 };
+
+// "--populacao-finita" or "--sem-populacao-finita" (not both).
+int takeFinitePopulation(QStringList& args, std::optional<bool>& finite) {
+    const bool on = args.removeAll(QStringLiteral("--populacao-finita")) > 0;
+    const bool off = args.removeAll(QStringLiteral("--sem-populacao-finita")) > 0;
+    if (on && off)
+        return lote::usageError(name, QStringLiteral("Use --populacao-finita ou "
+                                                     "--sem-populacao-finita, não os dois."));
+    if (on || off) finite = on;
+    return lote::ok;
+}
 
 // "--erro E": a number above 0, with a decimal comma or point ("7,5", "7.5").
 int takeRequiredError(QStringList& args, double& error) {
@@ -45,6 +65,8 @@ int takeRequiredError(QStringList& args, double& error) {
 int parse(QStringList args, Options& options) {
     if (const int status = takeRequiredError(args, options.requiredError); status != lote::ok)
         return status;
+    if (const int status = takeFinitePopulation(args, options.finitePopulation); status != lote::ok)
+        return status;
     if (const int status = lote::takeReportOptions(name, args, options.reports); status != lote::ok)
         return status;
     for (const QString& a : args)
@@ -65,7 +87,13 @@ int run(const QStringList& args) {
         const double requiredError = options.requiredError > 0
                                          ? options.requiredError
                                          : stats::storedRequiredError(population);
-        const stats::ProcessingSummary summary = lote::processPopulation(population, requiredError);
+        // The choice is kept with the population once the run has it, as the box keeps it.
+        const stats::ProcessingSummary summary =
+            lote::processPopulation(population, requiredError, options.finitePopulation);
+        if (options.finitePopulation)
+            store::setPopulationOption(
+                population, stats::finitePopulationOption,
+                *options.finitePopulation ? QStringLiteral("1") : QStringLiteral("0"));
         const QString areaNome = fielddata::storedVariables(population).areaNome;
         for (const QString& line : lote::summaryLines(areaNome, summary)) lote::printOut(line);
         if (const auto heights = measures::storedEstimateCounts(population); !heights.empty())
@@ -87,10 +115,13 @@ int run(const QStringList& args) {
 }
 
 const lote::Registration reg{
-    {name, QStringLiteral("processar POP [--erro E] [--relatorios LISTA [--saida PASTA]]"),
+    {name,
+     QStringLiteral("processar POP [--erro E] [--populacao-finita | --sem-populacao-finita] "
+                    "[--relatorios LISTA [--saida PASTA]]"),
      QStringLiteral("acumula as árvores, calcula as estatísticas por espécie e da população, "
                     "a estrutura da floresta e a suficiência amostral para o erro E (%, padrão "
-                    "10), mostra o resumo e escreve os relatórios da lista em PDF"),
+                    "10), com ou sem a correção para população finita (a escolha fica guardada "
+                    "na população), mostra o resumo e escreve os relatórios da lista em PDF"),
      run, [](const QStringList& args) { return args.contains(QStringLiteral("--relatorios")); }}};
 
 }  // namespace
