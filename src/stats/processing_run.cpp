@@ -949,7 +949,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         structureDesign(sampleNumbers.size(), variables, requiredError,
                         finitePopulation ? summary.constants.populationUnits : 0);
     const fielddata::SpeciesRegister names = fielddata::SpeciesRegister::read(populationFolder);
-    const StrataDesign strata = readStrataDesign(populationFolder, sampleNumbers);
+    StrataDesign strata = readStrataDesign(populationFolder, sampleNumbers);
+    strata.finitePopulation = finitePopulation;  // the run's choice, as for the other estimates
     const CommercialRules commercial =
         commercialRules(populationFolder, stockSelection, int(summary.constants.m));
     const measures::BiomassRules biomass{

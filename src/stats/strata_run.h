@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "stats/finite_population.h"
 #include "stats/forest_structure.h"
 #include "stats/result_files.h"
 #include "stats/stratified_estimates.h"
@@ -21,8 +22,6 @@ struct StrataDesign {
     QStringList unitStrata;
     bool finitePopulation = false;
 };
-
-inline const QString finitePopulationOption = QStringLiteral("populacao_finita");
 
 StrataDesign readStrataDesign(const QString& populationFolder, const QStringList& sampleNumbers);
 
