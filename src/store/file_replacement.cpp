@@ -162,7 +162,12 @@ void replaceTogether(const QStringList& targets) {
             break;
         }
     }
-    writeManifest(folder, names);
+    try {
+        writeManifest(folder, names);
+    } catch (const Error&) {
+        removePreviousLinks(targets);  // nothing was replaced: the links to the old files go
+        throw;
+    }
 
     for (int i = 0; i < targets.size(); ++i) {
         fs::rename(fsPath(newFilePath(targets[i])), fsPath(targets[i]), ec);
