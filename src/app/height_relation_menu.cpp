@@ -10,6 +10,7 @@
 #include "ui/background_work.h"
 #include "ui/height_relation_window.h"
 #include "ui/variables_panel.h"
+#include "workspace/template_copy.h"
 
 namespace app {
 
@@ -25,6 +26,9 @@ void applyHeightFits(MainWindow& window, QWidget* over, const store::HeightFits&
         panel ? panel->currentTexts() : fielddata::storedVariables(state.population);
     measures::measureSettings(variables, state.pi);  // a coefficient that is no number stops here
     store::writeHeightFits(state.population, fits);
+    // A population made before the report existed receives it.
+    workspace::provideReportTemplate(state.appFolder, state.population,
+                                     QStringLiteral("hipsometria.rpt"));
 
     const QString path = state.trees.databasePath();
     const QString table = state.trees.tableName();

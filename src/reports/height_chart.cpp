@@ -107,6 +107,12 @@ const HeightCurve* chosenCurve(const HeightChart& chart) {
     return nullptr;
 }
 
+const HeightCurve* residualCurve(const HeightChart& chart) {
+    for (const HeightCurve& c : chart.curves)
+        if (!chart.residualsOf.isEmpty() && c.label == chart.residualsOf) return &c;
+    return chosenCurve(chart);
+}
+
 void drawPoints(QPainter& p, const Plot& plot, const std::vector<QPointF>& values) {
     p.save();
     p.setPen(QPen(pointColour, 0));
@@ -138,7 +144,7 @@ void paintHeightScatter(QPainter& p, const QRectF& area, const HeightChart& char
     // The other curves first, the chosen one drawn over them.
     std::vector<const HeightCurve*> order;
     for (const HeightCurve& c : chart.curves)
-        if (!c.chosen) order.push_back(&c);
+        if (!c.chosen && c.drawn) order.push_back(&c);
     if (const HeightCurve* c = chosenCurve(chart)) order.push_back(c);
     for (const HeightCurve* c : order) {
         const QColor colour =
@@ -169,7 +175,7 @@ void paintHeightScatter(QPainter& p, const QRectF& area, const HeightChart& char
 }
 
 void paintHeightResiduals(QPainter& p, const QRectF& area, const HeightChart& chart) {
-    const HeightCurve* chosen = chosenCurve(chart);
+    const HeightCurve* chosen = residualCurve(chart);
     std::vector<QPointF> points;
     double extent = 1;
     if (chosen)
@@ -213,11 +219,13 @@ HeightChart heightChartOf(const store::HeightFits& fits,
                       ? QStringLiteral("Relação hipsométrica — população (*)")
                       : QStringLiteral("Relação hipsométrica — espécie %1").arg(group);
     for (const store::HeightFitRecord& r : fits.fits) {
-        if (r.group != group || !r.problem.isEmpty() || (!r.chosen && !allCurves)) continue;
+        if (r.group != group || !r.problem.isEmpty()) continue;
         const auto model = models::heightModelNamed(r.model);
         if (!model) continue;
-        chart.curves.push_back(
-            {models::heightModelTitle(*model), {*model, r.b0, r.b1, r.b2, r.meyer}, r.chosen});
+        chart.curves.push_back({models::heightModelTitle(*model),
+                                {*model, r.b0, r.b1, r.b2, r.meyer},
+                                r.chosen,
+                                r.chosen || allCurves});
     }
     for (const measures::HeightTree& t : trees)
         if (t.h > 0 && (group == measures::populationGroup || t.code == group))

@@ -23,23 +23,26 @@ struct HeightCurve {
     QString label;  // "Parabólico"
     models::HeightCoefficients coefficients;
     bool chosen = false;
+    bool drawn = true;  // drawn in the scatter (the others serve the residuals only)
 };
 
 struct HeightChart {
     QString title;                            // "Relação hipsométrica — grupo AAA"
     std::vector<models::HeightSample> trees;  // the measured heights of the group
     std::vector<HeightCurve> curves;          // the chosen one among them
+    QString residualsOf;  // the label of the curve whose residuals are drawn; empty: the chosen
 };
 
 // Scatter of h (m) against d (cm) with the curves over the range of the diameters.
 void paintHeightScatter(QPainter& painter, const QRectF& area, const HeightChart& chart);
-// Residuals of the chosen curve (m) against d (cm), around the zero line.
+// Residuals (m) of the curve `residualsOf` (the chosen one when empty) against d (cm), around
+// the zero line.
 void paintHeightResiduals(QPainter& painter, const QRectF& area, const HeightChart& chart);
 // Both on a white picture, the scatter above the residuals.
 QImage paintHeightChart(const HeightChart& chart, int width, int height);
 
-// The chart of `group` from fits and trees at hand: its chosen fit, and every other fit made
-// when `allCurves`; the measured heights of the group's trees ("*": every tree).
+// The chart of `group` from fits and trees at hand: every fit made, the others than the chosen
+// one drawn only when `allCurves`; the measured heights of the group's trees ("*": every tree).
 HeightChart heightChartOf(const store::HeightFits& fits,
                           const std::vector<measures::HeightTree>& trees, const QString& group,
                           bool allCurves);

@@ -146,6 +146,7 @@ HeightRelationWindow::HeightRelationWindow(QString population, double pi, host::
     connect(others_, &QCheckBox::toggled, this, [this] { showGroup(); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { chooseSelected(); });
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this] { chooseSelected(); });
+    connect(table_, &QTableWidget::currentCellChanged, this, [this] { showChart(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { applyFits(false); });
     connect(removeButton, &QPushButton::clicked, this, [this] { applyFits(true); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -251,7 +252,15 @@ void HeightRelationWindow::showGroup() {
     }
     table_->resizeColumnsToContents();
 
-    reports::HeightChart chart = reports::heightChartOf(fits_, trees_, group, others_->isChecked());
+    showChart();
+}
+
+void HeightRelationWindow::showChart() {
+    reports::HeightChart chart =
+        reports::heightChartOf(fits_, trees_, currentGroup(), others_->isChecked());
+    // The residuals of the model selected in the table, the chosen one's until one is.
+    const int row = table_->currentRow();
+    if (row >= 0 && table_->item(row, 0)) chart.residualsOf = table_->item(row, 0)->text();
     chart_->show(std::move(chart));
 }
 

@@ -4,7 +4,8 @@
 // The groups (species with enough measured heights, and the population, "*"), the fits of the
 // group chosen in the list (n, coefficients, adjusted R², Syx and Syx % in metres, the chosen
 // one marked, the reason of a fit that could not be made), the scatter of the measured heights
-// against the diameter with the chosen curve (the others on request) and the residuals. The
+// against the diameter with the chosen curve (the others on request) and the residuals of the
+// model selected in the table (the chosen one's until another is selected). The
 // fits shown are the stored ones, or new ones made with the options of the window ("Ajustar");
 // "Escolher" makes the selected fit the group's; "Aplicar" stores them and recalculates,
 // "Remover" takes them away and recalculates.
@@ -57,6 +58,7 @@ private:
     void fit();
     void showGroups();
     void showGroup();
+    void showChart();
     void chooseSelected();
     void applyFits(bool remove);
     QString currentGroup() const;

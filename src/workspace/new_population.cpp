@@ -13,22 +13,11 @@
 #include "store/error.h"
 #include "store/population_db.h"
 #include "workspace/population_folders.h"
+#include "workspace/template_copy.h"
 
 namespace workspace {
 
 namespace {
-
-void copyTemplate(const QString& from, const QString& to) {
-    if (!QFileInfo::exists(from))
-        throw store::Error(QStringLiteral("Modelo não encontrado: %1").arg(from));
-    QFile source(from);
-    if (!source.copy(to))
-        throw store::Error(QStringLiteral("Não foi possível copiar %1 para %2: %3")
-                               .arg(from, to, source.errorString()));
-    // The templates may come from a read-only installation: the copy must be writable.
-    QFile::setPermissions(
-        to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-}
 
 const QString hiddenPrefix = QStringLiteral(".Pop_nova-");
 const QString lockName = QStringLiteral(".criando");

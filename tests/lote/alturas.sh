@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "FALHOU: $*" >&2; exit 1; }
 
 pop=$("$lote" criar --pasta "$work") || fail "criar"
-rm -f "$pop/hipsometria.mdb"  # a population made before the file existed
+rm -f "$pop/hipsometria.mdb" "$pop/hipsometria.rpt"  # a population made before them
 sqlite3 "$pop/arboreal.mdb" \
   "INSERT INTO \"Cad_Espécies\" (\"Código\", \"Nome_Vulgar\") VALUES ('A01', 'Angico');
    INSERT INTO \"Cab_Amostra\" (\"Número\") VALUES ('0001');" || fail "sqlite3 arboreal"
@@ -34,6 +34,9 @@ out=$("$lote" alturas "$pop" 2>"$work/err") || fail "alturas saiu com $? ($(cat 
 echo "$out" | grep -q "^A01 *Parabólico *40 " || fail "tabela sem a parábola de A01: $out"
 echo "$out" | grep -Eq "[0-9],[0-9]{8}" || fail "números sem vírgula decimal: $out"
 [ -f "$pop/hipsometria.mdb" ] || fail "hipsometria.mdb não foi criado"
+[ -f "$pop/hipsometria.rpt" ] || fail "hipsometria.rpt não foi copiado para a população"
+"$lote" relatorio "$pop" hipsometria --saida "$work/h.pdf" >/dev/null 2>&1 || fail "relatório"
+[ -s "$work/h.pdf" ] || fail "hipsometria.pdf vazio"
 got=$(sqlite3 "$pop/hipsometria.mdb" "SELECT count(*), sum(\"Escolhido\") FROM \"Ajustes\"")
 [ "$got" = "12|2" ] || fail "Ajustes: esperado 12|2, obtido $got"
 got=$(sqlite3 "$pop/hipsometria.mdb" "SELECT \"Valor\" FROM \"Opcoes\" WHERE \"Nome\" = 'minimo'")

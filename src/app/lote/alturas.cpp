@@ -9,6 +9,7 @@
 #include "measures/tree_measures.h"
 #include "options.h"
 #include "reports/number_format.h"
+#include "workspace/template_copy.h"
 
 namespace {
 
@@ -96,6 +97,9 @@ int run(const QStringList& given) {
             measures::populationHeightTrees(population, measures::startupPi);
         const std::vector<measures::HeightGroup> groups = measures::fitHeightGroups(trees, options);
         store::writeHeightFits(population, measures::heightFitsRecords(groups, options));
+        // A population made before the report existed receives it.
+        workspace::provideReportTemplate(lote::appFolder(), population,
+                                         QStringLiteral("hipsometria.rpt"));
         qint64 measured = 0;
         for (const measures::HeightTree& t : trees) measured += t.h > 0 ? 1 : 0;
         QString text = fitsTable(groups);
