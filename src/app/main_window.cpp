@@ -89,7 +89,7 @@ const PanelLayout* findLayout(const QString& name) {
 const char* const laterItems[] = {"Compact",      "rel_debug_cab", "rel_Debug_Am", "rel_Debug_Fai",
                                   "Menu_Códigos", "Rel_Var",       "Cad_Amo",      "Dad_Amo",
                                   "Cad_Esp",      "Vol_Freq",      "Rel_Fito",     "Rel_Dist",
-                                  "Rel_Suf",      "Outros_Rel",    "Rel_Estratos"};
+                                  "Rel_Suf",      "Outros_Rel",    "Rel_Estratos", "Rel_Carbono"};
 
 template <class Owner>
 QMenu* namedMenu(Owner* owner, const char* name, const QString& text) {
@@ -190,6 +190,7 @@ void MainWindow::buildMenus() {
     namedItem(estrutura, "Rel_Dist", QStringLiteral("&Distribuição Diamétrica"));
     namedItem(estrutura, "Rel_Suf", QStringLiteral("&Suficiência Amostral"));
     namedItem(relatorios, "Rel_Estratos", QStringLiteral("Estimativas Es&tratificadas"));
+    namedItem(relatorios, "Rel_Carbono", QStringLiteral("Biomassa e &Carbono"));
 
     QAction* fim = namedItem(bar, "Fim", QStringLiteral("&Fim"));
 

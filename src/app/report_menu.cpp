@@ -35,7 +35,8 @@ void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
     for (const auto& [item, name] : {std::pair{"Rel_Fito", "fitossociologia.rpt"},
                                      {"Rel_Dist", "distribuicao.rpt"},
                                      {"Rel_Suf", "suficiencia.rpt"},
-                                     {"Rel_Estratos", "estratos.rpt"}})
+                                     {"Rel_Estratos", "estratos.rpt"},
+                                     {"Rel_Carbono", "carbono.rpt"}})
         window.enableAction(QString::fromUtf8(item),
                             [&window, sinks, name = QString::fromUtf8(name)] {
                                 if (!window.requirePopulation()) return;

@@ -9,6 +9,7 @@
 
 #include "store/error.h"
 #include "ui/bound_widgets.h"
+#include "ui/carbon_variables_dialog.h"
 #include "ui/commercial_variables.h"
 #include "ui/twips.h"
 #include "ui/twips_layout_panel.h"
@@ -156,6 +157,9 @@ void VariablesPanel::buildRecalcControls() {
     placeInTwips(gravar_, {120, 5880, 1335, 375});
     connect(gravar_, &QPushButton::clicked, this, [this] { storeTyped(); });
     commercial_ = new CommercialVariables(this, 1530, 5910, showError_);
+    addCarbonVariablesButton(
+        this, {7095, 5880, 2340, 375},
+        [this] { return state_.populationChosen() ? state_.population : QString(); }, showError_);
 }
 
 void VariablesPanel::bindToData7() {

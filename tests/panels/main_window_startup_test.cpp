@@ -126,6 +126,7 @@ private slots:
             "Relatórios/Rel_Estrutura/Rel_Suf &Suficiência Amostral",
             "Relatórios/Rel_Estrutura/Rel_Estoque Estoque &Comercial",
             "Relatórios/Rel_Estratos Estimativas Es&tratificadas",
+            "Relatórios/Rel_Carbono Biomassa e &Carbono",
             "Fim &Fim",
         };
         QCOMPARE(lines, expected);

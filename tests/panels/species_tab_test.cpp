@@ -1,6 +1,8 @@
 // The species tab of Fichario driven through the real window: the register in its grid and
 // the substitution of a species code in every sample unit.
 
+#include <SQLiteCpp/Database.h>
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +110,31 @@ private slots:
                              rows << v[0].toString() + "/" + v[1].toString();
                          });
         QCOMPARE(rows, (QStringList{"MMB/Mamica", "ABC/Angico-branco", "XYZ/"}));
+    }
+
+    void densityTypedInTheGridOfAnOlderRegister() {
+        SpeciesWindow s;
+        // A register made before the wood density existed: the field is added when the tab
+        // shows the register, empty for every species.
+        {
+            store::Database db(store::fileIn(s.population, "arboreal.mdb"));
+            db.sqlite().exec("ALTER TABLE \"Cad_Espécies\" DROP COLUMN \"Densidade\"");
+        }
+        s.turnTo(2);
+        ui::RecordGrid* grid = s.grid();
+        QCOMPARE(grid->model()->headerData(5, Qt::Horizontal).toString(),
+                 QStringLiteral("Densidade (g/cm³)"));
+        QVERIFY(grid->model()->index(0, 5).data().toString().isEmpty());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 5));
+        typeInGrid(grid, "0,79");
+        store::Database db(store::fileIn(s.population, "arboreal.mdb"));
+        QStringList rows;
+        store::scanTable(db, "Cad_Espécies", {"Código", "Densidade"},
+                         [&](qint64, const std::vector<QVariant>& v) {
+                             rows << v[0].toString() + "/" + v[1].toString();
+                         });
+        QCOMPARE(rows, (QStringList{"MMB/0.79", "ABC/"}));
     }
 
     void substitutionInEveryUnit() {
