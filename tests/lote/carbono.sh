@@ -16,10 +16,10 @@ fail() { echo "FALHOU: $*" >&2; exit 1; }
 
 "$lote" demo --pasta "$work" >"$work/demo" 2>"$work/err" || fail "demo: $(cat "$work/err")"
 p="$work/Pop_01"
-grep -q "^Densidade padrão da madeira (0,6 g/cm³) em 791 das 10.578 árvores" "$work/demo" ||
+grep -q "^Densidade padrão da madeira (0,6 g/cm³) em 791 das 10.581 árvores" "$work/demo" ||
   fail "resumo sem as árvores com a densidade padrão: $(cat "$work/demo")"
 grep -q "^Biomassa (AGB): .* Mg/ha (intervalo de confiança de 95 %: " "$work/demo" || fail "resumo sem AGB"
-[ "$(sqlite3 "$p/carbono.mdb" 'SELECT "Código", "N_arvores", "N_densidade_padrao" FROM "Carbono" ORDER BY rowid DESC LIMIT 1')" = "*|10578|791" ] ||
+[ "$(sqlite3 "$p/carbono.mdb" 'SELECT "Código", "N_arvores", "N_densidade_padrao" FROM "Carbono" ORDER BY rowid DESC LIMIT 1')" = "*|10581|791" ] ||
   fail "registro * de carbono.mdb"
 [ "$(sqlite3 "$p/carbono.mdb" 'SELECT count(*), count(DISTINCT "Número") FROM "Subparcelas"')" = "144|36" ] ||
   fail "subparcelas de carbono.mdb"
@@ -85,7 +85,7 @@ sqlite3 "$p/var.mdb" 'DELETE FROM "Opcoes" WHERE "Nome" IN ('"'"'fracao_carbono'
 rm -f "$p/carbono.mdb"
 sqlite3 "$p/arboreal.mdb" 'ALTER TABLE "Cad_Espécies" DROP COLUMN "Densidade"' || fail "sqlite3 drop"
 "$lote" processar "$p" >"$work/out" 2>"$work/err" || fail "processar sem carbono.mdb: $(cat "$work/err")"
-grep -q "^Densidade padrão da madeira (0,6 g/cm³) em 10.578 das 10.578 árvores" "$work/out" ||
+grep -q "^Densidade padrão da madeira (0,6 g/cm³) em 10.581 das 10.581 árvores" "$work/out" ||
   fail "sem densidades: $(cat "$work/out")"
 r_check chave2005
 
