@@ -16,13 +16,15 @@
 #include <exception>
 
 #include "app/backup_menu.h"
-#include "app/cubage_menu.h"
 #include "app/client_area.h"
+#include "app/cubage_menu.h"
 #include "app/export_menu.h"
 #include "app/height_relation_menu.h"
 #include "app/import_menu.h"
+#include "app/map_export_menu.h"
 #include "app/panel_placement.h"
 #include "app/population_choice.h"
+#include "app/populations_folder_menu.h"
 #include "app/processing_screen_action.h"
 #include "app/report_menu.h"
 #include "app/tree_measures_action.h"
@@ -273,6 +275,9 @@ void MainWindow::buildPanels() {
     installCubageMenu(*this);      // the volume equation from a cubage, the commercial stock
     // "Relação &hipsométrica…" of "&Variáveis": the height–diameter fits.
     installHeightRelationMenu(*this);
+    // "Exportar &mapa (GeoPackage)…" and "Pas&ta das populações…" of "&Arquivo".
+    installMapExportMenu(*this);
+    installPopulationsFolderMenu(*this);
     auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
         "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {
             showError(m);

@@ -152,15 +152,28 @@ std::vector<UnitValues> speciesUnitValues(const ExportSource& s) {
     return out;
 }
 
-std::vector<UnitValues> unitValues(const ExportSource& s) {
+namespace {
+
+// The records of one calc_am.mdb table by primary unit.
+std::vector<UnitValues> unitRecords(const ExportSource& s, const QString& table) {
     const QHash<QString, int> units = unitsByKey(s);
     std::vector<UnitValues> out;
-    scanAccumulators(path(s, "calc_am.mdb"), QStringLiteral("1"),
+    scanAccumulators(path(s, "calc_am.mdb"), table,
                      [&](const QString& key, const stats::ClassValues& c) {
                          if (const auto it = units.find(key); it != units.end())
                              out.push_back({*it, {QString(), c}});
                      });
     return out;
+}
+
+}  // namespace
+
+std::vector<UnitValues> unitValues(const ExportSource& s) {
+    return unitRecords(s, QStringLiteral("1"));
+}
+
+std::vector<UnitValues> unitSums(const ExportSource& s) {
+    return unitRecords(s, QStringLiteral("0"));
 }
 
 std::vector<stats::ClassMeans> populationMeans(const ExportSource& s,

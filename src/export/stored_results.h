@@ -47,6 +47,9 @@ struct UnitValues {
 };
 std::vector<UnitValues> speciesUnitValues(const ExportSource& source);
 std::vector<UnitValues> unitValues(const ExportSource& source);
+// The plain sums of every primary unit, all species together (calc_am.mdb "0": the trees
+// accumulated, their basal area and volume), in the same form (the values are not per hectare).
+std::vector<UnitValues> unitSums(const ExportSource& source);
 
 // The class means of these values over every primary unit of the population.
 std::vector<stats::ClassMeans> populationMeans(const ExportSource& source,

@@ -24,7 +24,7 @@ deb=$(ls "$work"/pacote/inventario-florestal_*.deb 2>/dev/null | head -1)
 depends=$(dpkg-deb -f "$deb" Depends)
 needs() { echo "$depends" | grep -Eq "(^|, )$1( |,|$)" || fail "Depends sem $1: $depends"; }
 for p in arj qt6-translations-l10n libqt6core6 libqt6widgets6 libsqlite3-0 libmdb3 libcsv3 \
-  'libxlsxwriter[0-9]+'; do
+  'libxlsxwriter[0-9]+' 'libzip[0-9]+' 'libgdal[0-9]+'; do
   needs "$p"
 done
 for program in "$bin/inventario" "$lote"; do

@@ -49,9 +49,9 @@ for c in $commands --version; do
 done
 [ "$(complete_line "inventario-lote ex")" = "exportar " ] || fail "ex: $(complete_line "inventario-lote ex")"
 [ "$(complete_line "inventario-lote criar --")" = "--pasta " ] || fail "criar --"
-[ "$(complete_line "inventario-lote exportar Pop_01 --formato ")" = "csv xlsx " ] ||
+[ "$(complete_line "inventario-lote exportar Pop_01 --formato ")" = "csv gpkg xlsx " ] ||
   fail "--formato: $(complete_line "inventario-lote exportar Pop_01 --formato ")"
-[ "$(complete_line "inventario-lote exportar Pop_01 --formato x")" = "xlsx " ] || fail "--formato x"
+[ "$(complete_line "inventario-lote exportar Pop_01 --formato g")" = "gpkg " ] || fail "--formato g"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/Pop_01" "$work/Pop_02"
