@@ -58,6 +58,9 @@ for line in "Type=Application" "Exec=inventario" "Icon=inventario-florestal" \
   "Name=Inventário Florestal"; do
   grep -qx "$line" "$desktop" || fail "entrada da área de trabalho sem $line"
 done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" >"$work/validate" 2>&1 || fail "entrada inválida: $(cat "$work/validate")"
+fi
 grep -q "<svg" "$share/icons/hicolor/scalable/apps/inventario-florestal.svg" || fail "ícone não é SVG"
 
 chmod -R a-w "$root"
