@@ -25,7 +25,8 @@ using namespace paneltest;
 
 namespace {
 
-// Answers the dialog of that name once it is open: the path typed into its name box, accepted.
+// Answers the dialog of that name once it is open: the name of `path` typed into its name box
+// (the dialog opens in the folder of `path`, which is checked), accepted.
 void answerDialog(const QString& dialogName, const QString& path, bool* answered, int tries = 100) {
     QTimer::singleShot(20, [=] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -33,10 +34,12 @@ void answerDialog(const QString& dialogName, const QString& path, bool* answered
             if (tries > 0) answerDialog(dialogName, path, answered, tries - 1);
             return;
         }
+        if (dialog->directory() != QFileInfo(path).absoluteDir())
+            qWarning("the dialog opened in %s", qPrintable(dialog->directory().path()));
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setFocus();
         name->selectAll();
-        QTest::keyClicks(name, path);
+        QTest::keyClicks(name, QFileInfo(path).fileName());
         if (QWidget* completer = QApplication::activePopupWidget()) completer->close();
         QTest::keyClick(name, Qt::Key_Return);
         *answered = true;
