@@ -36,6 +36,7 @@
 #include "store/file_replacement.h"
 #include "store/pending_import.h"
 #include "ui/header_tab_panel.h"
+#include "ui/panel_growth.h"
 #include "ui/population_names.h"
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
@@ -61,16 +62,17 @@ struct PanelLayout {
     double width;         // twips
     double height;
     Placement placement;
+    bool grows = false;  // takes the room of a screen larger than the reference one
 };
 
 const PanelLayout panelLayouts[] = {
     {"frm_Pop", " Populações ", 4695, 1095, Placement::PopulationTop},
     {"Variáveis", " Variáveis do Processamento ", 11295, 6375, Placement::Centred},
-    {"Fichario", "", 9375, 5775, Placement::Centred},
+    {"Fichario", "", 9375, 5775, Placement::Centred, true},
     {"Frame1", " Selecione uma Amostra de Campo ", 3855, 1095, Placement::Centred},
     {"Pn_Graf_Vol", "", 9495, 6255, Placement::Centred},
     {"Stat_Bacia", " Análise Volumétrica, de Frequência e Área Basal ", 9495, 5175,
-     Placement::Centred},
+     Placement::Centred, true},
     // Containers that no operation shows.
     {"SSPanel2", "", 1440, 720, Placement::NeverShown},
     {"Fisionomias", "", 1440, 720, Placement::NeverShown},
@@ -318,7 +320,9 @@ void MainWindow::placePanels() {
     for (const PanelLayout& layout : panelLayouts) {
         QWidget* w = panel(QString::fromUtf8(layout.name));
         if (!w) continue;
-        const TwipSize size{layout.width, layout.height};
+        const TwipSize size = layout.grows
+                                  ? grownPanelSize(screenSize, {layout.width, layout.height})
+                                  : TwipSize{layout.width, layout.height};
         TwipPoint place;
         if (layout.placement == Placement::Centred)
             place = keptOnClientArea(centredPanelPlace(screenSize, size));
@@ -327,8 +331,21 @@ void MainWindow::placePanels() {
         w->setGeometry(ui::twipsToPixels(place.left, dpiX), ui::twipsToPixels(place.top, dpiY),
                        ui::twipsToPixels(size.width, dpiX), ui::twipsToPixels(size.height, dpiY));
         if (layout.placement != Placement::NeverShown) reach = reach.united(w->geometry());
+        if (layout.grows)
+            growPanel(w, QSize(ui::twipsToPixels(size.width, dpiX) -
+                                   ui::twipsToPixels(layout.width, dpiX),
+                               ui::twipsToPixels(size.height, dpiY) -
+                                   ui::twipsToPixels(layout.height, dpiY)));
     }
     client_->setMinimumSize(reach.right() + 1, reach.bottom() + 1);
+}
+
+void MainWindow::growPanel(QWidget* w, QSize extra) {
+    // The panel, or the pages of a tab panel, lay their controls out for the extra room.
+    if (auto* growing = dynamic_cast<ui::GrowingPanel*>(w)) growing->grow(extra);
+    if (auto* tabs = qobject_cast<QTabWidget*>(w))
+        for (int i = 0; i < tabs->count(); ++i)
+            if (auto* page = dynamic_cast<ui::GrowingPanel*>(tabs->widget(i))) page->grow(extra);
 }
 
 QWidget* MainWindow::panel(const QString& objectName) const {

@@ -103,6 +103,7 @@ private:
     void buildMenus();
     void buildPanels();
     QWidget* installPanel(const char* objectName, QWidget* panel);
+    void growPanel(QWidget* panel, QSize extra);
     void placePanels();
     void runOperation(const QString& objectName);
     void openVariables();

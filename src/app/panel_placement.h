@@ -33,4 +33,14 @@ inline TwipPoint keptOnClientArea(TwipPoint place) {
     return {std::max(0.0, place.left), std::max(0.0, place.top)};
 }
 
+// The screen the layout in twips was made for (1024 × 768 at 15 twips a pixel): there a panel
+// keeps its size; a growing panel is given most of a larger screen's extra room.
+inline constexpr TwipSize referenceScreen{15360, 11520};
+inline constexpr double extraRoomShare = 0.8;
+
+inline TwipSize grownPanelSize(TwipSize screen, TwipSize panel) {
+    return {panel.width + std::max(0.0, screen.width - referenceScreen.width) * extraRoomShare,
+            panel.height + std::max(0.0, screen.height - referenceScreen.height) * extraRoomShare};
+}
+
 }  // namespace app

@@ -117,6 +117,17 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     summary_->setWordWrap(true);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdStat_, &QPushButton::clicked, this, [this] { process(); });
+    // A larger window: the population's name and the bars widen, the list of units lengthens;
+    // the column of the required error, the summary and "Processar" keep to the right side.
+    growth_.add(populationBox_, fillWidth);
+    growth_.add(unitList_->parentWidget(), {0, 0, 0, 1});
+    growth_.add(unitList_, {0, 0, 0, 1});
+    growth_.add(unitsBar_->parentWidget(), fillWidth);
+    for (QWidget* bar : {unitsBar_, treesBar_, phasesBar_}) growth_.add(bar, fillWidth);
+    growth_.add(errorLabel, {1, 0, 0, 0});
+    growth_.add(requiredError_, {1, 0, 0, 0});
+    growth_.add(summary_, {1, 0, 0, 1});
+    growth_.add(cmdStat_, {1, 1, 0, 0});
 }
 
 void ProcessingPanel::buildUnitsFrame() {

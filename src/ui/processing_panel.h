@@ -12,6 +12,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "ui/app_state.h"
+#include "ui/panel_growth.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +23,7 @@ class QPushButton;
 
 namespace ui {
 
-class ProcessingPanel : public QGroupBox {
+class ProcessingPanel : public QGroupBox, public GrowingPanel {
     Q_OBJECT
 
 public:
@@ -63,6 +64,8 @@ public:
     // "População finita": the run applies the correction (1 − n / N); the choice is kept with
     // the population (option "populacao_finita") as soon as it is ticked or cleared.
     QCheckBox* finitePopulationBox() const { return finitePopulation_; }
+    // The list of units and the bars take the extra room of a larger window.
+    void grow(QSize extra) override { growth_.apply(extra); }
 
 private:
     AppState& state_;
@@ -78,6 +81,7 @@ private:
     QProgressBar* phasesBar_ = nullptr;
     QLabel* summary_ = nullptr;
     QLineEdit* requiredError_ = nullptr;
+    PanelGrowth growth_;
     void keepRequiredError();
     QCheckBox* finitePopulation_ = nullptr;
     std::map<int, QCheckBox*> relDebug_;

@@ -69,6 +69,9 @@ void SpeciesTabPanel::build() {
     command5_->setPalette(p);
     placeInTwips(command5_, {2760, 900, 2340, 420});
     connect(command5_, &QPushButton::clicked, this, [this] { substitute(); });
+    growth_.add(grid_, fillBoth);
+    growth_.add(navigation, moveDown);
+    growth_.add(frame, moveDown);
 }
 
 void SpeciesTabPanel::attachTo(QTabWidget* fichario) {

@@ -10,6 +10,7 @@
 
 #include "host/prompter.h"
 #include "ui/app_state.h"
+#include "ui/panel_growth.h"
 
 class QLineEdit;
 class QListWidget;
@@ -20,7 +21,7 @@ namespace ui {
 
 class RecordGrid;
 
-class SpeciesTabPanel : public QWidget {
+class SpeciesTabPanel : public QWidget, public GrowingPanel {
     Q_OBJECT
 
 public:
@@ -41,7 +42,11 @@ public:
 
     RecordGrid* grid() const { return grid_; }
 
+    // The register's grid takes the extra room of a larger window.
+    void grow(QSize extra) override { growth_.apply(extra); }
+
 private:
+    PanelGrowth growth_;
     AppState& state_;
     host::Prompter& prompter_;
     std::function<void(const QString&)> showUnit_;

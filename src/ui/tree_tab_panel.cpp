@@ -175,6 +175,11 @@ void TreeTabPanel::build() {
     placeInTwips(progress, {120, 1800, 9000, 300});
     progress->hide();
 
+    growth_.add(caption_, fillWidth);
+    growth_.add(grid_, fillBoth);
+    growth_.add(frame, moveDown);
+    growth_.add(progress, {0, 0.5, 1, 0});
+
     connect(add_, &QPushButton::clicked, this, [this] { addLine(); });
     connect(delete_, &QPushButton::clicked, this, [this] { deleteTree(); });
     connect(forward_, &QPushButton::clicked, this, [this] { moveTen(true); });
@@ -279,6 +284,11 @@ void TreeTabPanel::setCaption(const QString& path) {
         text = caption_->fontMetrics().elidedText(head, Qt::ElideMiddle, std::max(room, 40));
     caption_->setText(text);
     caption_->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void TreeTabPanel::grow(QSize extra) {
+    growth_.apply(extra);
+    if (!captionPath_.isEmpty()) setCaption(captionPath_);
 }
 
 void TreeTabPanel::resizeEvent(QResizeEvent* event) {

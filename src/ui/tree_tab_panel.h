@@ -12,6 +12,7 @@
 #include "fielddata/processing_variables.h"
 #include "host/prompter.h"
 #include "ui/app_state.h"
+#include "ui/panel_growth.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +25,7 @@ namespace ui {
 class RecordGrid;
 class NavigationBar;
 
-class TreeTabPanel : public QWidget {
+class TreeTabPanel : public QWidget, public GrowingPanel {
     Q_OBJECT
 
 public:
@@ -49,6 +50,8 @@ public:
 
     QString caption() const;
     QString captionFile() const { return captionPath_; }  // the unit's file the caption names
+    // The grid takes the extra room of a larger window; the line entry stays under it.
+    void grow(QSize extra) override;
     RecordGrid* grid() const { return grid_; }
     // Txt_dig(i), i = 0..7.
     QLineEdit* entryBox(int i) const { return boxes_[size_t(i)]; }
@@ -63,6 +66,7 @@ private:
     std::function<fielddata::VariablesText()> variables_;
     QLabel* caption_ = nullptr;
     QString captionPath_;  // the unit's file the caption names
+    PanelGrowth growth_;
     RecordGrid* grid_ = nullptr;
     std::array<QLineEdit*, 8> boxes_{};
     NavigationBar* navigation_ = nullptr;

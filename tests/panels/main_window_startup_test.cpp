@@ -192,10 +192,16 @@ private slots:
         QScreen* screen = w.screen();
         const double dpiX = screen->logicalDotsPerInchX();
         const double dpiY = screen->logicalDotsPerInchY();
-        QCOMPARE(panel->size(),
-                 QSize(ui::twipsToPixels(width, dpiX), ui::twipsToPixels(height, dpiY)));
         const app::TwipSize screenTwips{ui::pixelsToTwips(screen->geometry().width(), dpiX),
                                         ui::pixelsToTwips(screen->geometry().height(), dpiY)};
+        // The tab panel and the processing screen take a screen's room beyond 1024 × 768.
+        if (name == "Fichario" || name == "Stat_Bacia") {
+            const app::TwipSize grown = app::grownPanelSize(screenTwips, {width, height});
+            width = grown.width;
+            height = grown.height;
+        }
+        QCOMPARE(panel->size(),
+                 QSize(ui::twipsToPixels(width, dpiX), ui::twipsToPixels(height, dpiY)));
         const app::TwipPoint place = app::keptOnClientArea(
             populationPanel ? app::populationPanelPlace(screenTwips, {width, height})
                             : app::centredPanelPlace(screenTwips, {width, height}));

@@ -54,6 +54,27 @@ private slots:
         QCOMPARE(place.top, top);
     }
 
+    // The growing panels keep their size up to 1024 × 768 and take 80 % of the room beyond.
+    void grownSize_data() {
+        QTest::addColumn<double>("screenWidth");
+        QTest::addColumn<double>("screenHeight");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QTest::newRow("1024x768") << 15360.0 << 11520.0 << 9375.0 << 5775.0;
+        QTest::newRow("800x600") << 12000.0 << 9000.0 << 9375.0 << 5775.0;
+        QTest::newRow("1280x1024") << 19200.0 << 15360.0 << 12447.0 << 8847.0;
+        QTest::newRow("1920x1080") << 28800.0 << 16200.0 << 20127.0 << 9519.0;
+    }
+    void grownSize() {
+        QFETCH(double, screenWidth);
+        QFETCH(double, screenHeight);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const app::TwipSize grown = app::grownPanelSize({screenWidth, screenHeight}, {9375, 5775});
+        QCOMPARE(grown.width, width);
+        QCOMPARE(grown.height, height);
+    }
+
     void twips_data() {
         QTest::addColumn<double>("twips");
         QTest::addColumn<double>("dpi");
