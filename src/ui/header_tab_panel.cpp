@@ -74,7 +74,7 @@ void HeaderTabPanel::buildIdentification() {
 void HeaderTabPanel::buildNavigation() {
     QGroupBox* frame = frameAt(this, QStringLiteral("Navegação"), {4680, 0, 4380, 735});
     frame->setObjectName(QStringLiteral("Navegação"));
-    auto* bar = new NavigationBar(state_.headers, QStringLiteral("Cab_Amostra"), prompter_, frame);
+    auto* bar = new NavigationBar(state_.headers, QStringLiteral("Unidades"), prompter_, frame);
     bar->takeKeysIn(this);
     placeInTwips(bar, {120, 300, 3120, 345});
 

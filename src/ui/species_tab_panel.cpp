@@ -44,7 +44,7 @@ void SpeciesTabPanel::build() {
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     placeInTwips(grid_, {120, 120, 9000, 2820});
     auto* navigation =
-        new NavigationBar(state_.speciesRegister, QStringLiteral("Cad_Espécies"), prompter_, this);
+        new NavigationBar(state_.speciesRegister, QStringLiteral("Espécies"), prompter_, this);
     navigation->takeKeysIn(this);
     placeInTwips(navigation, {120, 2980, 3000, 360});
 

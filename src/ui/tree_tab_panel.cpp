@@ -147,7 +147,7 @@ void TreeTabPanel::build() {
         left += e.width + 45;
     }
 
-    navigation_ = new NavigationBar(state_.trees, QStringLiteral("Amostra"), prompter_, frame);
+    navigation_ = new NavigationBar(state_.trees, QStringLiteral("Árvores"), prompter_, frame);
     navigation_->takeKeysIn(this);
     placeInTwips(navigation_, {120, 930, 2280, 420});
     forward_ =

@@ -181,7 +181,7 @@ private slots:
     void navigationBarStaysOnRealHeaders() {
         HeaderWindow h(numbered({"0001", "0002", "0003"}));
         QCOMPARE(h.control(QStringLiteral("Data1"))->findChild<QLabel*>("caption")->text(),
-                 QStringLiteral("Cab_Amostra"));
+                 QStringLiteral("Unidades"));  // the headers, not the table's name
         h.nav("previous");  // before the first: back on it
         QCOMPARE(h.number()->text(), QStringLiteral("0001"));
         h.nav("last");

@@ -93,7 +93,7 @@ private slots:
         for (int i = 0; i < 8; ++i)
             QCOMPARE(t.box(i)->palette().color(QPalette::Base), QColor(192, 255, 192));
         QCOMPARE(t.control<QWidget>(1, "Data2")->findChild<QLabel*>("caption")->text(),
-                 QStringLiteral("Amostra"));
+                 QStringLiteral("Árvores"));
         // The volume graph and the tree measures of the open unit.
         QCOMPARE(t.control<QPushButton>(1, "Cmd_Graf_Vol")->text(), QStringLiteral("Gráfico"));
         QCOMPARE(t.control<QPushButton>(1, "Command1")->text(), QStringLiteral("Cálculos"));
