@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QMenu>
@@ -41,6 +42,7 @@
 #include "ui/processing_panel.h"
 #include "ui/sample_chooser_panel.h"
 #include "ui/species_tab_panel.h"
+#include "ui/status_message.h"
 #include "ui/tree_tab_panel.h"
 #include "ui/twips.h"
 #include "ui/variables_panel.h"
@@ -505,12 +507,19 @@ void MainWindow::choosePopulation(const QString& folder) {
 }
 
 void MainWindow::createPopulation() {
-    // The list is not refreshed and the new population is not chosen; with all 99 numbers
-    // taken nothing is created and nothing is said.
+    // The list is not refreshed and the new population is not chosen; the status bar says
+    // what was made (or that all 99 numbers are taken and nothing was).
     guarded([this] {
         ui::WaitCursor wait;
         workspace::preparePopulationsFolder(state_.populationsFolder);
-        workspace::createPopulation(state_.appFolder, state_.populationsFolder);
+        const QString created =
+            workspace::createPopulation(state_.appFolder, state_.populationsFolder);
+        ui::showStatus(this, created.isEmpty()
+                                 ? QStringLiteral("Nenhuma população criada: os números de "
+                                                  "Pop_01 a Pop_99 estão todos em uso.")
+                                 : QStringLiteral("População criada: %1. Escolha-a em Arquivo › "
+                                                  "População › Selecionar.")
+                                       .arg(QFileInfo(created).fileName()));
     });
 }
 

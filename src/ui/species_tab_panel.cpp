@@ -12,6 +12,7 @@
 #include "fielddata/species_register.h"
 #include "ui/navigation_bar_panel.h"
 #include "ui/record_grid_panel.h"
+#include "ui/status_message.h"
 #include "ui/tab_page_panel.h"
 #include "ui/twips_layout_panel.h"
 #include "ui/wait_cursor.h"
@@ -99,6 +100,13 @@ void SpeciesTabPanel::substitute() {
                               host::Prompter::Icon::None);
             return;
         }
+        // Every tree of every unit may change: asked first, No by default.
+        if (!prompter_.confirmNo(
+                QStringLiteral("Substituição de Código"),
+                QStringLiteral("Substituir o código \"%1\" por \"%2\" em todas as árvores de "
+                               "todas as unidades amostrais da população?")
+                    .arg(text12_->text(), text13_->text())))
+            return;
         WaitCursor wait;
         // A line typed on the tree tab is stored before its unit is rewritten underneath.
         state_.trees.writePending();
@@ -123,6 +131,13 @@ void SpeciesTabPanel::substitute() {
         else if (state_.trees.isOpen())
             state_.trees.refresh();
         wait.restore();
+        showStatus(
+            this,
+            result.replaced == 1
+                ? QStringLiteral("Código \"%1\" substituído em 1 árvore.").arg(text12_->text())
+                : QStringLiteral("Código \"%1\" substituído em %2 árvores.")
+                      .arg(text12_->text())
+                      .arg(result.replaced));
         if (const QString missing = fielddata::missingUnitsMessage(result); !missing.isEmpty())
             prompter_.message(QStringLiteral("ATENÇÃO"), missing, host::Prompter::Icon::Warning);
     });

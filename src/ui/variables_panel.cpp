@@ -11,6 +11,7 @@
 #include "ui/bound_widgets.h"
 #include "ui/carbon_variables_dialog.h"
 #include "ui/commercial_variables.h"
+#include "ui/status_message.h"
 #include "ui/twips.h"
 #include "ui/twips_layout_panel.h"
 
@@ -218,6 +219,7 @@ void VariablesPanel::storeTyped() {
     commercial_->store();
     try {
         state_.variables.writePending();
+        showStatus(this, QStringLiteral("Variáveis do processamento gravadas na população."));
     } catch (const store::Error& e) {
         if (showError_) showError_(e.message());
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStatusBar>
 #include <QTest>
 #include <functional>
 
@@ -226,6 +227,7 @@ private slots:
         QVERIFY(f.prompter.messages.empty());
         QVERIFY(QFileInfo::exists(f.populationPath(3) + "/arboreal.mdb"));
         QVERIFY(QFileInfo::exists(f.populationPath(3) + "/zona.rpt"));
+        QVERIFY(w.statusBar()->currentMessage().startsWith("População criada: Pop_03."));
         QCOMPARE(w.populationList()->count(), 2);
         QVERIFY(!w.state().populationChosen());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -245,6 +247,7 @@ private slots:
         QVERIFY(f.prompter.messages.empty());
         QCOMPARE(QDir(f.appFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 102);
         QVERIFY(!QFileInfo::exists(f.appFolder() + "/Pop_100"));
+        QVERIFY(w.statusBar()->currentMessage().startsWith("Nenhuma população criada"));
     }
 
     void criarWithoutTemplatesSaysWhichFile() {

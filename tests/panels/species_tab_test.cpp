@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "panels/fichario_window.h"
@@ -51,9 +52,11 @@ struct SpeciesWindow : FicharioWindow {
         for (int i = 0; i < list3()->count(); ++i) items << list3()->item(i)->text();
         return items;
     }
-    void substitute(const QString& from, const QString& to) const {
+    // "Substituição de Código", answering its question (Sim unless told).
+    void substitute(const QString& from, const QString& to, bool yes = true) {
         type(control<QLineEdit>(2, "Text12"), from);
         type(control<QLineEdit>(2, "Text13"), to);
+        f.prompter.answers.push_back(yes);
         click(2, QStringLiteral("Command5"));
     }
     QStringList codes(const QString& number) const { return storedTrees(unit(number), {"Código"}); }
@@ -73,9 +76,8 @@ private slots:
         const QAbstractItemModel* model = s.grid()->model();
         for (int c = 0; c < model->columnCount(); ++c)
             captions << model->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(captions,
-                 (QStringList{"ID", "Nome científico", "Código", "Nome vulgar", "Comercial",
-                              "Densidade (g/cm³)"}));
+        QCOMPARE(captions, (QStringList{"ID", "Nome científico", "Código", "Nome vulgar",
+                                        "Comercial", "Densidade (g/cm³)"}));
         QCOMPARE(s.grid()->palette().color(QPalette::Base), QColor(255, 198, 140));
         for (const char* name : {"List3", "Text12", "Text13"})
             QCOMPARE(s.control<QWidget>(2, name)->palette().color(QPalette::Base),
@@ -141,8 +143,15 @@ private slots:
         SpeciesWindow s;
         s.turnTo(1);  // the tree tab has unit 0001 open through Data2
         s.turnTo(2);
+        // Asked first, No by default: No changes nothing.
+        s.substitute("MMB", "XYZ", false);
+        QCOMPARE(s.f.prompter.questions.back().byDefault, host::Prompter::Answer::No);
+        QVERIFY(s.f.prompter.questions.back().text.contains("\"MMB\" por \"XYZ\""));
+        QCOMPARE(s.codes("0001"), (QStringList{"MMB", "mmb", "MMB ", "", "ABC"}));
         s.substitute("MMB", "XYZ");
         QCOMPARE(s.listed(), (QStringList{"0001", "0002", "0003"}));
+        QCOMPARE(s.w->statusBar()->currentMessage(),
+                 QStringLiteral("Código \"MMB\" substituído em 3 árvores."));
         for (const char* n : {"0001", "0002", "0003"})
             QCOMPARE(s.codes(n), (QStringList{"XYZ", "mmb", "MMB ", "", "ABC"}));
         QVERIFY(s.f.prompter.messages.empty());
