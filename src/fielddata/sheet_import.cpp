@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "fielddata/csv_sheet.h"
-#include "fielddata/sheet_file.h"
 #include "fielddata/field_tree.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
 #include "fielddata/sample_number.h"
+#include "fielddata/sheet_file.h"
 #include "fielddata/species_register.h"
 #include "store/file_replacement.h"
 #include "store/link_guard.h"
@@ -292,7 +292,8 @@ private:
             const qlonglong us = t.us.toLongLong();
             if (us < 1 || us > subPlots_) {
                 problems_.add(file_, row.line, header(QStringLiteral("US")),
-                              QStringLiteral("a subparcela %1 está fora de 1 a %2 (Nro_US).")
+                              QStringLiteral("a subparcela %1 está fora de 1 a %2 (o número de "
+                                             "subparcelas das Variáveis do Processamento).")
                                   .arg(us)
                                   .arg(subPlots_));
                 sound = false;

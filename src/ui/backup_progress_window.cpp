@@ -38,9 +38,19 @@ BackupProgressWindow::BackupProgressWindow(QWidget* parent) : QWidget(parent, Qt
     close_->setObjectName(QStringLiteral("Fechar"));
     close_->setEnabled(false);
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
+    // Stops the archiver: its half archive goes and the earlier backup stays (see ended()).
+    cancel_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancel_->setObjectName(QStringLiteral("Cancelar"));
+    cancel_->setEnabled(false);
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (!running()) return;
+        cancelled_ = true;
+        process_.kill();
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(cancel_);
     buttons->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_);
@@ -77,7 +87,9 @@ void BackupProgressWindow::start(const workspace::BackupCommand& command,
     output_->clear();
     result_->clear();
     succeeded_ = false;
+    cancelled_ = false;
     close_->setEnabled(false);
+    cancel_->setEnabled(true);
     busy_->setRange(0, 0);
     busy_->show();
     heading_->setText(QStringLiteral("Cópia de segurança de %1 arquivo(s) em %2")
@@ -106,9 +118,12 @@ void BackupProgressWindow::ended(int exitCode, QProcess::ExitStatus status) {
     // Only a complete new archive replaces the earlier one; a failed run's half is removed.
     if (status != QProcess::NormalExit) {
         workspace::abandonBackup(command_);
-        showResult(QStringLiteral("O compactador %1 foi interrompido; a nova cópia foi "
-                                  "descartada e a cópia de segurança anterior foi mantida.")
-                       .arg(process_.program()),
+        showResult(cancelled_
+                       ? QStringLiteral("Cópia de segurança cancelada; a cópia de segurança "
+                                        "anterior foi mantida.")
+                       : QStringLiteral("O compactador %1 foi interrompido; a nova cópia foi "
+                                        "descartada e a cópia de segurança anterior foi mantida.")
+                             .arg(process_.program()),
                    false);
         return;
     }
@@ -153,6 +168,7 @@ void BackupProgressWindow::showResult(const QString& text, bool succeeded) {
     busy_->setRange(0, 1);
     busy_->setValue(1);
     result_->setText(text);
+    cancel_->setEnabled(false);
     close_->setEnabled(true);
     close_->setFocus();
     emit finished(succeeded);

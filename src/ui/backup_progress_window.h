@@ -49,6 +49,8 @@ private:
     QProgressBar* busy_ = nullptr;
     QLabel* result_ = nullptr;
     QPushButton* close_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool cancelled_ = false;  // the archiver was stopped by "Cancelar"
 
     void readOutput();
     void ended(int exitCode, QProcess::ExitStatus status);

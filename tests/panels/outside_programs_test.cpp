@@ -87,6 +87,31 @@ private slots:
         QVERIFY(progress->findChild<QPushButton*>("Fechar")->isEnabled());
     }
 
+    // "Cancelar" stops an archiver that would go on for long: its half archive goes, the
+    // earlier backup stays, and the window says it was cancelled.
+    void cancelledBackupKeepsTheEarlierOne() {
+        BackupWindow t;
+        replaceArchiver(t.f.appFolder(),
+                        "#!/bin/sh\necho 'Gravando'\necho metade > \"$3.arj\"\nexec sleep 30\n");
+        QDir().mkpath(t.population + "/bck");
+        QFile earlier(t.population + "/bck/amostras.arj");
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("antigo");
+        earlier.close();
+        ui::BackupProgressWindow* progress = t.backUp();
+        auto* cancel = progress->findChild<QPushButton*>("Cancelar");
+        QVERIFY(cancel && cancel->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(progress->output().contains("Gravando"), 20000);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!progress->result().isEmpty(), 20000);
+        QVERIFY(!progress->succeeded());
+        QCOMPARE(progress->result(), QStringLiteral("Cópia de segurança cancelada; a cópia de "
+                                                    "segurança anterior foi mantida."));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("antigo"));
+        QVERIFY(!cancel->isEnabled());
+    }
+
     void terminalText_data() {
         QTest::addColumn<QString>("received");
         QTest::addColumn<QString>("shown");
@@ -120,6 +145,12 @@ private slots:
         QVERIFY(viewer.text()->isReadOnly());
         QVERIFY(viewer.windowTitle().startsWith("deb_cab.txt"));
         QVERIFY(viewer.findChild<QPushButton*>("Externo"));
+        // Esc closes it.
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.activateWindow();
+        QTest::keyClick(viewer.text(), Qt::Key_Escape);
+        QVERIFY(!viewer.isVisible());
     }
 };
 
