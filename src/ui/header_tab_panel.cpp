@@ -152,6 +152,7 @@ void HeaderTabPanel::buildSiteRows() {
     bindTextEdit(history, state_.headers, QStringLiteral("Histórico"));
     entries_.push_back(history);
     history_ = history;
+    growth_.add(history, fillBoth);
 }
 
 void HeaderTabPanel::buildDateAndOptions() {
@@ -183,6 +184,9 @@ void HeaderTabPanel::buildDateAndOptions() {
     QGroupBox* rocha = frameAt(this, QStringLiteral("Rochoso"), {7680, top, 1380, height});
     addOptionGroup(rocha, QStringLiteral("Rocha"), {QStringLiteral("Sim"), QStringLiteral("Não")},
                    3, 1260);
+    for (QWidget* frame : {static_cast<QWidget*>(date), static_cast<QWidget*>(zona),
+                           static_cast<QWidget*>(topografia), static_cast<QWidget*>(rocha)})
+        growth_.add(frame, moveDown);
 }
 
 void HeaderTabPanel::addOptionGroup(QWidget* frame, const QString& field,

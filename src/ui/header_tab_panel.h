@@ -12,6 +12,7 @@
 
 #include "host/prompter.h"
 #include "ui/app_state.h"
+#include "ui/panel_growth.h"
 
 class QAbstractButton;
 class QLineEdit;
@@ -21,7 +22,7 @@ class QToolButton;
 
 namespace ui {
 
-class HeaderTabPanel : public QWidget {
+class HeaderTabPanel : public QWidget, public GrowingPanel {
     Q_OBJECT
 
 public:
@@ -43,7 +44,12 @@ public:
     void deleteSampleUnit();  // SSCommand1, after the question
     void padNumber();         // the tab panel turned to this tab
 
+    // On a larger window the history of the area widens and lengthens; the date and the
+    // options move down under it.
+    void grow(QSize extra) override { growth_.apply(extra); }
+
 private:
+    PanelGrowth growth_;
     struct OptionGroup {
         QString field;
         std::vector<QAbstractButton*> buttons;  // button i stores the value i + 1

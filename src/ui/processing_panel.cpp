@@ -99,34 +99,32 @@ ProcessingPanel::ProcessingPanel(AppState& state,
         }
     });
     // What the last run read and left out, beside the report boxes.
-    QLabel* errorLabel =
-        labelAt(this, QStringLiteral("Erro requerido (%)"), {7815, 2460, 1560, 255});
+    QLabel* errorLabel = labelAt(this, QStringLiteral("Erro (%)"), {7815, 2460, 780, 255});
     errorLabel->setObjectName(QStringLiteral("Lbl_Erro"));
+    errorLabel->setToolTip(QStringLiteral("Erro de amostragem requerido da suficiência amostral"));
     requiredError_ = new QLineEdit(this);
     requiredError_->setObjectName(QStringLiteral("Txt_Erro"));
     requiredError_->setToolTip(
         QStringLiteral("Erro de amostragem requerido da suficiência amostral, em %, guardado com a "
                        "população"));
     errorLabel->setBuddy(requiredError_);
-    placeInTwips(requiredError_, {7815, 2730, 900, 315});
+    placeInTwips(requiredError_, {8595, 2430, 720, 315});
     connect(requiredError_, &QLineEdit::editingFinished, this, [this] { keepRequiredError(); });
     // The correction for a finite population, under the error.
-    placeInTwips(finitePopulation_, {7815, 3090, 1560, 285});
-    summary_ = labelAt(this, QString(), {7815, 3420, 1560, 900});
+    placeInTwips(finitePopulation_, {7815, 2820, 1560, 285});
+    summary_ = labelAt(this, QString(), {7815, 3150, 1560, 1170});
     summary_->setObjectName(QStringLiteral("Label_Resumo"));
     summary_->setWordWrap(true);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(cmdStat_, &QPushButton::clicked, this, [this] { process(); });
-    // A larger window: the population's name and the bars widen, the list of units lengthens;
-    // the column of the required error, the summary and "Processar" keep to the right side.
+    // A larger window: the population's name, the bars and the summary widen, the list of
+    // units lengthens, "Processar" keeps to the bottom right corner.
     growth_.add(populationBox_, fillWidth);
     growth_.add(unitList_->parentWidget(), {0, 0, 0, 1});
     growth_.add(unitList_, {0, 0, 0, 1});
     growth_.add(unitsBar_->parentWidget(), fillWidth);
     for (QWidget* bar : {unitsBar_, treesBar_, phasesBar_}) growth_.add(bar, fillWidth);
-    growth_.add(errorLabel, {1, 0, 0, 0});
-    growth_.add(requiredError_, {1, 0, 0, 0});
-    growth_.add(summary_, {1, 0, 0, 1});
+    growth_.add(summary_, fillBoth);
     growth_.add(cmdStat_, {1, 1, 0, 0});
 }
 
