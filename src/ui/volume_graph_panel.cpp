@@ -98,18 +98,22 @@ void VolumeGraphPanel::draw(const std::vector<reports::VolumeBar>& bars,
     area_->setDrawing(reports::drawBars(bars));
     // The unit's number and the population's name; the file's path in the tooltip.
     const QFileInfo file(unitDatabasePath);
-    fullTitle_ = QStringLiteral("Volume da Unidade Amostral %1 - %2")
-                     .arg(file.completeBaseName(), populationName(file.path()));
+    titleHead_ = QStringLiteral("Volume da Unidade Amostral %1").arg(file.completeBaseName());
+    titleTail_ = QStringLiteral(" - ") + populationName(file.path());
     title_->setToolTip(QDir::toNativeSeparators(unitDatabasePath));
     fitTitle();
 }
 
 void VolumeGraphPanel::fitTitle() {
-    // Left of the buttons, its middle left out when it is longer than the room there.
+    // Left of the buttons; the population's name is shortened first, the unit's number never.
     const int room = std::max(40, print_->x() - title_->x() - 8);
     title_->setGeometry(title_->x(), title_->y(), room, title_->height());
-    if (!fullTitle_.isEmpty())
-        title_->setText(title_->fontMetrics().elidedText(fullTitle_, Qt::ElideMiddle, room - 8));
+    if (titleHead_.isEmpty()) return;
+    const QFontMetrics m = title_->fontMetrics();
+    const int left = room - 8 - m.horizontalAdvance(titleHead_);
+    title_->setText(titleHead_ + (left > m.horizontalAdvance(QStringLiteral(" - ...."))
+                                      ? m.elidedText(titleTail_, Qt::ElideRight, left)
+                                      : QString()));
 }
 
 void VolumeGraphPanel::clear() {

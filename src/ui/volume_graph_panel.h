@@ -57,7 +57,7 @@ protected:
 private:
     class Area;
     QLabel* title_ = nullptr;
-    QString fullTitle_;  // the title before it is fitted left of the buttons
+    QString titleHead_, titleTail_;  // the unit's number; the population's name after it
     void fitTitle();
     QPushButton* print_ = nullptr;
     QPushButton* close_ = nullptr;

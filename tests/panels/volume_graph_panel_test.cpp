@@ -10,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "store/database.h"
 #include "store/population_db.h"
+#include "store/record_set.h"
 #include "support/population_fixture.h"
 
 namespace {
@@ -130,6 +132,27 @@ private slots:
         panel.setPrinterChoice([](QPrinter&) { return false; });
         QTest::mouseClick(prn, Qt::LeftButton);
         QVERIFY(!QFileInfo::exists(pdf));
+    }
+
+    // A long name of the population is shortened, never the unit's number, and nothing is
+    // drawn under "PRN".
+    void longPopulationNameKeepsTheUnitNumber() {
+        {
+            store::Database db(store::fileIn(pop, "var.mdb"));
+            store::RecordSet r(db, "0");
+            r.edit();
+            r.setValue("Area_Nome", QString(12, u'x') + QStringLiteral(" Floresta Nacional do "
+                                                                       "Tapajós, talhões 1 a 40"));
+            r.update();
+        }
+        const QString unit = unitWith(pop, "0042", {{1, 20, 2.5}});
+        ui::VolumeGraphPanel panel;
+        panel.show();
+        panel.draw({{2.5f, "1"}}, unit);
+        QVERIFY(panel.title().startsWith("Volume da Unidade Amostral 0042 - Pop_01 - "));
+        QLabel* title = panel.titleLabel();
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
+        QVERIFY(title->geometry().right() < panel.findChild<QPushButton*>("Command4")->x());
     }
 
     void titleSpansThePanelAfterAResize() {
