@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/file_dialog_sizing.h"
 #include "app/main_window.h"
 #include "app/message_box_prompter.h"
 #include "app/qt_translations.h"
@@ -30,8 +31,11 @@ int main(int argc, char* argv[]) {
     }
     store::startEngine();
     stats::prepareRunThreads();
+    app::preferBrazilianDates();  // before the application reads the session's locale
     QApplication application(argc, argv);
     app::loadQtTranslations(application);
+    app::FileDialogSizing fileDialogs;
+    application.installEventFilter(&fileDialogs);
     app::MessageBoxPrompter prompter;
     app::SystemLauncher launcher;
     // The desktop entry's name, which gives the window its icon and place in the menus.

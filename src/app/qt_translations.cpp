@@ -33,6 +33,17 @@ public:
 
 }  // namespace
 
+void preferBrazilianDates() {
+    // Qt's own widgets (the dates of the file dialogs) write dates as the session's time locale
+    // does; a session in the C locale (LANG=C.UTF-8) gets the Brazilian ones. Only the time
+    // category changes: numbers keep their own rule (fielddata::userLocale).
+    if (!qEnvironmentVariableIsEmpty("LC_ALL")) return;
+    QByteArray time = qgetenv("LC_TIME");
+    if (time.isEmpty()) time = qgetenv("LANG");
+    if (time.isEmpty() || time == "C" || time.startsWith("C.") || time == "POSIX")
+        qputenv("LC_TIME", "pt_BR.UTF-8");
+}
+
 bool loadQtTranslations(QCoreApplication& application) {
     // The program speaks Brazilian Portuguese whatever the session's locale: Qt's texts, and
     // the dates and month names of its widgets (the stored numbers keep their own rules, see

@@ -12,4 +12,8 @@ namespace app {
 // English then, and nothing else changes).
 bool loadQtTranslations(QCoreApplication& application);
 
+// Before the application is made: a session whose time locale is C or POSIX writes Qt's dates
+// the Brazilian way (dd/mm/aaaa, month names in Portuguese).
+void preferBrazilianDates();
+
 }  // namespace app

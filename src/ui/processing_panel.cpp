@@ -98,7 +98,7 @@ ProcessingPanel::ProcessingPanel(AppState& state,
             if (showError_) showError_(e.message());
         }
     });
-    // What the last run read and left out, beside the report boxes.
+    // The required error of the sufficiency, kept with the population.
     QLabel* errorLabel = labelAt(this, QStringLiteral("Erro (%)"), {7815, 2460, 780, 255});
     errorLabel->setObjectName(QStringLiteral("Lbl_Erro"));
     errorLabel->setToolTip(QStringLiteral("Erro de amostragem requerido da suficiência amostral"));
@@ -112,6 +112,7 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     connect(requiredError_, &QLineEdit::editingFinished, this, [this] { keepRequiredError(); });
     // The correction for a finite population, under the error.
     placeInTwips(finitePopulation_, {7815, 2820, 1560, 285});
+    // What the last run read and left out, beside the report boxes.
     summary_ = labelAt(this, QString(), {7815, 3150, 1560, 1170});
     summary_->setObjectName(QStringLiteral("Label_Resumo"));
     summary_->setWordWrap(true);
@@ -282,8 +283,7 @@ void ProcessingPanel::process() {
     if (const QString note = stats::finitePopulationNote(summary.constants, summary.population);
         !note.isEmpty())
         text += u'\n' + note;
-    for (const QString& note : stats::negativeLimitNotes(summary.population))
-        text += u'\n' + note;
+    for (const QString& note : stats::negativeLimitNotes(summary.population)) text += u'\n' + note;
     summary_->setText(text);
     if (printReports_)
         printReports_(tickedReports());
