@@ -45,12 +45,35 @@ sqlite3 "$p/var.mdb" 'CREATE TABLE IF NOT EXISTS "Opcoes" ("Nome" TEXT PRIMARY K
 grep -q "^Estoque comercial (DAP ≥ 40 cm, qualidades 1,2,3)" "$work/out" || fail "resumo 40: $(cat "$work/out")"
 r_check 40 1,2,3
 
+# The selection chosen on the command line: applied to the run and kept with the population.
+"$lote" processar "$p" --diametro-corte 45,5 --qualidades-comerciais 1 >"$work/out" 2>"$work/err" ||
+  fail "processar --diametro-corte: $(cat "$work/err")"
+grep -q "^Estoque comercial (DAP ≥ 45,5 cm, qualidades 1)" "$work/out" || fail "resumo 45,5: $(cat "$work/out")"
+r_check 45.5 1
+"$lote" processar "$p" >"$work/out" 2>"$work/err" || fail "processar depois: $(cat "$work/err")"
+grep -q "^Estoque comercial (DAP ≥ 45,5 cm, qualidades 1)" "$work/out" || fail "seleção não ficou guardada"
+# Bad values: usage status, nothing run, the options kept.
+before=$(md5sum "$p"/var.mdb "$p"/stat.mdb "$p"/estoque.mdb)
+for args in "--diametro-corte 0" "--diametro-corte x" "--diametro-corte" "--qualidades-comerciais 5" \
+  "--qualidades-comerciais" "--qualidades-comerciais 1,x"; do
+  "$lote" processar "$p" $args >/dev/null 2>"$work/err"
+  [ $? -eq 2 ] || fail "processar $args deveria sair com 2"
+  grep -q "processar POP" "$work/err" || fail "sem a linha de uso: $args"
+done
+[ "$before" = "$(md5sum "$p"/var.mdb "$p"/stat.mdb "$p"/estoque.mdb)" ] || fail "opções inválidas mudaram a população"
 # An option that cannot be read: refused, every result file as it was.
 before=$(md5sum "$p"/calc*.mdb "$p"/stat.mdb "$p"/estrutura.mdb "$p"/estoque.mdb)
 sqlite3 "$p/var.mdb" "UPDATE \"Opcoes\" SET \"Valor\" = '1,7' WHERE \"Nome\" = 'qualidades_comerciais'"
 "$lote" processar "$p" >/dev/null 2>"$work/err"
 [ $? -eq 1 ] || fail "qualidade 7 deveria sair com 1"
 grep -q "qualidades_comerciais" "$work/err" || fail "mensagem: $(cat "$work/err")"
+[ "$before" = "$(md5sum "$p"/calc*.mdb "$p"/stat.mdb "$p"/estrutura.mdb "$p"/estoque.mdb)" ] ||
+  fail "os resultados mudaram"
+# A run that fails leaves the cutting diameter given with it as it was.
+"$lote" processar "$p" --diametro-corte 30 >/dev/null 2>&1
+[ $? -eq 1 ] || fail "processar --diametro-corte com qualidade 7 deveria sair com 1"
+[ "$(sqlite3 "$p/var.mdb" "SELECT \"Valor\" FROM \"Opcoes\" WHERE \"Nome\" = 'diametro_corte'")" = 45.5 ] ||
+  fail "o diâmetro de corte mudou num processamento que falhou"
 [ "$before" = "$(md5sum "$p"/calc*.mdb "$p"/stat.mdb "$p"/estrutura.mdb "$p"/estoque.mdb)" ] ||
   fail "os resultados mudaram"
 exit 0

@@ -7,17 +7,19 @@
 // PDF files. The correction for a finite population is applied as the population keeps it
 // (option "populacao_finita", the box "População finita" of the processing screen);
 // --populacao-finita or --sem-populacao-finita choose it and keep the choice with the
-// population, as ticking the box does.
+// population, as ticking the box does. --diametro-corte D and --qualidades-comerciais LISTA
+// choose the commercial selection of the stock and keep it, as the variables panel does.
 
 #include <optional>
 
 #include "command.h"
+#include "commercial_choice.h"
 #include "fielddata/processing_variables.h"
 #include "lote_reports.h"
 #include "measures/height_estimation.h"
 #include "population_processing.h"
-#include "stats/required_error.h"
 #include "stats/estimate_notes.h"
+#include "stats/required_error.h"
 #include "store/error.h"
 #include "store/population_options.h"
 
@@ -29,6 +31,7 @@ struct Options {
     QString population;
     double requiredError = 0;  // 0: the population's option "erro_requerido"
     std::optional<bool> finitePopulation;
+    lote::CommercialChoice commercial;
     lote::ReportOptions reports;
 };
 
@@ -67,6 +70,9 @@ int parse(QStringList args, Options& options) {
         return status;
     if (const int status = takeFinitePopulation(args, options.finitePopulation); status != lote::ok)
         return status;
+    if (const int status = lote::takeCommercialChoice(name, args, options.commercial);
+        status != lote::ok)
+        return status;
     if (const int status = lote::takeReportOptions(name, args, options.reports); status != lote::ok)
         return status;
     for (const QString& a : args)
@@ -88,8 +94,11 @@ int run(const QStringList& args) {
                                          ? options.requiredError
                                          : stats::storedRequiredError(population);
         // The choice is kept with the population once the run has it, as the box keeps it.
-        const stats::ProcessingSummary summary =
-            lote::processPopulation(population, requiredError, options.finitePopulation);
+        stats::ProcessingSummary summary;
+        lote::withCommercialChoice(population, options.commercial, [&] {
+            summary = lote::processPopulation(population, requiredError, options.finitePopulation);
+            return lote::ok;
+        });
         if (options.finitePopulation)
             store::setPopulationOption(
                 population, stats::finitePopulationOption,
@@ -117,11 +126,14 @@ int run(const QStringList& args) {
 const lote::Registration reg{
     {name,
      QStringLiteral("processar POP [--erro E] [--populacao-finita | --sem-populacao-finita] "
+                    "[--diametro-corte D] [--qualidades-comerciais LISTA] "
                     "[--relatorios LISTA [--saida PASTA]]"),
-     QStringLiteral("acumula as árvores, calcula as estatísticas por espécie e da população, "
-                    "a estrutura da floresta e a suficiência amostral para o erro E (%, padrão "
-                    "10), com ou sem a correção para população finita (a escolha fica guardada "
-                    "na população), mostra o resumo e escreve os relatórios da lista em PDF"),
+     QStringLiteral(
+         "acumula as árvores, calcula as estatísticas por espécie e da população, "
+         "a estrutura da floresta e a suficiência amostral para o erro E (%, padrão "
+         "10), com ou sem a correção para população finita (a escolha fica guardada "
+         "na população), o estoque comercial (DAP de corte e qualidades comerciais, também "
+         "guardados), mostra o resumo e escreve os relatórios da lista em PDF"),
      run, [](const QStringList& args) { return args.contains(QStringLiteral("--relatorios")); }}};
 
 }  // namespace
