@@ -4,9 +4,10 @@
 // calc_fis.mdb, calc_ha.mdb, stat.mdb, estrutura.mdb, estratos.mdb, estoque.mdb and
 // carbono.mdb. Each is rebuilt as a new file beside it ("calc.mdb.processando") with the schema
 // and the untouched tables of the file it replaces, and only when every new file is complete and
-// on disk do they replace the old ones together. A failure anywhere before that (a refused tree, a full disk, a locked file)
-// removes the new files and leaves every result file as the previous run left it. The replacement
-// itself is store::replaceTogether(): all old or all new, also across a crash.
+// on disk do they replace the old ones together. A failure anywhere before that (a refused tree, a
+// full disk, a locked file) removes the new files and leaves every result file as the previous run
+// left it. The replacement itself is store::replaceTogether(): all old or all new, also across a
+// crash.
 //
 // Building new files rather than rewriting the old ones in place spares the run the journal of
 // every old page and the removal of every old record: the new files are written without a
