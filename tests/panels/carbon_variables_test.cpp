@@ -23,17 +23,20 @@ using paneltest::WindowFixture;
 
 namespace {
 
-void choose(app::MainWindow& w, int entry) {
-    QComboBox* list = w.populationList();
-    list->setFocus();
-    for (int i = list->currentIndex(); i < entry; ++i) QTest::keyClick(list, Qt::Key_Down);
-}
-
 void typeInto(QLineEdit* box, const QString& text) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, text);
 }
+
+// A window on one population, and the dialog opened from the panel's button (null when none
+// opened).
+struct CarbonWindow {
+    WindowFixture f;
+    QString population = f.addPopulation();
+    app::MainWindow& w = f.open();
+    CarbonWindow() { paneltest::choosePopulation(w, 0); }
+};
 
 // Opens the dialog from the panel's button; null when none opened.
 ui::CarbonVariablesDialog* openDialog(app::MainWindow& w) {
@@ -56,10 +59,10 @@ class CarbonVariablesTest : public QObject {
 
 private slots:
     void choicesTypedAreStoredAsOptions() {
-        WindowFixture f;
-        const QString population = f.addPopulation();
-        app::MainWindow& w = f.open();
-        choose(w, 0);
+        CarbonWindow c;
+        WindowFixture& f = c.f;
+        const QString& population = c.population;
+        app::MainWindow& w = c.w;
         ui::CarbonVariablesDialog* dialog = openDialog(w);
         QVERIFY(dialog);
         auto* allometry = dialog->findChild<QComboBox*>("Cmb_Alometria");
@@ -102,10 +105,10 @@ private slots:
     }
 
     void valueThatCannotBeUsedIsToldAndNotStored() {
-        WindowFixture f;
-        const QString population = f.addPopulation();
-        app::MainWindow& w = f.open();
-        choose(w, 0);
+        CarbonWindow c;
+        WindowFixture& f = c.f;
+        const QString& population = c.population;
+        app::MainWindow& w = c.w;
         ui::CarbonVariablesDialog* dialog = openDialog(w);
         QVERIFY(dialog);
         typeInto(dialog->findChild<QLineEdit*>("Txt_Fracao_Carbono"), QStringLiteral("1,5"));
