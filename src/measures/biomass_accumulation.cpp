@@ -47,12 +47,12 @@ void accumulateTreeBiomass(UnitBiomass& unit, const AccumulatedTree& tree,
     if (it == unit.index.constEnd()) {
         at = int(unit.species.size());
         unit.index.insert(tree.code, at);
-        unit.species.push_back({tree.code, tree.name, {}, 0, 0});
+        unit.species.push_back({tree.code, tree.name, {}, 0, 0, rules.densities.of(tree.code)});
     } else {
         at = *it;
     }
     UnitBiomass::Species& s = unit.species[size_t(at)];
-    const WoodDensities::Density density = rules.densities.of(tree.code);
+    const WoodDensities::Density density = s.density;
     double agb = treeBiomassOfCap(numberOf(cap), numberOf(height), density.value, rules.variables);
     if (!std::isfinite(agb)) {
         ++unit.withoutHeight;

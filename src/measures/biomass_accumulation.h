@@ -35,7 +35,8 @@ struct UnitBiomass {
         QString name;                   // Nome_Vulgar of its first tree
         std::vector<SubUnit> subUnits;  // in the order of their first tree
         qint64 trees = 0;
-        qint64 defaultDensity = 0;  // trees whose species has no density in the register
+        qint64 defaultDensity = 0;         // trees whose species has no density in the register
+        WoodDensities::Density density{};  // looked up once, for the species' first tree
     };
     std::vector<Species> species;
     qint64 withoutHeight = 0;   // trees the equation needs a height for and that have none
