@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "fielddata/field_captions.h"
 #include "fielddata/record_removal.h"
 #include "fielddata/sample_number.h"
 #include "store/population_db.h"
@@ -49,10 +50,16 @@ HeaderTabPanel::HeaderTabPanel(AppState& state, host::Prompter& prompter, QWidge
     buildDateAndOptions();
     // After the boxes' own listeners: the reposition reads the Número box they fill.
     listener_ = state_.headers.addListener([this] { reposition(); });
+    // A value a field cannot hold is told with the unit it belongs to.
+    state_.headers.setFailureWording([this](const store::FieldValueError& e) {
+        return fielddata::fieldValueProblem(
+            e, QStringLiteral("unidade %1").arg(number_->text().trimmed()));
+    });
     showWhetherEditable();
 }
 
 HeaderTabPanel::~HeaderTabPanel() {
+    state_.headers.setFailureWording({});
     state_.headers.removeListener(listener_);
 }
 

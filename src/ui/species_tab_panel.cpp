@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "fielddata/field_captions.h"
 #include "fielddata/code_substitution.h"
 #include "fielddata/species_register.h"
 #include "ui/navigation_bar_panel.h"
@@ -31,6 +32,17 @@ SpeciesTabPanel::SpeciesTabPanel(AppState& state, host::Prompter& prompter,
     : QWidget(parent), state_(state), prompter_(prompter), showUnit_(std::move(showUnit)) {
     setObjectName(QStringLiteral("Espécies_Florestais"));
     build();
+    // A value a field cannot hold is told with the species it belongs to.
+    state_.speciesRegister.setFailureWording([this](const store::FieldValueError& e) {
+        const QString code = state_.speciesRegister.value(QStringLiteral("Código")).toString();
+        return fielddata::fieldValueProblem(
+            e, code.trimmed().isEmpty() ? QStringLiteral("cadastro de espécies")
+                                        : QStringLiteral("espécie %1").arg(code.trimmed()));
+    });
+}
+
+SpeciesTabPanel::~SpeciesTabPanel() {
+    state_.speciesRegister.setFailureWording({});
 }
 
 void SpeciesTabPanel::build() {

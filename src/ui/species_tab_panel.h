@@ -31,6 +31,7 @@ public:
     // after a substitution it is given the last unit processed.
     SpeciesTabPanel(AppState& state, host::Prompter& prompter,
                     std::function<void(const QString& path)> showUnit, QWidget* parent = nullptr);
+    ~SpeciesTabPanel() override;
 
     // Takes the place of the third tab of the tab panel and shows the register whenever the
     // panel turns to it.

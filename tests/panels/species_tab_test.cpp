@@ -112,6 +112,11 @@ private slots:
                              rows << v[0].toString() + "/" + v[1].toString();
                          });
         QCOMPARE(rows, (QStringList{"MMB/Mamica", "ABC/Angico-branco", "XYZ/"}));
+        // A value the field cannot hold is told with the species, in plain words.
+        s.f.prompter.clear();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        typeInGrid(grid, "abc");
+        QCOMPARE(s.f.prompter.lastMessage(), QStringLiteral("ID deve ser um número (espécie MMB)"));
     }
 
     void densityTypedInTheGridOfAnOlderRegister() {
