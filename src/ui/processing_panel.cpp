@@ -111,7 +111,7 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     placeInTwips(requiredError_, {8595, 2430, 720, 315});
     connect(requiredError_, &QLineEdit::editingFinished, this, [this] { keepRequiredError(); });
     // The correction for a finite population, under the error.
-    placeInTwips(finitePopulation_, {7815, 2820, 1560, 285});
+    placeInTwips(finitePopulation_, {7740, 2820, 1700, 285});
     // What the last run read and left out, beside the report boxes.
     summary_ = labelAt(this, QString(), {7815, 3150, 1560, 1170});
     summary_->setObjectName(QStringLiteral("Label_Resumo"));
@@ -125,6 +125,7 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     growth_.add(unitList_, {0, 0, 0, 1});
     growth_.add(unitsBar_->parentWidget(), fillWidth);
     for (QWidget* bar : {unitsBar_, treesBar_, phasesBar_}) growth_.add(bar, fillWidth);
+    growth_.add(finitePopulation_, fillWidth);
     growth_.add(summary_, fillBoth);
     growth_.add(cmdStat_, {1, 1, 0, 0});
 }

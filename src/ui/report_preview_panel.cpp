@@ -25,6 +25,7 @@
 #include <list>
 
 #include "reports/report_pages.h"
+#include "store/engine_error.h"
 #include "store/error.h"
 
 namespace ui {
@@ -132,9 +133,10 @@ private:
             p.translate(margins_.left(), margins_.top());
             try {
                 pages_.paint(p, i);
-            } catch (const store::Error& e) {
+            } catch (const std::exception& e) {
                 p.resetTransform();
-                p.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, e.message());
+                p.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                           store::failureMessage(e));
             }
         }
         cache_.emplace_front(i, std::move(image));
@@ -231,8 +233,8 @@ private:
             }
             status_->showMessage(
                 QStringLiteral("PDF gravado: %1").arg(QDir::toNativeSeparators(path)), 15000);
-        } catch (const store::Error& e) {
-            QMessageBox::critical(this, kError, e.message());
+        } catch (const std::exception& e) {
+            QMessageBox::critical(this, kError, store::failureMessage(e));
         }
     }
     void printReport() {
@@ -244,8 +246,8 @@ private:
         try {
             ReportProgress progress(this, reports::reportHeading(report_));
             if (reports::paintReport(report_, printer, progress.callback()) < 0) printer.abort();
-        } catch (const store::Error& e) {
-            QMessageBox::critical(this, kError, e.message());
+        } catch (const std::exception& e) {
+            QMessageBox::critical(this, kError, store::failureMessage(e));
         }
     }
 

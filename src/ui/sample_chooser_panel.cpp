@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "reports/menu_reports.h"
+#include "store/engine_error.h"
 #include "store/error.h"
 #include "ui/wait_cursor.h"
 
@@ -45,9 +46,9 @@ void SampleChooserPanel::printChosen() {
         const std::unique_ptr<reports::ReportSink> sink = sinks_(window());
         reports::printSampleReport(state_.population, selector_->currentText(), state_.headingLine,
                                    state_.trees, *sink);
-    } catch (const store::Error& e) {
+    } catch (const std::exception& e) {
         wait.restore();
-        showError_(e.message());
+        showError_(store::failureMessage(e));
     }
 }
 

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "fielddata/field_captions.h"
 #include "fielddata/code_substitution.h"
+#include "fielddata/field_captions.h"
 #include "fielddata/species_register.h"
 #include "ui/navigation_bar_panel.h"
 #include "ui/record_grid_panel.h"
