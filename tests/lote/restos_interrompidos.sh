@@ -35,6 +35,25 @@ for p in "$work"/pops/Pop_*; do
   [ -e "$p/.criando" ] && fail "$p ficou com a trava"
 done
 
+# migrar killed in its first moments, then migrar again: no hidden folder stays.
+fixtures="$(cd "$(dirname "$0")/../../.." && pwd)/shared/fixtures"
+if [ -d "$fixtures/legacy/Pop_07" ]; then
+  mkdir "$work/migradas"
+  for delay in 0.005 0.01 0.02 0.04 0.08; do
+    "$lote" migrar "$fixtures/legacy/Pop_07" --pasta "$work/migradas" >/dev/null 2>&1 &
+    pid=$!
+    sleep "$delay"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  "$lote" migrar "$fixtures/legacy/Pop_07" --pasta "$work/migradas" >/dev/null 2>"$work/err" ||
+    fail "migrar: $(cat "$work/err")"
+  left=$(cd "$work/migradas" && ls -A | grep '^\.Pop_nova-' || true)
+  [ -z "$left" ] || fail "pastas ocultas depois de migrar: $left"
+else
+  echo "fixtures compartilhados ausentes: a parte de migrar não foi executada"
+fi
+
 "$lote" demo --pasta "$work" >/dev/null 2>"$work/err" || fail "demo: $(cat "$work/err")"
 pop="$work/Pop_01"
 
