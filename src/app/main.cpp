@@ -2,6 +2,7 @@
 // (QSettings); its only arguments --version and --help, answered without opening a window.
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "app/qt_translations.h"
 #include "app/system_launcher.h"
 #include "app/termination_signals.h"
+#include "reports/shipped_templates.h"
 #include "stats/processing_run.h"
 #include "store/database.h"
 #include "workspace/program_folders.h"
@@ -41,6 +43,9 @@ int main(int argc, char* argv[]) {
     // The desktop entry's name, which gives the window its icon and place in the menus.
     QGuiApplication::setDesktopFileName(QStringLiteral("inventario-florestal"));
     const QString programFolder = QCoreApplication::applicationDirPath();
+    // A population made before a report template was shipped prints it from the program's copy.
+    reports::setShippedTemplateFolder(
+        QDir(workspace::templateFolder(programFolder)).filePath(QStringLiteral("Rel")));
     app::MainWindow window(prompter, launcher, workspace::templateFolder(programFolder),
                            workspace::populationsFolder(programFolder));
     launcher.setViewerOwner(&window);

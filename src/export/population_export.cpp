@@ -46,14 +46,9 @@ QStringList sheetNames() {
     return names;
 }
 
-ExportResult exportPopulation(const QString& populationFolder, Format format, const QString& target,
-                              const host::ProgressFn& progress) {
+ExportResult writeSheets(const QString& populationFolder, SheetOutput& out,
+                         const host::ProgressFn& progress) {
     ExportSource source = readExportSource(populationFolder);
-    std::unique_ptr<SheetOutput> out;
-    if (format == Format::Xlsx)
-        out = std::make_unique<XlsxOutput>(target);
-    else
-        out = std::make_unique<CsvOutput>(target);
     ExportResult result;
     const auto& kinds = sheetKinds();
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -68,12 +63,23 @@ ExportResult exportPopulation(const QString& populationFolder, Format format, co
                 progress(
                     host::progressValue(qint64(i) * total + done, qint64(kinds.size()) * total));
         };
-        out->begin(name, QString::fromUtf8(k.fileStem));
-        k.write(source, *out);
-        out->end();
+        out.begin(name, QString::fromUtf8(k.fileStem));
+        k.write(source, out);
+        out.end();
         result.sheets << name;
         if (progress) progress(host::progressValue(qint64(i + 1), qint64(kinds.size())));
     }
+    return result;
+}
+
+ExportResult exportPopulation(const QString& populationFolder, Format format, const QString& target,
+                              const host::ProgressFn& progress) {
+    std::unique_ptr<SheetOutput> out;
+    if (format == Format::Xlsx)
+        out = std::make_unique<XlsxOutput>(target);
+    else
+        out = std::make_unique<CsvOutput>(target);
+    ExportResult result = writeSheets(populationFolder, *out, progress);
     result.files = out->commit();
     return result;
 }

@@ -28,6 +28,12 @@ struct ExportResult {
 ExportResult exportPopulation(const QString& populationFolder, Format format, const QString& target,
                               const host::ProgressFn& progress = {});
 
+// The sheets of an export handed to `out` (begin … end for each), without its commit: what
+// exportPopulation writes, for an output of the caller's own. `files` stays empty.
+class SheetOutput;
+ExportResult writeSheets(const QString& populationFolder, SheetOutput& out,
+                         const host::ProgressFn& progress = {});
+
 // The message that says what was written (and what was left out, and why).
 QString exportMessage(const ExportResult& result);
 

@@ -100,7 +100,7 @@ void writeSummarySheet(const ExportSource& s, SheetOutput& out) {
 void writeSpeciesSheet(const ExportSource& s, SheetOutput& out) {
     const QHash<QString, RegisterEntry> reg = speciesRegister(s);
     std::map<QString, double> treesPerHa;
-    for (const stats::ClassMeans& c : populationMeans(s, speciesUnitValues(s)))
+    for (const stats::ClassMeans& c : speciesMeans(s))
         treesPerHa[c.group] = stats::overClasses(c.mean.trees);
     const double area = s.constants ? s.constants->area : localeNumberOr0(s.variables.areaPop);
     out.headings({{QStringLiteral("Código")},
@@ -148,12 +148,12 @@ void writeDapClassSheet(const ExportSource& s, SheetOutput& out) {
                      numberCell(c.mean.volume[size_t(k)])});
         }
     };
-    std::vector<stats::ClassMeans> species = populationMeans(s, speciesUnitValues(s));
+    std::vector<stats::ClassMeans> species = speciesMeans(s);
     std::sort(species.begin(), species.end(),
               [](const auto& a, const auto& b) { return a.group.toUtf8() < b.group.toUtf8(); });
     for (const stats::ClassMeans& c : species)
         rows(c, c.group, reg.value(c.group.trimmed()).commonName);
-    const std::vector<stats::ClassMeans> all = populationMeans(s, unitValues(s));
+    const std::vector<stats::ClassMeans> all = allSpeciesMeans(s);
     rows(all.empty() ? stats::ClassMeans{} : all.front(), QStringLiteral("Total"), QString());
 }
 

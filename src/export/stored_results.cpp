@@ -6,6 +6,7 @@
 #include "stats/t_table.h"
 #include "stats/tree_count_statistics.h"
 #include "store/population_db.h"
+#include "store/table_reader.h"
 
 namespace spreadsheet {
 
@@ -44,15 +45,14 @@ QStringList accumulatorFields() {
 }
 
 // The class values of the accumulator fields read from position `first` on.
-stats::ClassValues classValues(const std::vector<QVariant>& v, size_t first) {
+stats::ClassValues classValues(const store::FieldValue* v, size_t first) {
     stats::ClassValues c;
     std::array<double, stats::dapClassCount>* measures[] = {&c.trees, &c.basalArea, &c.volume};
     for (int m = 0; m < 3; ++m)
         for (int k = 1; k <= stats::dapClassCount; ++k)
             for (int q = 1; q <= measures::qualityCount; ++q)
-                (*measures[m])[k - 1] +=
-                    v[first + size_t(m * measures::cellCount + measures::cellIndex(k, q))]
-                        .toDouble();
+                (*measures[m])[k - 1] += store::doubleOf(
+                    v[first + size_t(m * measures::cellCount + measures::cellIndex(k, q))]);
     return c;
 }
 
@@ -65,16 +65,17 @@ QHash<QString, int> unitsByKey(const ExportSource& s) {
     return keys;
 }
 
-// The records of a calc table with their keys and accumulators.
+// The records of a calc table with their keys and accumulators, streamed: one record at a
+// time, its values as the engine holds them.
 void scanAccumulators(const QString& file, const QString& table,
                       const std::function<void(const QString& key, const stats::ClassValues&)>& f) {
-    store::Database db(file);
-    store::scanTable(db, table, QStringList{QStringLiteral("sp_amo_fisio")} + accumulatorFields(),
-                     [&](qint64, const std::vector<QVariant>& v) {
-                         const QString key = v[0].toString();
-                         if (measures::goesWithPlaceholders(key)) return;
-                         f(key, classValues(v, 1));
-                     });
+    store::TableReader reader(table,
+                              QStringList{QStringLiteral("sp_amo_fisio")} + accumulatorFields());
+    reader.read(file, [&](long long, const store::FieldValue* v) {
+        const QString key = store::variantOf(v[0]).toString();
+        if (measures::goesWithPlaceholders(key)) return;
+        f(key, classValues(v, 1));
+    });
 }
 
 }  // namespace
@@ -135,21 +136,20 @@ std::vector<SpeciesResults> speciesResults(const ExportSource& s) {
     return out;
 }
 
-std::vector<UnitValues> speciesUnitValues(const ExportSource& s) {
+std::vector<stats::ClassMeans> speciesMeans(const ExportSource& s) {
     const QHash<QString, int> units = unitsByKey(s);
-    std::vector<UnitValues> out;
+    stats::ClassMeansSum sum;
     scanAccumulators(path(s, "calc_fis.mdb"), QStringLiteral("0"),
                      [&](const QString& key, const stats::ClassValues& c) {
                          // The key is the unit's key, "_", the code; the code may hold "_".
                          for (qsizetype at = key.indexOf(u'_'); at >= 0;
                               at = key.indexOf(u'_', at + 1)) {
-                             const auto it = units.find(key.left(at));
-                             if (it == units.end()) continue;
-                             out.push_back({*it, {key.mid(at + 1), c}});
+                             if (!units.contains(key.left(at))) continue;
+                             sum.add(key.mid(at + 1), c);
                              return;
                          }
                      });
-    return out;
+    return sum.means(s.numbers.size());
 }
 
 namespace {
@@ -176,11 +176,14 @@ std::vector<UnitValues> unitSums(const ExportSource& s) {
     return unitRecords(s, QStringLiteral("0"));
 }
 
-std::vector<stats::ClassMeans> populationMeans(const ExportSource& s,
-                                               const std::vector<UnitValues>& units) {
-    std::vector<stats::UnitClassValues> values;
-    for (const UnitValues& u : units) values.push_back(u.values);
-    return stats::classMeans(values, s.numbers.size());
+std::vector<stats::ClassMeans> allSpeciesMeans(const ExportSource& s) {
+    const QHash<QString, int> units = unitsByKey(s);
+    stats::ClassMeansSum sum;
+    scanAccumulators(path(s, "calc_am.mdb"), QStringLiteral("1"),
+                     [&](const QString& key, const stats::ClassValues& c) {
+                         if (units.contains(key)) sum.add(QString(), c);
+                     });
+    return sum.means(s.numbers.size());
 }
 
 }  // namespace spreadsheet

@@ -38,21 +38,22 @@ struct SpeciesResults {
 // stat.mdb "0" in table order.
 std::vector<SpeciesResults> speciesResults(const ExportSource& source);
 
-// The per-hectare class values of every primary unit for every species (calc_fis.mdb "0",
-// group = the species code) or for all species together (calc_am.mdb "1", group empty); the
-// unit is found by its key, and records of no listed unit are left out.
+// The per-hectare class values of every primary unit for all species together (calc_am.mdb
+// "1"); the unit is found by its key, and records of no listed unit are left out.
 struct UnitValues {
     int unit = 0;  // position in source.numbers
     stats::UnitClassValues values;
 };
-std::vector<UnitValues> speciesUnitValues(const ExportSource& source);
 std::vector<UnitValues> unitValues(const ExportSource& source);
 // The plain sums of every primary unit, all species together (calc_am.mdb "0": the trees
 // accumulated, their basal area and volume), in the same form (the values are not per hectare).
 std::vector<UnitValues> unitSums(const ExportSource& source);
 
-// The class means of these values over every primary unit of the population.
-std::vector<stats::ClassMeans> populationMeans(const ExportSource& source,
-                                               const std::vector<UnitValues>& units);
+// The class means over every primary unit of the population (a unit without the group counting
+// as zero), per species from calc_fis.mdb "0" (group = the species code, in the order of first
+// appearance) and for all species together from calc_am.mdb "1" (one entry, group empty; none
+// without records). Formed as the records stream by: the memory does not grow with the units.
+std::vector<stats::ClassMeans> speciesMeans(const ExportSource& source);
+std::vector<stats::ClassMeans> allSpeciesMeans(const ExportSource& source);
 
 }  // namespace spreadsheet

@@ -5,6 +5,7 @@
 
 #include "reports/report_render.h"
 #include "reports/report_table.h"
+#include "reports/shipped_templates.h"
 #include "store/error.h"
 #include "store/population_db.h"
 
@@ -30,7 +31,8 @@ void requireInside(const QString& path, const QString& folder) {
 RenderedReport renderReport(const ReportRequest& request) {
     if (const QString problem = plainFileNameProblem(request.templateName); !problem.isEmpty())
         throw store::Error(QStringLiteral("Modelo de relatório inválido: %1.").arg(problem));
-    const QString templatePath = store::fileIn(request.populationFolder, request.templateName);
+    const QString templatePath =
+        populationTemplatePath(request.populationFolder, request.templateName);
     const ReportTemplate tmpl = readTemplate(templatePath);
 
     QString database, table;

@@ -5,6 +5,7 @@
 // processing run stores the per-hectare values of every primary unit (calc_fis.mdb "0" per
 // species, calc_am.mdb "1" for all species) but not their mean over the population.
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <vector>
@@ -37,6 +38,19 @@ struct ClassMeans {
 // of the groups' first entries, over `unitCount` primary units (those without an entry count
 // as zero). Nothing when `unitCount` is not above zero.
 std::vector<ClassMeans> classMeans(const std::vector<UnitClassValues>& units, long long unitCount);
+
+// The same means formed as the entries stream by, without keeping them: memory in proportion
+// to the groups, not to the entries. Adding the entries of classMeans in their order gives its
+// result to the last bit.
+class ClassMeansSum {
+public:
+    void add(const QString& group, const ClassValues& perHectare);
+    std::vector<ClassMeans> means(long long unitCount) const;
+
+private:
+    std::vector<ClassMeans> sums_;
+    QHash<QString, size_t> position_;
+};
 
 // The sum over the classes of one of the arrays.
 double overClasses(const std::array<double, dapClassCount>& values);

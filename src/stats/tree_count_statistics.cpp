@@ -6,7 +6,7 @@
 
 #include "measures/accumulation.h"
 #include "store/population_db.h"
-#include "store/table_scan.h"
+#include "store/table_reader.h"
 
 namespace stats {
 
@@ -17,24 +17,31 @@ std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
     QStringList fields{QStringLiteral("sp_amo_fisio")};
     for (int cell = 0; cell < measures::cellCount; ++cell)
         fields << measures::accumulatorField(measures::Measure::Frequency, cell);
+    // Summed per secondary unit as the records stream by (a record per species and secondary
+    // unit would take memory in proportion to the population). The counts are whole numbers of
+    // trees, whose sums do not depend on the order they are added in.
+    std::map<std::pair<int, int>, double> subUnits;
+    store::TableReader reader(QStringLiteral("0"), fields);
+    reader.read(store::fileIn(populationFolder, QStringLiteral("calc.mdb")),
+                [&](long long, const store::FieldValue* v) {
+                    const QString key = store::variantOf(v[0]).toString();
+                    if (measures::goesWithPlaceholders(key)) return;
+                    const qsizetype usAt = key.lastIndexOf(u'_');
+                    if (usAt <= 0) return;
+                    const QString codeAndNumber = key.left(usAt);
+                    for (qsizetype at = codeAndNumber.indexOf(u'_'); at >= 0;
+                         at = codeAndNumber.indexOf(u'_', at + 1)) {
+                        const auto it = positions.find(codeAndNumber.mid(at + 1));
+                        if (it == positions.end()) continue;
+                        double trees = 0;
+                        for (size_t i = 1; i < size_t(fields.size()); ++i)
+                            trees += store::doubleOf(v[i]);
+                        subUnits[{*it, key.mid(usAt + 1).toInt()}] += trees;
+                        return;
+                    }
+                });
     std::vector<SubUnitCount> counts;
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("calc.mdb")));
-    store::scanTable(db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
-        const QString key = v[0].toString();
-        if (measures::goesWithPlaceholders(key)) return;
-        const qsizetype usAt = key.lastIndexOf(u'_');
-        if (usAt <= 0) return;
-        const QString codeAndNumber = key.left(usAt);
-        for (qsizetype at = codeAndNumber.indexOf(u'_'); at >= 0;
-             at = codeAndNumber.indexOf(u'_', at + 1)) {
-            const auto it = positions.find(codeAndNumber.mid(at + 1));
-            if (it == positions.end()) continue;
-            double trees = 0;
-            for (size_t i = 1; i < v.size(); ++i) trees += v[i].toDouble();
-            counts.push_back({*it, key.mid(usAt + 1).toInt(), trees});
-            return;
-        }
-    });
+    for (const auto& [at, trees] : subUnits) counts.push_back({at.first, at.second, trees});
     return counts;
 }
 

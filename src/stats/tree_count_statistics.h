@@ -20,9 +20,10 @@ struct SubUnitCount {
 };
 
 // The tree counts of the records of calc.mdb "0" in the population folder (placeholders left
-// out), each by the position of its sample number in `numbers` (the Número of the headers, as
-// stored); a record whose key names no listed unit is left out. Its key is the code, "_", the
-// sample number as listed and "_", the secondary unit.
+// out), summed over the species of each secondary unit (one entry per secondary unit, by the
+// position of its sample number in `numbers`, the Número of the headers as stored); a record
+// whose key names no listed unit is left out. Its key is the code, "_", the sample number as
+// listed and "_", the secondary unit.
 std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
                                               const QStringList& numbers);
 

@@ -73,6 +73,20 @@ QVariant variantOf(const FieldValue& v) {
     }
 }
 
+double doubleOf(const FieldValue& v) {
+    switch (v.kind) {
+        case FieldValue::Kind::Whole:
+            return double(v.whole);
+        case FieldValue::Kind::Real:
+            return v.real;
+        case FieldValue::Kind::Text:
+            return variantOf(v).toDouble();
+        case FieldValue::Kind::Null:
+            break;
+    }
+    return 0;
+}
+
 TableReader::TableReader(const QString& table, const QStringList& fields)
     : table_(table),
       fields_(fields),

@@ -36,6 +36,9 @@ struct FieldValue {
 
 // The value as the record sets give it (a whole number, a real, a text or null).
 QVariant variantOf(const FieldValue& value);
+// The value as a number, as QVariant::toDouble gives it for the record sets' value: 0 for null
+// and for a text that is no number.
+double doubleOf(const FieldValue& value);
 
 class TableReader {
 public:

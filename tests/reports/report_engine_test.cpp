@@ -13,6 +13,7 @@
 #include "reports/number_format.h"
 #include "reports/report_document.h"
 #include "reports/report_template.h"
+#include "reports/shipped_templates.h"
 #include "stats/processing_fixture.h"
 #include "stats/processing_run.h"
 #include "stats/tree_count_statistics.h"
@@ -386,3 +387,37 @@ TEST(SummaryReport, TreeRowsCarryTheStatisticsOfTheTreeCounts) {
 }
 
 }  // namespace
+
+// A population made before a template was shipped prints it from the program's Rel/ copy,
+// which is copied in once; a template the population holds (edited by its user) stays as it is.
+TEST_F(ReportRender, ATemplateMissingFromAnOlderPopulationComesFromTheProgram) {
+    const QString rel = testsupport::appFolder() + QStringLiteral("/Rel");
+    reports::setShippedTemplateFolder(rel);
+    ASSERT_TRUE(QFile::remove(pop + QStringLiteral("/estoque.rpt")));
+    QFile::remove(pop + QStringLiteral("/carbono.rpt"));
+    writeTemplate(pop, "carbono.rpt", "<!--\n-->\nmodelo do usuário {{titulo}}");
+    reports::ReportRequest q;
+    q.populationFolder = pop;
+    q.templateName = QStringLiteral("estoque.rpt");
+    EXPECT_NO_THROW(reports::renderReport(q));
+    QFile copied(pop + QStringLiteral("/estoque.rpt")),
+        shipped(rel + QStringLiteral("/estoque.rpt"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), shipped.readAll());
+    EXPECT_TRUE(copied.permissions() & QFileDevice::WriteOwner);
+    EXPECT_TRUE(renderText(pop, "carbono.rpt").contains(QStringLiteral("modelo do usuário")));
+    QFile edited(pop + QStringLiteral("/carbono.rpt"));
+    ASSERT_TRUE(edited.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(edited.readAll().contains("modelo do usuário"));
+    // A name the program does not ship is still missing, with the message naming it.
+    q.templateName = QStringLiteral("nenhum.rpt");
+    try {
+        reports::renderReport(q);
+        FAIL() << "rendered";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nenhum.rpt não existe")))
+            << e.message().toStdString();
+    }
+    reports::setShippedTemplateFolder({});
+}

@@ -1,12 +1,14 @@
 // inventario-lote: the program's operations without a window, for scripts, large runs, tests
 // and benchmarks.
 
+#include <QDir>
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "command.h"
+#include "reports/shipped_templates.h"
 #include "stats/processing_run.h"
 #include "store/database.h"
 
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // A population made before a report template was shipped prints it from the program's copy.
+    reports::setShippedTemplateFolder(QDir(lote::appFolder()).filePath(QStringLiteral("Rel")));
     QStringList args = app->arguments().mid(1);
     if (args.isEmpty()) {
         printHelp();
