@@ -43,6 +43,7 @@
 #include "ui/sample_chooser_panel.h"
 #include "ui/species_tab_panel.h"
 #include "ui/status_message.h"
+#include "ui/strata_tab_panel.h"
 #include "ui/tree_tab_panel.h"
 #include "ui/twips.h"
 #include "ui/variables_panel.h"
@@ -84,6 +85,7 @@ const PanelLayout panelLayouts[] = {
 const QString headersTabCaption = QStringLiteral("  Identificação das Unidades Amostrais  ");
 const QString treesTabCaption = QStringLiteral("  Unidade Amostral  ");
 const QString speciesTabCaption = QStringLiteral("  Espécies Florestais  ");
+const QString strataTabCaption = QStringLiteral("  Fisionomias  ");
 
 const PanelLayout* findLayout(const QString& name) {
     for (const PanelLayout& layout : panelLayouts)
@@ -246,6 +248,7 @@ void MainWindow::buildPanels() {
     fichario_->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
     fichario_->addTab(placeholderTab(), treesTabCaption);    // tab: tree records
     fichario_->addTab(placeholderTab(), speciesTabCaption);  // tab: species register
+    fichario_->addTab(placeholderTab(), strataTabCaption);   // tab: vegetation types (strata)
     // "&Cadastros" points Data1 at the population's headers before the tab panel is shown.
     auto* headers = new ui::HeaderTabPanel(state_, prompter_);
     headers->attachTo(fichario_);
@@ -263,6 +266,7 @@ void MainWindow::buildPanels() {
     (new ui::SpeciesTabPanel(state_, prompter_, [trees](const QString& path) {
         trees->showUnitFile(path);
     }))->attachTo(fichario_);
+    (new ui::StrataTabPanel(state_, prompter_))->attachTo(fichario_);
 
     installPanel("Frame1", new ui::SampleChooserPanel(state_, [this](const QString& m) {
                      showError(m);

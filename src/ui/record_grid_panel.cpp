@@ -105,8 +105,15 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const {
 bool RecordTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !open_) return false;
     if (isNewRow(index.row()) && value.toString().isEmpty()) return false;  // nothing typed
+    QVariant stored = value;
+    if (check_)
+        if (const QString refusal = check_(index.row(), index.column(), stored);
+            !refusal.isEmpty()) {
+            emit failed(refusal);
+            return false;
+        }
     try {
-        storeValue(index.row(), index.column(), value);
+        storeValue(index.row(), index.column(), stored);
         return true;
     } catch (const store::FieldValueError& e) {
         emit failed(source_.describe(e).message());

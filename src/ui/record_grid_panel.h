@@ -35,6 +35,12 @@ public:
     // A value the field cannot hold stores nothing and is reported by failed().
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    // A check of every value typed, before it is stored: it may put the value in the form to store
+    // (a number read from its text); a message it returns refuses the value, which is then not
+    // stored, and is reported by failed().
+    using Check = std::function<QString(int row, int column, QVariant& value)>;
+    void setCheck(Check check) { check_ = std::move(check); }
+
     // Fields shown but not typed (computed ones): greyed, with a tooltip saying why.
     void setReadOnlyFields(const QStringList& fields);
     bool readOnly(int column) const;
@@ -70,6 +76,7 @@ private:
     store::DataSource& source_;
     QStringList fields_;
     QStringList readOnly_;
+    Check check_;
     int listener_ = 0;
     bool open_ = false;
     std::vector<Row> rows_;   // rowid order, which is the table's order

@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(h.number()->text(), QStringLiteral("43"));
         QTabWidget* fichario = h.w->fichario();
         QTest::keyClick(fichario, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(fichario->currentIndex(), 2);
+        QCOMPARE(fichario->currentIndex(), fichario->count() - 1);  // round to the last tab
         QCOMPARE(box->text(), QStringLiteral("43"));  // not padded while away
         QTest::keyClick(fichario, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(fichario->currentIndex(), 0);

@@ -214,10 +214,11 @@ private slots:
         app::MainWindow& w = f.open();
         QTabWidget* tabs = w.fichario();
         QCOMPARE(tabs, qobject_cast<QTabWidget*>(w.panel("Fichario")));
-        QCOMPARE(tabs->count(), 3);
+        QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QString("  Identificação das Unidades Amostrais  "));
         QCOMPARE(tabs->tabText(1), QString("  Unidade Amostral  "));
         QCOMPARE(tabs->tabText(2), QString("  Espécies Florestais  "));
+        QCOMPARE(tabs->tabText(3), QString("  Fisionomias  "));
     }
 
     void fimEndsAtOnce() {
