@@ -19,10 +19,12 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "fielddata/strata_register.h"
 #include "panels/window_fixture.h"
 #include "stats/processing_fixture.h"
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
+#include "store/record_set.h"
 
 using paneltest::WindowFixture;
 using processingtest::addMeasuredTrees;
@@ -221,6 +223,41 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("(2 ha) difere de n US/UP × área da US (2 × 0,5 = "
                                               "1 ha): os valores por hectare usam 1 ha")),
                  qPrintable(text));
+    }
+
+    // The screen says whether the run is stratified, or why not (the ordinary run goes on).
+    void theScreenSaysWhetherTheRunIsStratified() {
+        ProcessingWindow pw;
+        for (const char* n : {"0003", "0004"}) {
+            testsupport::addHeader(pw.population, n);
+            addMeasuredTrees(pw.population, n, {{1, 1, "MMB", 1, 3, 4.0, 0.2, "Maçaranduba"}});
+        }
+        fielddata::replaceStrata(pw.population, {{"", "Densa", 60}, {"", "Aberta", 40}});
+        pw.choose();
+        pw.openScreen();
+        ui::ProcessingPanel* p = pw.panel();
+        QVERIFY(p);
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY2(p->runSummary()->text().contains(
+                     QStringLiteral("Processamento não estratificado: 4 cabeçalho(s) sem "
+                                    "fisionomia: UP 0002, 0001, 0003, 0004.")),
+                 qPrintable(p->runSummary()->text()));
+        {
+            store::Database db(pw.file("arboreal.mdb"));
+            store::RecordSet r(db, QStringLiteral("Cab_Amostra"));
+            int i = 0;
+            for (r.moveFirst(); !r.eof(); r.moveNext(), ++i) {
+                r.edit();
+                r.setValue(QStringLiteral("Fisionomia"), i % 2 ? "Densa" : "Aberta");
+                r.update();
+            }
+        }
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
+        QVERIFY2(p->runSummary()->text().contains(
+                     QStringLiteral("Processamento estratificado: 2 fisionomias, 100,00 ha.")),
+                 qPrintable(p->runSummary()->text()));
+        QCOMPARE(readTable(pw.file("estratos.mdb"), "Estratificada").size(), size_t(3));
     }
 
     void tickedBoxesGoToTheReportsInTheirOrder() {

@@ -3,6 +3,7 @@
 // refused as they are typed, the note on the sum of the areas.
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QTest>
 
 #include "panels/fichario_window.h"
@@ -89,6 +90,28 @@ private slots:
             QVERIFY2(s.f.prompter.lastMessage().contains(c.told),
                      qPrintable(QString(c.typed) + ": " + s.f.prompter.lastMessage()));
             QCOMPARE(s.stored(), QStringList{"/Terra firme/100"});
+        }
+        // The areas by municipality, in their own tab and grid, with the same checks.
+        s.control<QTabWidget>(ui::StrataTabPanel::tabIndex, "Tab_Fisionomias")->setCurrentIndex(2);
+        ui::RecordGrid* places =
+            s.control<ui::RecordGrid>(ui::StrataTabPanel::tabIndex, "Grade_Municipios");
+        places->setFocus();
+        places->setCurrentIndex(places->model()->index(0, 0));
+        typeInGrid(places, "Santarem");
+        places->setCurrentIndex(places->model()->index(0, 1));
+        s.f.prompter.messages.clear();
+        typeInGrid(places, "0");
+        QVERIFY(s.f.prompter.lastMessage().contains("maior que zero"));
+        places->setCurrentIndex(places->model()->index(0, 1));
+        typeInGrid(places, "1200");
+        {
+            store::Database db(store::fileIn(s.population, "fisio.mdb"));
+            QStringList rows;
+            store::scanTable(db, "Município", {"Município", "Área"},
+                             [&](qint64, const std::vector<QVariant>& v) {
+                                 rows << v[0].toString() + "/" + v[1].toString();
+                             });
+            QCOMPARE(rows, QStringList{"Santarem/1200"});
         }
         // Its own name typed again on its own row is no repetition.
         s.f.prompter.messages.clear();
