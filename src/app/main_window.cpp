@@ -21,6 +21,7 @@
 #include "app/cubage_menu.h"
 #include "app/export_menu.h"
 #include "app/height_relation_menu.h"
+#include "app/phone_form_menu.h"
 #include "app/import_menu.h"
 #include "app/map_export_menu.h"
 #include "app/panel_placement.h"
@@ -278,6 +279,7 @@ void MainWindow::buildPanels() {
     installValidationMenu(*this);  // "&Debug" of "&Relatórios"
     installBackupMenu(*this);      // "&Compactação"
     installExportMenu(*this);      // "&Exportar planilha…"
+    installPhoneFormMenu(*this);   // "Exportar formulário de &campo (XLSForm)…"
     installImportMenu(*this);      // "&Importar" of "&Arquivo"
     installReportMenu(*this);      // the registers of "&Relatórios"
     installCubageMenu(*this);      // the volume equation from a cubage, the commercial stock

@@ -105,6 +105,7 @@ private slots:
             "Arquivo/Compact &Compactação",
             "Arquivo/Exportar_Planilha &Exportar planilha…",
             "Arquivo/Exportar_Mapa Exportar &mapa (GeoPackage)…",
+            "Arquivo/Exportar_Formulario Exportar formulário de &campo (XLSForm)…",
             "Cadastros &Cadastros",
             "Var &Variáveis",
             "Var/Var_Proc do &Processamento",
