@@ -75,6 +75,12 @@ public:
                           .arg(line)
                           .arg(column, why);
     }
+    // A row that names its own place (a phone-form submission's tree) is named by it.
+    void add(const QString& file, const SheetRow& row, const QString& column, const QString& why) {
+        if (row.place.isEmpty()) return add(file, row.line, column, why);
+        if (++count_ <= listed)
+            lines_ << QStringLiteral("%1, coluna %2: %3").arg(row.place, column, why);
+    }
     int count() const { return count_; }
     QStringList lines() const {
         QStringList out = lines_;
@@ -224,13 +230,13 @@ private:
         if (cell.trimmed().isEmpty()) return QVariant();
         double v = 0;
         if (!sheetNumber(cell, separator_, v)) {
-            problems_.add(file_, row.line, header(field),
+            problems_.add(file_, row, header(field),
                           QStringLiteral("\"%1\" não é um número.").arg(cell));
             return std::nullopt;
         }
         if (v != std::trunc(v) || v < -32768 || v > 32767) {
             problems_.add(
-                file_, row.line, header(field),
+                file_, row, header(field),
                 QStringLiteral("\"%1\" não é um número inteiro de -32768 a 32767.").arg(cell));
             return std::nullopt;
         }
@@ -245,7 +251,7 @@ private:
         if (cell.trimmed().isEmpty()) return QVariant();
         double v = 0;
         if (!sheetNumber(cell, separator_, v) || std::fabs(v) > 3.4e38) {
-            problems_.add(file_, row.line, header(field),
+            problems_.add(file_, row, header(field),
                           QStringLiteral("\"%1\" não é um número.").arg(cell));
             return std::nullopt;
         }
@@ -272,11 +278,11 @@ private:
         const QString number = padSampleNumber(given);
         bool sound = true;
         if (number.isEmpty()) {
-            problems_.add(file_, row.line, header(unitColumn),
+            problems_.add(file_, row, header(unitColumn),
                           QStringLiteral("a unidade amostral está vazia."));
             sound = false;
         } else if (const QString why = store::sampleNumberProblem(number); !why.isEmpty()) {
-            problems_.add(file_, row.line, header(unitColumn), why);
+            problems_.add(file_, row, header(unitColumn), why);
             sound = false;
         }
         FieldTree t;
@@ -291,7 +297,7 @@ private:
         if (t.us.isValid()) {
             const qlonglong us = t.us.toLongLong();
             if (us < 1 || us > subPlots_) {
-                problems_.add(file_, row.line, header(QStringLiteral("US")),
+                problems_.add(file_, row, header(QStringLiteral("US")),
                               QStringLiteral("a subparcela %1 está fora de 1 a %2 (o número de "
                                              "subparcelas das Variáveis do Processamento).")
                                   .arg(us)
@@ -301,14 +307,14 @@ private:
         } else if (!cellOf(row, at_, QStringLiteral("US")).trimmed().isEmpty()) {
             // already listed as not a number
         } else {
-            problems_.add(file_, row.line, header(QStringLiteral("US")),
+            problems_.add(file_, row, header(QStringLiteral("US")),
                           QStringLiteral("a subparcela está vazia."));
             sound = false;
         }
         take(whole(row, QStringLiteral("Piq")), t.stake);
         take(whole(row, QStringLiteral("QL")), t.quality);
         if (t.quality.isValid() && (t.quality.toLongLong() < 1 || t.quality.toLongLong() > 4)) {
-            problems_.add(file_, row.line, header(QStringLiteral("QL")),
+            problems_.add(file_, row, header(QStringLiteral("QL")),
                           QStringLiteral("a classe de qualidade %1 está fora de 1 a 4.")
                               .arg(t.quality.toLongLong()));
             sound = false;
@@ -504,7 +510,7 @@ void buildUnit(const QString& path, const QString& model, const Unit& unit, cons
 // import.
 void buildMain(const QString& path, const std::vector<Species>& species,
                const std::vector<Unit>& units, const store::ImportedSheet& record,
-               SheetImportSummary& summary) {
+               const SheetImportOptions& options, SheetImportSummary& summary) {
     const QString building = store::newFilePath(path);
     copyForBuilding(path, building);
     // A register made before the wood density existed receives its field.
@@ -513,13 +519,29 @@ void buildMain(const QString& path, const std::vector<Species>& species,
     store::buildWithoutJournal(db);
     store::Transaction t(db);
     if (!species.empty()) addSpecies(db, species, summary);
-    store::TableAppender headers(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")});
+    // A new header gets the number and whatever the source gives of it (a phone-form
+    // submission's date, crew, coordinates, vegetation type).
+    QStringList fields{QStringLiteral("Número")};
+    for (const Unit& u : units) {
+        const auto it = options.headerFields.find(u.number);
+        if (u.hasHeader || it == options.headerFields.end()) continue;
+        for (const auto& [field, value] : it->second)
+            if (!fields.contains(field)) fields << field;
+    }
+    store::TableAppender headers(db, QStringLiteral("Cab_Amostra"), fields);
     for (const Unit& u : units)
         if (!u.hasHeader) {
-            headers.append({u.number});
+            std::vector<QVariant> values(size_t(fields.size()));
+            values[0] = u.number;
+            if (const auto it = options.headerFields.find(u.number);
+                it != options.headerFields.end())
+                for (const auto& [field, value] : it->second)
+                    values[size_t(fields.indexOf(field))] = value;
+            headers.append(values);
             summary.newHeaders << u.number;
         }
     store::recordImportedSheet(db, record);
+    if (options.alsoRecord) options.alsoRecord(db);
     t.commit();
 }
 
@@ -660,6 +682,12 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
             QStringLiteral("A planilha tem %1 erro(s); nada foi gravado.\n").arg(problems.count()) +
             problems.lines().join(u'\n'));
     std::vector<Unit>& units = trees.units;
+    // Units that the source names without a tree (a cluster measured and found empty) still get
+    // their header and their file.
+    for (const QString& number : options.emptyUnits)
+        if (std::none_of(units.begin(), units.end(),
+                         [&](const Unit& u) { return u.number == number; }))
+            units.push_back({number, {}, false});
     QStringList targets, names;
     for (Unit& u : units) {
         u.hasHeader = headers.contains(u.number);
@@ -683,7 +711,7 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
             std::vector<SheetTree>().swap(units[u].trees);  // written: its memory goes back
             if (progress) progress(host::progressValue(++done, total));
         }
-        buildMain(mainPath, species, units, record, summary);
+        buildMain(mainPath, species, units, record, options, summary);
         store::replaceTogether(targets);
     } catch (const store::Error& e) {
         if (store::hasPendingReplacement(populationFolder))

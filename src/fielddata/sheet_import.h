@@ -12,6 +12,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 #include <optional>
 
 #include "fielddata/sheet_rows.h"
@@ -26,6 +31,13 @@ struct SheetImportOptions {
     bool replace = false;  // the trees of the units that the sheet names are replaced
     bool again = false;    // a sheet already imported is imported again on purpose
     QString sheetName;     // the sheet of a workbook (.xlsx) to read; empty for the first
+    // For a source that knows more of its units than their numbers (a phone-form export): the
+    // fields of the header each new unit gets, by padded number; units with no tree that still
+    // get a header and a file; and what else is recorded in arboreal.mdb with the import, in
+    // its transaction (the submissions' identities).
+    std::map<QString, std::vector<std::pair<QString, QVariant>>> headerFields;
+    QStringList emptyUnits;
+    std::function<void(store::Database& arboreal)> alsoRecord;
 };
 
 struct SheetImportSummary {

@@ -12,6 +12,9 @@ namespace fielddata {
 struct SheetRow {
     int line = 0;  // the line (or the row of a workbook) where the row begins, from 1
     QStringList cells;
+    // Where the row comes from as a message names it, when "file, linha N" does not say enough
+    // (a tree of a phone-form submission names the submission); empty for a sheet's row.
+    QString place;
 };
 
 class RowSource {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +16,7 @@
 #include "store/population_db.h"
 #include "store/table_scan.h"
 #include "support/population_fixture.h"
+#include "support/zip_package.h"
 
 namespace {
 
@@ -26,21 +26,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-// A package of the given parts, zipped by libzip as another spreadsheet program would.
-void writePackage(const QString& path, const std::vector<std::pair<const char*, QByteArray>>& parts) {
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(zip, nullptr);
-    std::vector<QByteArray> keep;
-    keep.reserve(parts.size());
-    for (const auto& [name, bytes] : parts) {
-        keep.push_back(bytes);
-        zip_source_t* src = zip_source_buffer(zip, keep.back().constData(), keep.back().size(), 0);
-        ASSERT_GE(zip_file_add(zip, name, src, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(zip), 0);
 }
 
 TEST(WorkbookReading, ALibxlsxwriterWorkbookGivesTheCellsAsTheCsvImportReadsThem) {
@@ -93,7 +78,7 @@ TEST(WorkbookReading, ALibxlsxwriterWorkbookGivesTheCellsAsTheCsvImportReadsThem
 TEST(WorkbookReading, InlineStringsFormulaResultsAndThe1904DateSystem) {
     TempFolder tmp;
     const QString path = tmp.file("outro.xlsx");
-    writePackage(
+    testsupport::writeZip(
         path,
         {{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
          {"xl/_rels/workbook.xml.rels",
@@ -137,15 +122,15 @@ TEST(WorkbookReading, FilesThatAreNotReadableWorkbooksAreRefusedByName) {
     const QString locked = tmp.file("senha.xlsx");
     writeFile(locked, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0'));
     const QString noWorkbook = tmp.file("vazio.xlsx");
-    writePackage(noWorkbook, {{"[Content_Types].xml", "<Types/>"}});
+    testsupport::writeZip(noWorkbook, {{"[Content_Types].xml", "<Types/>"}});
     const QString broken = tmp.file("quebrado.xlsx");
-    writePackage(broken, {{"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"a\" "
+    testsupport::writeZip(broken, {{"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"a\" "
                                                          "Target=\"s.xml\"/></Relationships>"},
                           {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" "
                                               "r:id=\"a\"/></sheets></workbook>"},
                           {"xl/s.xml", "<worksheet><sheetData><row><c><v>1</v></c></row>"}});
     const QString missingString = tmp.file("texto_ausente.xlsx");
-    writePackage(missingString,
+    testsupport::writeZip(missingString,
                  {{"xl/_rels/workbook.xml.rels",
                    "<Relationships><Relationship Id=\"a\" Target=\"s.xml\"/></Relationships>"},
                   {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" "

@@ -6,7 +6,10 @@
 #include <QDir>
 
 #include "command.h"
+#include "fielddata/form_exports.h"
+#include "fielddata/form_import.h"
 #include "fielddata/sheet_import.h"
+#include "store/error.h"
 
 namespace {
 
@@ -43,6 +46,17 @@ int run(const QStringList& args) {
     return lote::guarded([&] {
         const QString population = lote::populationArgument(positional[0]);
         lote::ProgressBar bar(QStringLiteral("Importação"));
+        const QString source = QDir(positional[1]).absolutePath();
+        if (fielddata::isFormExport(source)) {
+            if (!options.sheetName.isEmpty())
+                throw store::Error(QStringLiteral("--planilha não vale para uma exportação do "
+                                                  "formulário de campo (%1).")
+                                       .arg(source));
+            lote::printOut(fielddata::importFormExport(population, source, options,
+                                                       [&](int percent) { bar.set(percent); })
+                               .text());
+            return lote::ok;
+        }
         try {
             const fielddata::SheetImportSummary summary =
                 fielddata::importSheet(population, QDir(positional[1]).absolutePath(), options,
@@ -62,11 +76,13 @@ int run(const QStringList& args) {
 
 const lote::Registration reg{
     {QStringLiteral("importar"),
-     QStringLiteral("importar POP PLANILHA.csv|.xlsx [--planilha NOME] [--especies ESPECIES.csv] "
+     QStringLiteral("importar POP PLANILHA.csv|.xlsx|EXPORTACAO.zip [--planilha NOME] [--especies ESPECIES.csv] "
                     "[--substituir] [--de-novo]"),
      QStringLiteral("acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
                     "(CSV ou pasta de trabalho do Excel; --planilha escolhe a planilha da pasta, a "
-                    "primeira por padrão); --substituir troca as árvores das unidades que ela "
+                    "primeira por padrão) ou as submissões do formulário de campo exportadas pelo ODK "
+                    "Central (.zip ou a pasta dele) ou pelo KoboToolbox (.xlsx com a planilha "
+                    "arvore), cada submissão uma vez; --substituir troca as árvores das unidades que ela "
                     "cita, --especies acrescenta espécies ao cadastro, --de-novo importa outra vez "
                     "uma planilha já importada; grava tudo ou nada"),
      run}};
