@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/population_choice.h"
+#include "fielddata/form_import.h"
 #include "fielddata/sheet_import.h"
 #include "fielddata/sheet_replacement.h"
 #include "fielddata/xlsx_sheet.h"
@@ -24,6 +25,7 @@ namespace {
 
 const QString migrationTitle = QStringLiteral("Importar população antiga");
 const QString sheetTitle = QStringLiteral("Importar planilha de campo");
+const QString phoneTitle = QStringLiteral("Importar coleta no celular");
 
 // Runs the work in the background; its summary, or the failure, goes to a text dialog.
 // Returns whether it succeeded.
@@ -95,6 +97,19 @@ void importFieldSheet(MainWindow& window, const QString& sheetPath,
                       fielddata::importSheet(population, sheetPath, options, progress).text();
                   if (!notes.isEmpty()) text += u'\n' + notes;
                   return text;
+              });
+    window.choosePopulation(population);
+    if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
+}
+
+void importPhoneExport(MainWindow& window, const QString& exportPath) {
+    if (!window.requirePopulation()) return;
+    ui::AppState& state = window.state();
+    const QString population = state.population;
+    QStringList problems = closeWindowSources(state);
+    runImport(window, phoneTitle, QStringLiteral("Importando as submissões…"),
+              [&](const host::ProgressFn& progress) {
+                  return fielddata::importFormExport(population, exportPath, {}, progress).text();
               });
     window.choosePopulation(population);
     if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
@@ -186,6 +201,16 @@ void installImportMenu(MainWindow& window) {
     legacy->setObjectName(QStringLiteral("Importar_Mdb"));
     QAction* sheet = importar->addAction(QStringLiteral("Planilha de campo (.csv, .xlsx)…"));
     sheet->setObjectName(QStringLiteral("Importar_Csv"));
+    QAction* phone = importar->addAction(
+        QStringLiteral("Coleta no celular (ODK Central .zip, KoboToolbox .xlsx)…"));
+    phone->setObjectName(QStringLiteral("Importar_Celular"));
+    QObject::connect(phone, &QAction::triggered, &window, [&window] {
+        if (!window.requirePopulation()) return;
+        const QString file = QFileDialog::getOpenFileName(
+            &window, phoneTitle, window.state().population,
+            QStringLiteral("Exportações (*.zip *.xlsx);;Todos os arquivos (*)"));
+        if (!file.isEmpty()) importPhoneExport(window, file);
+    });
     QAction* imported = importar->addAction(QStringLiteral("Planilhas já importadas…"));
     imported->setObjectName(QStringLiteral("Importar_Lista"));
     QObject::connect(imported, &QAction::triggered, &window, [&window] {

@@ -24,6 +24,10 @@ void installImportMenu(MainWindow& window);
 // the trees of the units it names, a register sheet of species).
 void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder);
 // `notes` are lines added to the summary.
+// Imports a phone-form export (ODK Central's .zip, KoboToolbox's .xlsx) into the chosen
+// population in the background; the summary, or the failure, goes to a text dialog.
+void importPhoneExport(MainWindow& window, const QString& exportPath);
+
 void importFieldSheet(MainWindow& window, const QString& sheetPath,
                       const fielddata::SheetImportOptions& options, const QString& notes = {});
 // The questions before a sheet's import, then the import: whether to import again a sheet whose

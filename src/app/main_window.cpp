@@ -279,7 +279,7 @@ void MainWindow::buildPanels() {
     installValidationMenu(*this);  // "&Debug" of "&Relatórios"
     installBackupMenu(*this);      // "&Compactação"
     installExportMenu(*this);      // "&Exportar planilha…"
-    installPhoneFormMenu(*this);   // "Exportar formulário de &campo (XLSForm)…"
+    installPhoneFormMenu(*this);   // "Exportar &formulário de campo (XLSForm)…"
     installImportMenu(*this);      // "&Importar" of "&Arquivo"
     installReportMenu(*this);      // the registers of "&Relatórios"
     installCubageMenu(*this);      // the volume equation from a cubage, the commercial stock

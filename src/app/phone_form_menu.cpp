@@ -34,7 +34,7 @@ void exportPhoneForm(MainWindow& window) {
 void installPhoneFormMenu(MainWindow& window) {
     QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
     Q_ASSERT(arquivo);
-    QAction* item = arquivo->addAction(QStringLiteral("Exportar formulário de &campo (XLSForm)…"));
+    QAction* item = arquivo->addAction(QStringLiteral("Exportar &formulário de campo (XLSForm)…"));
     item->setObjectName(QString::fromLatin1(phoneFormItemName));
     item->setEnabled(false);
     QObject::connect(arquivo, &QMenu::aboutToShow, item,

@@ -1,6 +1,6 @@
 #pragma once
 
-// "&Arquivo" › "Exportar formulário de &campo (XLSForm)…": the phone form of the chosen
+// "&Arquivo" › "Exportar &formulário de campo (XLSForm)…": the phone form of the chosen
 // population, for ODK Collect and KoboToolbox, saved where the user says.
 
 namespace app {
