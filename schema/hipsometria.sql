@@ -2,7 +2,8 @@
 -- ("inventario-lote alturas" ou "Variáveis › Relação hipsométrica…"): um registro por grupo
 -- (código da espécie, ou "*" para a população) e modelo, com o ajuste escolhido marcado, e as
 -- opções usadas no ajuste. O recálculo estima com elas a altura das árvores sem altura medida
--- e conta em "Estimativas" quantas alturas estimou com o ajuste de cada grupo.
+-- e conta em "Estimativas" quantas alturas estimou com o ajuste de cada grupo em cada unidade
+-- amostral ("Unidade": o nome do arquivo da unidade, sem .mdb).
 -- Tipos declarados: TEXT, MEMO, SINGLE (precisão simples), DOUBLE, SHORT (16 bits), LONG (32 bits), BOOLEAN.
 
 CREATE TABLE "Ajustes" (
@@ -22,7 +23,8 @@ CREATE TABLE "Ajustes" (
 CREATE TABLE "Estimativas" (
   "Grupo" TEXT NOT NULL,
   "Modelo" TEXT NOT NULL,
-  "Arvores" LONG NOT NULL DEFAULT 0
+  "Arvores" LONG NOT NULL DEFAULT 0,
+  "Unidade" TEXT
 );
 CREATE TABLE "Opcoes" (
   "Nome" TEXT NOT NULL,

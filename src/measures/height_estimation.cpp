@@ -1,5 +1,6 @@
 #include "measures/height_estimation.h"
 
+#include <QFileInfo>
 #include <QStringList>
 #include <limits>
 
@@ -38,11 +39,38 @@ void countEstimate(EstimateCounts& counts, const HeightEstimate& estimate) {
     ++counts[estimate.group + u'|' + models::heightModelName(estimate.model)];
 }
 
-void storeEstimateCounts(const QString& populationFolder, const EstimateCounts& counts) {
+namespace {
+
+std::vector<store::HeightEstimateCount> countRows(const EstimateCounts& counts,
+                                                  const QString& unit) {
     std::vector<store::HeightEstimateCount> rows;
     for (const auto& [key, trees] : counts)
-        rows.push_back({key.section(u'|', 0, 0), key.section(u'|', 1), trees});
+        rows.push_back({key.section(u'|', 0, 0), key.section(u'|', 1), trees, unit});
+    return rows;
+}
+
+}  // namespace
+
+void storeEstimateCounts(const QString& populationFolder, const UnitEstimateCounts& counts) {
+    std::vector<store::HeightEstimateCount> rows;
+    for (const auto& [unit, unitCounts] : counts) {
+        const auto unitRows = countRows(unitCounts, unit);
+        rows.insert(rows.end(), unitRows.begin(), unitRows.end());
+    }
     store::writeHeightEstimateCounts(populationFolder, rows);
+}
+
+void storeUnitEstimateCounts(const QString& unitPath, const EstimateCounts& counts) {
+    const QFileInfo unit(unitPath);
+    store::writeUnitHeightEstimateCounts(unit.absolutePath(), unit.completeBaseName(),
+                                         countRows(counts, unit.completeBaseName()));
+}
+
+EstimateCounts totalEstimateCounts(const UnitEstimateCounts& counts) {
+    EstimateCounts total;
+    for (const auto& [unit, unitCounts] : counts)
+        for (const auto& [key, trees] : unitCounts) total[key] += trees;
+    return total;
 }
 
 EstimateCounts storedEstimateCounts(const QString& populationFolder) {

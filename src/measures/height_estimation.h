@@ -49,9 +49,16 @@ HeightEstimator populationHeightEstimator(const QString& populationFolder);
 
 // How many heights were estimated with which fit: "group|model" → trees.
 using EstimateCounts = std::map<QString, qint64>;
-// The counts of the last recalculation, kept in hipsometria.mdb ("Estimativas").
-void storeEstimateCounts(const QString& populationFolder, const EstimateCounts& counts);
+// The counts by unit (the unit file's name without ".mdb"), kept in hipsometria.mdb
+// ("Estimativas") by the recalculation, replacing every count there.
+using UnitEstimateCounts = std::map<QString, EstimateCounts>;
+void storeEstimateCounts(const QString& populationFolder, const UnitEstimateCounts& counts);
+// One unit's counts replaced after "Cálculos" of that unit alone (the unit file at `unitPath`).
+void storeUnitEstimateCounts(const QString& unitPath, const EstimateCounts& counts);
+// The population's counts: every unit's added up.
 EstimateCounts storedEstimateCounts(const QString& populationFolder);
+// Every unit's counts added up.
+EstimateCounts totalEstimateCounts(const UnitEstimateCounts& counts);
 void countEstimate(EstimateCounts& counts, const HeightEstimate& estimate);
 // "37 alturas estimadas: 25 com Parabólico (AAA), 12 com Prodan (*)"; or "nenhuma altura
 // estimada" when there were none.

@@ -1,5 +1,6 @@
 #include "measures/recalculation.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <optional>
 
@@ -99,6 +100,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
 
     const qint64 n = qint64(units.size());
     UnitRewriter rewriter(settings);
+    UnitEstimateCounts estimated;  // by unit file, kept so that "Cálculos" can replace one
     for (qint64 i = 0; i < n; ++i) {
         const Unit& unit = units[size_t(i)];
         if (progress.unitStarted) progress.unitStarted(unit.number);
@@ -108,7 +110,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
         pass.test = TreeTest::Cap;
         pass.extraFields = {QStringLiteral("Nome_Vulgar")};
         pass.heights = &heights;
-        pass.estimated = &result.estimated;
+        pass.estimated = &estimated[QFileInfo(unit.path).completeBaseName()];
         pass.extra = [&](const QString& code, std::vector<QVariant>& values) {
             const std::optional<QString>& name = names.find(code);
             if (name) {
@@ -128,7 +130,8 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
         result.lastUnitPath = unit.path;
     }
     codes.close();
-    storeEstimateCounts(populationFolder, result.estimated);
+    storeEstimateCounts(populationFolder, estimated);
+    result.estimated = totalEstimateCounts(estimated);
     return result;
 }
 

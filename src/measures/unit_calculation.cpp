@@ -399,9 +399,13 @@ void calculateUnit(store::Database& unit, const MeasureSettings& settings,
                    const host::ProgressFn& progress) {
     const HeightEstimator heights =
         populationHeightEstimator(QFileInfo(unit.path()).absolutePath());
+    EstimateCounts estimated;
     UnitPass pass;
     pass.heights = &heights;
+    pass.estimated = &estimated;
     rewriteUnitTrees(unit, settings, pass, progress);
+    // The population's count of estimated heights follows this unit's new share.
+    storeUnitEstimateCounts(unit.path(), estimated);
 }
 
 void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,

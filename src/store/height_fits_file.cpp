@@ -50,7 +50,35 @@ void provideFitsFile(const QString& path) {
 
 const char* const countsTable =
     "CREATE TABLE IF NOT EXISTS \"Estimativas\" (\"Grupo\" TEXT NOT NULL, \"Modelo\" TEXT "
-    "NOT NULL, \"Arvores\" LONG NOT NULL DEFAULT 0)";
+    "NOT NULL, \"Arvores\" LONG NOT NULL DEFAULT 0, \"Unidade\" TEXT)";
+
+// The counts table with its unit field, for a file made before either existed (inside the
+// caller's transaction and engineStep).
+void provideCountsTable(Database& db) {
+    db.sqlite().exec(countsTable);
+    SQLite::Statement has(db.sqlite(),
+                          "SELECT count(*) FROM pragma_table_info('Estimativas') "
+                          "WHERE name = 'Unidade'");
+    if (has.executeStep() && has.getColumn(0).getInt() == 0)
+        db.sqlite().exec("ALTER TABLE \"Estimativas\" ADD COLUMN \"Unidade\" TEXT");
+}
+
+void insertCounts(Database& db, const std::vector<HeightEstimateCount>& counts) {
+    SQLite::Statement add(db.sqlite(),
+                          "INSERT INTO \"Estimativas\" (\"Grupo\", \"Modelo\", \"Arvores\", "
+                          "\"Unidade\") VALUES (?, ?, ?, ?)");
+    for (const HeightEstimateCount& c : counts) {
+        add.reset();
+        add.bind(1, c.group.toStdString());
+        add.bind(2, c.model.toStdString());
+        add.bind(3, static_cast<int64_t>(c.trees));
+        if (c.unit.isEmpty())
+            add.bind(4);
+        else
+            add.bind(4, c.unit.toStdString());
+        add.exec();
+    }
+}
 
 }  // namespace
 
@@ -158,20 +186,34 @@ void writeHeightEstimateCounts(const QString& populationFolder,
     Database db(path);
     Transaction tx(db);
     engineStep(path, [&] {
-        db.sqlite().exec(countsTable);  // a file made before the table existed
+        provideCountsTable(db);
         db.sqlite().exec("DELETE FROM \"Estimativas\"");
-        SQLite::Statement add(db.sqlite(),
-                              "INSERT INTO \"Estimativas\" (\"Grupo\", \"Modelo\", "
-                              "\"Arvores\") VALUES (?, ?, ?)");
-        for (const HeightEstimateCount& c : counts) {
-            add.reset();
-            add.bind(1, c.group.toStdString());
-            add.bind(2, c.model.toStdString());
-            add.bind(3, static_cast<int64_t>(c.trees));
-            add.exec();
-        }
+        insertCounts(db, counts);
     });
     tx.commit();
+}
+
+bool writeUnitHeightEstimateCounts(const QString& populationFolder, const QString& unit,
+                                   const std::vector<HeightEstimateCount>& counts) {
+    const QString path = fitsPath(populationFolder);
+    const std::vector<HeightEstimateCount> stored = readHeightEstimateCounts(populationFolder);
+    if (counts.empty() && stored.empty()) return true;
+    for (const HeightEstimateCount& c : stored)
+        if (c.unit.isEmpty()) return false;
+    provideFitsFile(path);
+    Database db(path);
+    Transaction tx(db);
+    engineStep(path, [&] {
+        provideCountsTable(db);
+        SQLite::Statement drop(db.sqlite(), "DELETE FROM \"Estimativas\" WHERE \"Unidade\" = ?");
+        drop.bind(1, unit.toStdString());
+        drop.exec();
+        std::vector<HeightEstimateCount> rows = counts;
+        for (HeightEstimateCount& c : rows) c.unit = unit;
+        insertCounts(db, rows);
+    });
+    tx.commit();
+    return true;
 }
 
 std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populationFolder) {
@@ -181,13 +223,18 @@ std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populat
     Database db(path);
     if (!db.hasTable(QStringLiteral("Estimativas"))) return out;
     engineStep(path, [&] {
-        SQLite::Statement st(db.sqlite(),
-                             "SELECT \"Grupo\", \"Modelo\", \"Arvores\" FROM "
-                             "\"Estimativas\" ORDER BY rowid");
+        const bool withUnit =
+            db.table(QStringLiteral("Estimativas")).findColumn(QStringLiteral("Unidade")) >= 0;
+        SQLite::Statement st(db.sqlite(), withUnit
+                                              ? "SELECT \"Grupo\", \"Modelo\", \"Arvores\", "
+                                                "\"Unidade\" FROM \"Estimativas\" ORDER BY rowid"
+                                              : "SELECT \"Grupo\", \"Modelo\", \"Arvores\" "
+                                                "FROM \"Estimativas\" ORDER BY rowid");
         while (st.executeStep())
-            out.push_back({QString::fromStdString(st.getColumn(0).getString()),
-                           QString::fromStdString(st.getColumn(1).getString()),
-                           st.getColumn(2).getInt64()});
+            out.push_back(
+                {QString::fromStdString(st.getColumn(0).getString()),
+                 QString::fromStdString(st.getColumn(1).getString()), st.getColumn(2).getInt64(),
+                 withUnit ? QString::fromStdString(st.getColumn(3).getString()) : QString()});
     });
     return out;
 }

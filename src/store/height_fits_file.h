@@ -41,17 +41,24 @@ void writeHeightFits(const QString& populationFolder, const HeightFits& fits);
 // Removes every fit and option (the file stays, empty); nothing when there is no file.
 void removeHeightFits(const QString& populationFolder);
 
-// How many heights the last recalculation estimated with the fit of a group (table
-// "Estimativas").
+// How many heights the last recalculation estimated with the fit of a group in a unit (table
+// "Estimativas"; `unit` is the unit file's name without ".mdb", empty in counts stored by a
+// version that did not keep it).
 struct HeightEstimateCount {
     QString group;
     QString model;
     qint64 trees = 0;
+    QString unit;
 };
 // Replaces the counts; a population without hipsometria.mdb is left without one when there is
 // nothing to count.
 void writeHeightEstimateCounts(const QString& populationFolder,
                                const std::vector<HeightEstimateCount>& counts);
+// Replaces the counts of one unit, after a calculation of that unit alone ("Cálculos"): the
+// other units' counts stay. Counts stored without their unit cannot be told apart, so they
+// stay as they are until the next recalculation, and false is returned.
+bool writeUnitHeightEstimateCounts(const QString& populationFolder, const QString& unit,
+                                   const std::vector<HeightEstimateCount>& counts);
 // The stored counts; none without the file or the table.
 std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populationFolder);
 

@@ -1,5 +1,6 @@
 #include "measures/height_relation.h"
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -211,3 +212,70 @@ TEST_F(HeightRelation, CalculationOfOneUnitEstimatesOnlyTreesWithCodeCapAndQuali
 }
 
 }  // namespace
+
+namespace {
+
+qint64 storedEstimates(const QString& pop) {
+    qint64 total = 0;
+    for (const auto& [key, trees] : measures::storedEstimateCounts(pop)) total += trees;
+    return total;
+}
+
+}  // namespace
+
+// "Cálculos" of one unit brings the population's count of estimated heights up to date: a
+// height typed where one was estimated, or the fits removed, changes that unit's share only.
+TEST_F(HeightRelation, CalculationOfOneUnitUpdatesTheCountOfEstimatedHeights) {
+    const auto groups =
+        measures::fitHeightGroups(measures::populationHeightTrees(pop, measures::startupPi), {});
+    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
+    ASSERT_EQ(measures::estimateSummary(recalculate().estimated).left(21), "40 alturas estimadas:");
+    ASSERT_EQ(storedEstimates(pop), 40);
+    const auto calculate = [&] {
+        store::Database unit(store::unitFile(pop, "0003"));
+        measures::calculateUnit(
+            unit, measures::measureSettings(fielddata::storedVariables(pop), measures::startupPi),
+            {});
+    };
+    qint64 inUnit = 0;
+    {
+        store::Database unit(store::unitFile(pop, "0003"));
+        store::scanTable(unit, "0", {"H_Est"}, [&](qint64, const std::vector<QVariant>& v) {
+            inUnit += v[0].isNull() ? 0 : 1;
+        });
+        ASSERT_GE(inUnit, 2);
+        unit.sqlite().exec(
+            "UPDATE \"0\" SET \"H_Com\" = 15 WHERE rowid = (SELECT min(rowid) FROM \"0\" WHERE "
+            "\"H_Com\" IS NULL)");
+    }
+    calculate();
+    EXPECT_EQ(storedEstimates(pop), 39);
+    calculate();  // the same unit again counts once
+    EXPECT_EQ(storedEstimates(pop), 39);
+
+    store::removeHeightFits(pop);
+    calculate();
+    EXPECT_EQ(storedEstimates(pop), 40 - inUnit);
+    EXPECT_TRUE(recalculate().estimated.empty());
+    EXPECT_EQ(storedEstimates(pop), 0);
+}
+
+// Counts kept by a version that did not store their unit cannot be split by one unit's
+// "Cálculos": they stay until the next recalculation, which stores them by unit.
+TEST_F(HeightRelation, CountsWithoutTheirUnitWaitForTheRecalculation) {
+    const auto groups =
+        measures::fitHeightGroups(measures::populationHeightTrees(pop, measures::startupPi), {});
+    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
+    store::writeHeightEstimateCounts(pop, {{"*", "curtis", 7, {}}});
+    {
+        store::Database unit(store::unitFile(pop, "0003"));
+        measures::calculateUnit(
+            unit, measures::measureSettings(fielddata::storedVariables(pop), measures::startupPi),
+            {});
+    }
+    EXPECT_EQ(storedEstimates(pop), 7);
+    recalculate();
+    EXPECT_EQ(storedEstimates(pop), 40);
+    for (const store::HeightEstimateCount& c : store::readHeightEstimateCounts(pop))
+        EXPECT_FALSE(c.unit.isEmpty());
+}
