@@ -1,9 +1,13 @@
 #include "reports/processing_reports.h"
 
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <memory>
 
 #include "reports/report_template.h"
+#include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/population_db.h"
 
@@ -43,22 +47,55 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
     } catch (const store::Error& e) {
         report(e.message());
     }
-    for (const ProcessingReport& r : processingReports()) {
-        if (std::find(ticked.begin(), ticked.end(), r.n) == ticked.end()) continue;
+    std::vector<const ProcessingReport*> chosen;
+    for (const ProcessingReport& r : processingReports())
+        if (std::find(ticked.begin(), ticked.end(), r.n) != ticked.end()) chosen.push_back(&r);
+    // What went wrong with each report, told in the order of the boxes.
+    std::vector<QString> problems(chosen.size());
+    const auto print = [&](size_t i) {
+        const ProcessingReport& r = *chosen[i];
         try {
-            if (hooks.refreshSource) hooks.refreshSource(r.n);
             ReportRequest request;
             request.populationFolder = populationFolder;
             request.templateName = QString::fromUtf8(r.templateName);
             request.boundDatabase =
                 store::fileIn(populationFolder, QString::fromUtf8(r.databaseFile));
             request.boundTable = QString::fromUtf8(r.table);
-            runReport(request, sink);
+            sink.printAt(int(i), renderReport(request));
         } catch (const store::Error& e) {
-            report(e.message());
+            problems[i] = e.message();
         } catch (const std::exception& e) {
-            report(QStringLiteral("O relatório %1 não pôde ser feito: %2")
-                       .arg(QString::fromUtf8(r.templateName), QString::fromLocal8Bit(e.what())));
+            problems[i] =
+                QStringLiteral("O relatório %1 não pôde ser feito: %2")
+                    .arg(QString::fromUtf8(r.templateName), QString::fromLocal8Bit(e.what()));
+        }
+    };
+    if (sink.printsSideBySide() && chosen.size() > 1) {
+        // Each report reads its own table and lays out its own pages: they go side by side,
+        // one thread per processor, the largest tables (the first boxes) started first.
+        for (const ProcessingReport* r : chosen)
+            if (hooks.refreshSource) hooks.refreshSource(r->n);
+        // QThreads: the text layout of a page starts Qt timers, which want a Qt thread.
+        std::atomic<size_t> next{0};
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int k = 0; k < stats::workerCount(int(chosen.size())); ++k) {
+            threads.emplace_back(QThread::create([&] {
+                for (size_t i; (i = next++) < chosen.size();) print(i);
+            }));
+            threads.back()->start();
+        }
+        for (const auto& t : threads) t->wait();
+        for (const QString& problem : problems)
+            if (!problem.isEmpty()) report(problem);
+    } else {
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            try {
+                if (hooks.refreshSource) hooks.refreshSource(chosen[i]->n);
+                print(i);
+            } catch (const store::Error& e) {
+                problems[i] = e.message();
+            }
+            if (!problems[i].isEmpty()) report(problems[i]);
         }
     }
     if (hooks.beep) hooks.beep();

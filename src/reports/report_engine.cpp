@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "reports/report_render.h"
 #include "reports/report_table.h"
@@ -76,11 +77,38 @@ QString pdfPathFor(const QString& folder, const QString& templateName) {
 }
 
 void PdfFolderSink::print(const RenderedReport& report) {
-    if (!QDir().mkpath(folder_))
-        throw store::Error(QStringLiteral("A pasta %1 não pode ser criada.").arg(folder_));
+    long long place;
+    {
+        const QMutexLocker lock(&lock_);
+        place = next_++;
+    }
+    write(place, report);
+}
+
+void PdfFolderSink::printAt(int place, const RenderedReport& report) {
+    write(place, report);
+}
+
+void PdfFolderSink::write(long long place, const RenderedReport& report) {
     const QString path = pdfPathFor(folder_, report.name);
+    {
+        const QMutexLocker lock(&lock_);
+        if (!QDir().mkpath(folder_))
+            throw store::Error(QStringLiteral("A pasta %1 não pode ser criada.").arg(folder_));
+    }
     writePdf(report, path);
-    written_ << path;
+    const QMutexLocker lock(&lock_);
+    written_.emplace_back(place, path);
+}
+
+QStringList PdfFolderSink::written() const {
+    const QMutexLocker lock(&lock_);
+    std::vector<std::pair<long long, QString>> byPlace = written_;
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList paths;
+    for (const auto& p : byPlace) paths << p.second;
+    return paths;
 }
 
 }  // namespace reports

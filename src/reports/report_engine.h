@@ -6,8 +6,11 @@
 // sink: the window's print preview, or PDF files in the batch tool.
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "reports/report_document.h"
 
@@ -33,22 +36,38 @@ class ReportSink {
 public:
     virtual ~ReportSink() = default;
     virtual void print(const RenderedReport& report) = 0;
+    // Whether printAt may be called from several threads at once: the reports of a processing
+    // run are then made side by side on the processors available. A sink on the window is not.
+    virtual bool printsSideBySide() const { return false; }
+    // The report that has place `place` in a run of several (0, 1, …), which may come before
+    // those of lower places when printed side by side.
+    virtual void printAt(int place, const RenderedReport& report) {
+        (void)place;
+        print(report);
+    }
 };
 
 // Renders and hands the report to the sink.
 void runReport(const ReportRequest& request, ReportSink& sink);
 
 // Writes each report as a PDF file named after its template (mem00a.rpt → mem00a.pdf) in a
-// folder, created when missing.
+// folder, created when missing. Reports of a run may be written side by side; written() gives
+// them in the order of their places, then those printed one by one in their order.
 class PdfFolderSink : public ReportSink {
 public:
     explicit PdfFolderSink(QString folder) : folder_(std::move(folder)) {}
     void print(const RenderedReport& report) override;
-    const QStringList& written() const { return written_; }
+    bool printsSideBySide() const override { return true; }
+    void printAt(int place, const RenderedReport& report) override;
+    QStringList written() const;
 
 private:
     QString folder_;
-    QStringList written_;
+    mutable QMutex lock_;
+    std::vector<std::pair<long long, QString>> written_;  // by place
+    long long next_ = 1LL << 40;  // the places of reports printed one by one
+
+    void write(long long place, const RenderedReport& report);
 };
 
 // Writes the reports it receives to one PDF file (the last one stays).

@@ -90,6 +90,19 @@ TEST_F(ProcessingReports, AMissingOrBrokenTemplateIsReportedAndTheOthersStillPri
     EXPECT_TRUE(problems[1].contains("tab02b.rpt")) << problems[1].toStdString();
     EXPECT_TRUE(problems[2].contains("stat_3a.rpt")) << problems[2].toStdString();
     EXPECT_TRUE(beeped);
+
+    // Printed side by side into PDF files: the same problems in the order of the boxes, the
+    // files listed in that order too.
+    problems.clear();
+    const QString folder = pop + QStringLiteral("/pdf");
+    reports::PdfFolderSink files(folder);
+    ASSERT_TRUE(files.printsSideBySide());
+    EXPECT_EQ(reports::printProcessingReports(pop, {1, 7, 8, 10, 13}, files, hooks), 3);
+    EXPECT_EQ(files.written(), (QStringList{folder + "/tab02a.pdf", folder + "/stat_6a.pdf"}));
+    ASSERT_EQ(problems.size(), 3);
+    EXPECT_TRUE(problems[0].contains("calc.mdb")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].contains("tab02b.rpt")) << problems[1].toStdString();
+    EXPECT_TRUE(problems[2].contains("stat_3a.rpt")) << problems[2].toStdString();
 }
 
 TEST_F(ProcessingReports, PrintTheResultTablesTheyStandFor) {
