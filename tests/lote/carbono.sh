@@ -4,7 +4,7 @@
 # al. 2005; every tree's biomass of the exported sheet and the estimates per species and for all
 # checked against R's survey package when Rscript and survey are at hand; a population made
 # before carbono.mdb and the register's density existed (no file, no field) processed with the
-# default density for every tree; Chave et al. 2014 refused until the height is declared total,
+# default density for every tree; the finite-population correction; Chave et al. 2014 refused until the height is declared total,
 # then used; the user's equation; choices that cannot be used refused with nothing written; the
 # densities of a register sheet imported with --especies.
 set -u
@@ -45,6 +45,10 @@ r_check() {  # $1: allometry, then the user's coefficients
 }
 r_checked=0
 r_check chave2005
+# The finite-population correction, as the volume takes it: N = 12 500 ha / 1 ha primary units.
+"$lote" processar "$p" --populacao-finita >/dev/null 2>"$work/err" || fail "processar --populacao-finita: $(cat "$work/err")"
+FPC_N=12500 r_check chave2005
+"$lote" processar "$p" --sem-populacao-finita >/dev/null 2>"$work/err" || fail "processar --sem-populacao-finita: $(cat "$work/err")"
 
 # Chave 2014 needs the total height: refused while H_Com is commercial, nothing stored.
 "$lote" carbono "$p" --alometria chave2014 >/dev/null 2>"$work/err"

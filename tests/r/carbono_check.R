@@ -6,6 +6,8 @@
 # and the mean per hectare, standard error, 95 % limits (t at n - 1 df), sampling error and
 # totals of the biomass, carbon and CO2e estimated with R's survey package (one cluster per
 # primary unit), per species and for all, compared with carbono.mdb.
+# With the environment variable FPC_N (the number of primary units the area holds), the
+# design carries the finite-population correction.
 # Run as: Rscript carbono_check.R ARVORES.csv CADASTRO.csv CARBONO.csv N_UP M_US AREA_US
 #         AREA_POP ALOMETRIA DENSIDADE_PADRAO FRACAO_C [B0 B1 B2 B3]
 suppressPackageStartupMessages(library(survey))
@@ -55,7 +57,13 @@ estimate <- function(rows, code) {
   s <- tapply(rows$agb, factor(rows$Unidade, levels = units), sum)
   s <- as.numeric(s); s[is.na(s)] <- 0
   per_unit$y <- c(s, rep(0, n - length(units))) / 1000 / (m * a)  # Mg/ha of each primary unit
-  des <- svydesign(ids = ~uid, weights = ~w, data = transform(per_unit, w = 1))
+  # With the finite-population correction, N primary units fit in the area (FPC_N).
+  fpc_n <- Sys.getenv("FPC_N")
+  des <- if (nzchar(fpc_n)) {
+    svydesign(ids = ~uid, fpc = ~N, data = transform(per_unit, N = as.numeric(fpc_n)))
+  } else {
+    svydesign(ids = ~uid, weights = ~w, data = transform(per_unit, w = 1))
+  }
   est <- svymean(~y, des)
   mean <- unname(coef(est))[1]; se <- unname(SE(est))[1]; t <- qt(0.975, degf(des))
   r <- carbon[carbon$`Código` == code, ]
