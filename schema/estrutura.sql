@@ -1,5 +1,7 @@
 -- estrutura.mdb: Estrutura da floresta e suficiência amostral, refeitas por cada processamento:
--- fitossociologia por espécie, diversidade, distribuição por classe de DAP e suficiência.
+-- fitossociologia por espécie (FA, FR: frequência por subparcela; FA_UP, FR_UP: por
+-- conglomerado), diversidade (QM: quociente de mistura de Jentsch, S/N), distribuição por
+-- classe de DAP e suficiência.
 -- Tipos declarados: TEXT, MEMO, SINGLE (precisão simples), DOUBLE, SHORT (16 bits), LONG (32 bits), BOOLEAN.
 
 CREATE TABLE "Fitossociologia" (
@@ -14,14 +16,17 @@ CREATE TABLE "Fitossociologia" (
   "DoA" DOUBLE NOT NULL DEFAULT 0,
   "DoR" DOUBLE NOT NULL DEFAULT 0,
   "IVC" DOUBLE NOT NULL DEFAULT 0,
-  "IVI" DOUBLE NOT NULL DEFAULT 0
+  "IVI" DOUBLE NOT NULL DEFAULT 0,
+  "FA_UP" DOUBLE NOT NULL DEFAULT 0,
+  "FR_UP" DOUBLE NOT NULL DEFAULT 0
 );
 CREATE TABLE "Diversidade" (
   "S" LONG NOT NULL DEFAULT 0,
   "N" LONG NOT NULL DEFAULT 0,
   "H" DOUBLE NOT NULL DEFAULT 0,
   "C" DOUBLE NOT NULL DEFAULT 0,
-  "J" DOUBLE NOT NULL DEFAULT 0
+  "J" DOUBLE NOT NULL DEFAULT 0,
+  "QM" DOUBLE NOT NULL DEFAULT 0
 );
 CREATE TABLE "Distribuicao" (
   "Código" TEXT NOT NULL,

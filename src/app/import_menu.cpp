@@ -10,6 +10,7 @@
 #include "app/population_choice.h"
 #include "fielddata/form_import.h"
 #include "fielddata/sheet_import.h"
+#include "fielddata/sheet_quality.h"
 #include "fielddata/sheet_replacement.h"
 #include "fielddata/xlsx_sheet.h"
 #include "store/engine_error.h"
@@ -56,9 +57,9 @@ bool chooseWorkbookSheet(MainWindow& window, const QString& file, QString& sheet
     }
     if (names.size() < 2) return true;
     bool ok = false;
-    sheetName = QInputDialog::getItem(&window, sheetTitle,
-                                      QStringLiteral("Planilha da pasta de trabalho com as árvores:"),
-                                      names, 0, false, &ok);
+    sheetName = QInputDialog::getItem(
+        &window, sheetTitle, QStringLiteral("Planilha da pasta de trabalho com as árvores:"), names,
+        0, false, &ok);
     return ok;
 }
 
@@ -149,6 +150,21 @@ void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
         options.again = true;
         notes << QStringLiteral("Importada de novo: a planilha já tinha sido importada em %1.")
                      .arg(store::importDateText(earlier->date));
+    }
+    // Trees without quality would be left out of the processing: the user gives them one, or
+    // nothing is imported.
+    if (const long long withoutQuality =
+            fielddata::sheetTreesWithoutQuality(sheetPath, options.sheetName);
+        withoutQuality > 0) {
+        bool ok = false;
+        options.defaultQuality = QInputDialog::getInt(
+            &window, sheetTitle,
+            QStringLiteral("A planilha tem %1 árvore(s) sem qualidade (QL), que o processamento "
+                           "deixaria de fora.\nQualidade (1 a 4) que essas árvores recebem "
+                           "(Cancelar: nada é importado):")
+                .arg(withoutQuality),
+            1, 1, 4, 1, &ok);
+        if (!ok) return;
     }
     // Only units that hold trees now make the question: it says how many would go, and its
     // default keeps them.

@@ -20,6 +20,10 @@ void installProcessingScreen(MainWindow& window, ui::ProcessingPanel& panel,
         }
         window.showPanel(QStringLiteral("Stat_Bacia"));
     });
+    panel.setShowLeftOut([&window](const QString& text) {
+        window.prompter().message(QStringLiteral("Processamento"), text,
+                                  host::Prompter::Icon::Information);
+    });
     panel.setPrintReports([&window, sinks](const QList<int>& ticked) {
         const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
         printProcessingReports(window, std::vector<int>(ticked.begin(), ticked.end()), *sink);

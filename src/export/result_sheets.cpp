@@ -9,6 +9,7 @@
 #include "export/sheets.h"
 #include "export/stored_results.h"
 #include "fielddata/number_parse.h"
+#include "reports/report_table.h"
 #include "store/population_db.h"
 
 namespace spreadsheet {
@@ -95,6 +96,9 @@ void writeSummarySheet(const ExportSource& s, SheetOutput& out) {
     row(QStringLiteral("Área basal"), QStringLiteral("m²"), &r.basalArea);
     row(QStringLiteral("Número de árvores"), QStringLiteral("árvores"),
         r.treesKnown ? &r.trees : nullptr);
+    // Under the estimates: a negative lower limit, the sampling fraction of a finite population.
+    for (const QString& note : reports::loadPopulationFacts(s.folder).estimateNotes)
+        out.row({textCell(QStringLiteral("Nota")), textCell(note)});
 }
 
 void writeSpeciesSheet(const ExportSource& s, SheetOutput& out) {
@@ -115,16 +119,39 @@ void writeSpeciesSheet(const ExportSource& s, SheetOutput& out) {
                   {QStringLiteral("Erro de amostragem de G (%)"), 2},
                   {QStringLiteral("N total"), 0},
                   {QStringLiteral("G total (m²)"), 2},
-                  {QStringLiteral("V total (m³)"), 2}});
+                  {QStringLiteral("V total (m³)"), 2},
+                  {QStringLiteral("Erro padrão de N (árv./ha)"), 2},
+                  {QStringLiteral("Erro de amostragem de N (%)"), 2},
+                  {QStringLiteral("Limite inferior de N total"), 0},
+                  {QStringLiteral("Limite superior de N total"), 0},
+                  {QStringLiteral("Limite inferior de G total (m²)"), 2},
+                  {QStringLiteral("Limite superior de G total (m²)"), 2},
+                  {QStringLiteral("Limite inferior de V total (m³)"), 2},
+                  {QStringLiteral("Limite superior de V total (m³)"), 2}});
     for (const SpeciesResults& sp : speciesResults(s)) {
         const RegisterEntry entry = reg.value(sp.code.trimmed(), {sp.name, QString()});
         const double n = treesPerHa.count(sp.code) ? treesPerHa.at(sp.code) : 0;
-        out.row({textCell(sp.code), textCell(entry.commonName), textCell(entry.scientificName),
-                 numberCell(n), numberCell(sp.basalArea.mean), numberCell(sp.volume.mean),
-                 numberCell(sp.volume.standardError), numberCell(sp.volume.samplingError),
-                 numberCell(sp.basalArea.standardError), numberCell(sp.basalArea.samplingError),
-                 numberCell(n * area), numberCell(sp.basalArea.total),
-                 numberCell(sp.volume.total)});
+        out.row({textCell(sp.code),
+                 textCell(entry.commonName),
+                 textCell(entry.scientificName),
+                 numberCell(n),
+                 numberCell(sp.basalArea.mean),
+                 numberCell(sp.volume.mean),
+                 numberCell(sp.volume.standardError),
+                 numberCell(sp.volume.samplingError),
+                 numberCell(sp.basalArea.standardError),
+                 numberCell(sp.basalArea.samplingError),
+                 numberCell(n * area),
+                 numberCell(sp.basalArea.total),
+                 numberCell(sp.volume.total),
+                 sp.treesKnown ? numberCell(sp.trees.standardError) : emptyCell(),
+                 sp.treesKnown ? numberCell(sp.trees.samplingError) : emptyCell(),
+                 sp.treesKnown ? numberCell(sp.trees.totalLower) : emptyCell(),
+                 sp.treesKnown ? numberCell(sp.trees.totalUpper) : emptyCell(),
+                 numberCell(sp.basalArea.totalLower),
+                 numberCell(sp.basalArea.totalUpper),
+                 numberCell(sp.volume.totalLower),
+                 numberCell(sp.volume.totalUpper)});
     }
 }
 

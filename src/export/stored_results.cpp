@@ -1,6 +1,7 @@
 #include "export/stored_results.h"
 
 #include <QHash>
+#include <map>
 
 #include "measures/accumulation.h"
 #include "stats/t_table.h"
@@ -126,13 +127,31 @@ std::vector<SpeciesResults> speciesResults(const ExportSource& s) {
         QStringList{QStringLiteral("sp_amo_fisio"), QStringLiteral("Nome_Vulgar")} +
         estimateFields(QStringLiteral("Vol")) + estimateFields(QStringLiteral("G"));
     const QString prefix = s.tag + u'_';
-    store::scanTable(
-        stat, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
-            const QString key = v[0].toString();
-            if (!key.startsWith(prefix)) return;
-            out.push_back(
-                {key.mid(prefix.size()), v[1].toString(), estimateFrom(v, 2), estimateFrom(v, 10)});
-        });
+    store::scanTable(stat, QStringLiteral("0"), fields,
+                     [&](qint64, const std::vector<QVariant>& v) {
+                         const QString key = v[0].toString();
+                         if (!key.startsWith(prefix)) return;
+                         out.push_back({key.mid(prefix.size()),
+                                        v[1].toString(),
+                                        estimateFrom(v, 2),
+                                        estimateFrom(v, 10),
+                                        false,
+                                        {}});
+                     });
+    // The statistics of each species' number of trees, as those of the population (the same
+    // constants and t), from its records of calc.mdb "0".
+    if (s.constants && !out.empty()) {
+        stats::RunConstants c = *s.constants;
+        c.t = populationResults(s).t;
+        const std::map<QString, std::vector<stats::SubUnitCount>> bySpecies =
+            stats::storedSpeciesSubUnitCounts(s.folder, s.numbers);
+        for (SpeciesResults& r : out) {
+            const auto it = bySpecies.find(r.code);
+            r.trees = estimateOf(stats::treeCountStatistics(
+                it == bySpecies.end() ? std::vector<stats::SubUnitCount>{} : it->second, c));
+            r.treesKnown = true;
+        }
+    }
     return out;
 }
 

@@ -34,6 +34,8 @@ struct SpeciesResults {
     QString code;  // as the key holds it
     QString name;  // Nome_Vulgar of stat.mdb "0"
     Estimate volume, basalArea;
+    bool treesKnown = false;  // the constants could be formed for the number of trees
+    Estimate trees;           // from the species' counts of calc.mdb "0", with the run's t
 };
 // stat.mdb "0" in table order.
 std::vector<SpeciesResults> speciesResults(const ExportSource& source);

@@ -6,7 +6,11 @@
 
 namespace fielddata {
 
-double leadingNumber(const QString& text) {
+namespace {
+
+// Leading blanks, a sign, digits and one decimal separator (any of `separators`), up to the
+// first other character; 0 when no digit comes.
+double leadingNumberWith(const QString& text, QStringView separators) {
     int i = 0;
     const int n = int(text.size());
     while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
@@ -18,8 +22,8 @@ double leadingNumber(const QString& text) {
         if (c >= u'0' && c <= u'9') {
             digits += c;
             any = true;
-        } else if (c == u'.' && !point) {
-            digits += c;
+        } else if (separators.contains(c) && !point) {
+            digits += u'.';
             point = true;
         } else {
             break;
@@ -27,6 +31,16 @@ double leadingNumber(const QString& text) {
     }
     if (!any) return 0.0;
     return digits.toDouble();
+}
+
+}  // namespace
+
+double leadingNumber(const QString& text) {
+    return leadingNumberWith(text, u".");
+}
+
+double leadingDecimal(const QString& text) {
+    return leadingNumberWith(text, u".,");
 }
 
 QLocale userLocale() {
@@ -41,7 +55,14 @@ double localeNumber(const QString& text, const QString& boxLabel) {
     // No group separators: the box's text is stored by the engine with "." read as a decimal
     // point, so "1.000" would be computed as a thousand and stored as one.
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    const double value = locale.toDouble(text.trimmed(), &ok);
+    double value = locale.toDouble(text.trimmed(), &ok);
+    // The other separator: "0.25" where the locale's is the comma, "0,25" where it is the point.
+    if (!ok) {
+        QString other = text.trimmed();
+        const QChar point = locale.decimalPoint().front();
+        other.replace(point == u',' ? u'.' : u',', point);
+        value = locale.toDouble(other, &ok);
+    }
     if (!ok)
         throw store::Error(
             QStringLiteral("O valor \"%1\" da caixa %2 não é um número.").arg(text, boxLabel));

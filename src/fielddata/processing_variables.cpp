@@ -98,16 +98,16 @@ VolumeCoefficients readCoefficients(const VariablesText& v) {
 DapClasses readDapClasses(const VariablesText& v) {
     DapClasses d;
     for (int k = 0; k < 12; ++k) {
-        d.lower[k] = leadingNumber(v.bounds[2 * k]);
-        d.upper[k] = leadingNumber(v.bounds[2 * k + 1]);
+        d.lower[k] = leadingDecimal(v.bounds[2 * k]);
+        d.upper[k] = leadingDecimal(v.bounds[2 * k + 1]);
         d.enabled[k] = v.flags[k];
     }
     return d;
 }
 
 EntryLimits readEntryLimits(const VariablesText& v) {
-    return {float(leadingNumber(v.capMin)), float(leadingNumber(v.capMax)),
-            float(leadingNumber(v.altMin)), float(leadingNumber(v.altMax))};
+    return {float(leadingDecimal(v.capMin)), float(leadingDecimal(v.capMax)),
+            float(leadingDecimal(v.altMin)), float(leadingDecimal(v.altMax))};
 }
 
 }  // namespace fielddata

@@ -42,13 +42,13 @@ struct DapClasses {
     std::array<double, 12> lower{}, upper{};  // cm of diameter
     std::array<bool, 12> enabled{};
 };
-// Leading-number parse of the bounds, the ticks of the flags.
+// Leading-number parse of the bounds (decimal comma or point), the ticks of the flags.
 DapClasses readDapClasses(const VariablesText& v);
 
 struct EntryLimits {
     float capMin = 0, capMax = 0, altMin = 0, altMax = 0;
 };
-// Leading-number parse, then single precision.
+// Leading-number parse (decimal comma or point), then single precision.
 EntryLimits readEntryLimits(const VariablesText& v);
 
 // Field names of the record, in the panel's terms.

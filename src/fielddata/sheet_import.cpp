@@ -164,13 +164,14 @@ constexpr double densestWood = 1.5;
 // Reads the sheet's trees into units in order of first appearance, every problem listed.
 class TreeSheet {
 public:
-    TreeSheet(RowSource& rows, int subPlots, const EntryLimits& limits, Problems& problems,
-              SheetImportSummary& summary)
+    TreeSheet(RowSource& rows, int subPlots, const EntryLimits& limits, int defaultQuality,
+              Problems& problems, SheetImportSummary& summary)
         : header_(rows.header()),
           separator_(rows.separator()),
           file_(QFileInfo(rows.path()).fileName()),
           subPlots_(subPlots),
           limits_(limits),
+          defaultQuality_(defaultQuality),
           problems_(problems),
           summary_(summary) {
         at_ = mapColumns(header_, treeColumns(), summary.ignoredColumns);
@@ -187,6 +188,7 @@ public:
 
     std::vector<Unit> units;
     SheetTexts texts;
+    long long withoutQuality = 0;  // trees refused for an empty quality
 
     // The values of a tree for the unit's tree table, in the order of treeFields().
     std::vector<QVariant> values(const SheetTree& t) const {
@@ -208,6 +210,7 @@ private:
     QString file_;
     int subPlots_;
     EntryLimits limits_;
+    int defaultQuality_;
     Problems& problems_;
     SheetImportSummary& summary_;
     QHash<QString, int> at_;
@@ -313,6 +316,19 @@ private:
         }
         take(whole(row, QStringLiteral("Piq")), t.stake);
         take(whole(row, QStringLiteral("QL")), t.quality);
+        // A tree without quality would be left out of the processing: it takes the quality
+        // given for such trees, or the sheet is refused with its line.
+        if (!t.quality.isValid() && cellOf(row, at_, QStringLiteral("QL")).trimmed().isEmpty()) {
+            if (defaultQuality_ > 0) {
+                t.quality = qlonglong(defaultQuality_);
+                ++summary_.qualityGiven;
+            } else {
+                problems_.add(file_, row.line, header(QStringLiteral("QL")),
+                              QStringLiteral("a classe de qualidade está vazia."));
+                ++withoutQuality;
+                sound = false;
+            }
+        }
         if (t.quality.isValid() && (t.quality.toLongLong() < 1 || t.quality.toLongLong() > 4)) {
             problems_.add(file_, row, header(QStringLiteral("QL")),
                           QStringLiteral("a classe de qualidade %1 está fora de 1 a 4.")
@@ -325,7 +341,8 @@ private:
         take(measure(row, QStringLiteral("H_Com"), limits_.altMin, limits_.altMax,
                      QStringLiteral("Altura(m)")),
              t.height);
-        t.code = text(cellOf(row, at_, QStringLiteral("Código")));
+        // Codes are kept without their blanks: "CED " is CED.
+        t.code = text(cellOf(row, at_, QStringLiteral("Código")).trimmed());
         t.remarks = text(cellOf(row, at_, QStringLiteral("Observações")));
         if (!sound) return;
         auto it = unitIndex_.constFind(number);
@@ -617,6 +634,10 @@ QString SheetImportSummary::text() const {
     if (densitiesAdded > 0)
         lines << QStringLiteral("Densidades da madeira dadas a espécies já cadastradas: %1.")
                      .arg(densitiesAdded);
+    if (qualityGiven > 0)
+        lines << QStringLiteral("Árvores sem qualidade que receberam a qualidade %1: %2.")
+                     .arg(defaultQuality)
+                     .arg(qualityGiven);
     if (!ignoredColumns.isEmpty())
         lines << QStringLiteral("Colunas ignoradas: %1.")
                      .arg(ignoredColumns.join(QStringLiteral(", ")));
@@ -673,14 +694,25 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
 
     // Every check before anything is written.
     Problems problems;
-    TreeSheet trees(rows, subPlots, limits, problems, summary);
+    if (options.defaultQuality < 0 || options.defaultQuality > 4)
+        throw store::Error(QStringLiteral("A qualidade das árvores sem qualidade deve ser de 1 a "
+                                          "4, e é %1. Nada foi gravado.")
+                               .arg(options.defaultQuality));
+    summary.defaultQuality = options.defaultQuality;
+    TreeSheet trees(rows, subPlots, limits, options.defaultQuality, problems, summary);
     std::vector<Species> species;
     if (!options.speciesSheet.isEmpty())
         species = readSpeciesSheet(options.speciesSheet, problems, summary);
     if (problems.count() > 0)
         throw store::Error(
             QStringLiteral("A planilha tem %1 erro(s); nada foi gravado.\n").arg(problems.count()) +
-            problems.lines().join(u'\n'));
+            problems.lines().join(u'\n') +
+            (trees.withoutQuality > 0
+                 ? QStringLiteral("\n%1 árvore(s) sem qualidade (QL): o processamento as deixaria "
+                                  "de fora. Preencha a coluna QL, ou importe dando uma qualidade "
+                                  "de 1 a 4 às árvores sem ela (no lote, --qualidade N).")
+                       .arg(trees.withoutQuality)
+                 : QString()));
     std::vector<Unit>& units = trees.units;
     // Units that the source names without a tree (a cluster measured and found empty) still get
     // their header and their file.

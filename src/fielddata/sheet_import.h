@@ -2,8 +2,8 @@
 
 // Field sheets of trees, Excel workbooks or saved by a spreadsheet as CSV (or read by another
 // RowSource), imported into an existing population: the trees go after each unit's trees (or
-// replace them), a unit without a header gets one, and a register sheet may add species. Everything is
-// checked before anything is written, and the import is all or nothing: the unit files it
+// replace them), a unit without a header gets one, and a register sheet may add species. Everything
+// is checked before anything is written, and the import is all or nothing: the unit files it
 // touches and arboreal.mdb are built beside the old ones and replace them together
 // (store::replaceTogether), so that after a failure, a kill or a power cut the population holds
 // all of the sheet or none of it. A sheet is imported once: its content is recorded with the
@@ -38,6 +38,9 @@ struct SheetImportOptions {
     std::map<QString, std::vector<std::pair<QString, QVariant>>> headerFields;
     QStringList emptyUnits;
     std::function<void(store::Database& arboreal)> alsoRecord;
+    // The quality (1–4) a tree whose QL cell is empty receives; 0: such a tree is refused, since
+    // the processing would leave it out.
+    int defaultQuality = 0;
 };
 
 struct SheetImportSummary {
@@ -51,6 +54,8 @@ struct SheetImportSummary {
     QStringList speciesKept;  // codes already registered under another name
     QStringList warnings;     // CAP and height outside the limits, imported
     int warningCount = 0;
+    long long qualityGiven = 0;  // trees without quality that received the default quality
+    int defaultQuality = 0;
 
     QString text() const;  // Portuguese lines, as the batch tool prints and the window shows
 };

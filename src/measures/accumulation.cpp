@@ -188,7 +188,9 @@ TreeExamination examine(const Value* values, TextCache& texts, int subUnits) {
     if (!numberOf(values[4], volume) || !numberOf(values[5], basalArea))
         return gap(TreeGap::Measures);
     e.accumulated = true;
-    e.tree.code = text;
+    // One code rule: the code without its blanks ("CED " and "CED" are one species); the shared
+    // text is kept when it has none.
+    e.tree.code = trimmed.size() == text.size() ? text : trimmed.toString();
     e.tree.us = int(subUnit);
     e.tree.cell = cellIndex(int(whole), int(quality));
     e.tree.volume = static_cast<float>(volume);

@@ -75,7 +75,7 @@ const QStringList& accumulationFields();
 
 // A tree that is accumulated, as read from its record.
 struct AccumulatedTree {
-    QString code;  // as stored, blanks kept
+    QString code;  // without leading and trailing blanks
     int us = 0;
     int cell = 0;  // cellIndex(C_CAP, QL)
     float volume = 0;
@@ -189,8 +189,9 @@ void clearUnit(UnitAccumulation& unit);
 void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
                     const AccumulationRules& rules);
 
-// Keys of the records. The species code and the sample number are used as stored; the US as its
-// decimal digits. The population name is the population folder's own name (Pop_01).
+// Keys of the records. The species code (without its blanks, as accumulated) and the sample
+// number are used as stored; the US as its decimal digits. The population name is the population
+// folder's own name (Pop_01).
 QString speciesSubUnitKey(const QString& code, const QString& sampleNumber, int us);  // MMB_0043_2
 QString unitKey(const QString& populationName, const QString& sampleNumber);          // Pop_01\0043
 QString unitSpeciesKey(const QString& unitKey, const QString& code);  // Pop_01\0043_MMB

@@ -69,6 +69,14 @@ LeftOutReason leftOutReason(const TreeExamination& e, const QVariant& cap, const
     return LeftOutReason::BetweenClasses;
 }
 
+QString leftOutReasonText(LeftOutReason reason) {
+    return QString::fromUtf8(reasonTexts[int(reason)]);
+}
+
+QString noVolumeReasonText(NoVolumeReason reason) {
+    return QString::fromUtf8(noVolumeTexts[int(reason)]);
+}
+
 NoVolumeReason noVolumeReason(const QVariant& height) {
     double h = 0;
     return positive(height, h) ? NoVolumeReason::ZeroFormula : NoVolumeReason::NoHeight;
@@ -94,7 +102,7 @@ QString leftOutText(const LeftOutTally& t, const QLocale& locale) {
     QStringList parts;
     for (int i : order)
         if (t.count[i] > 0)
-            parts << locale.toString(t.count[i]) + u' ' + QString::fromUtf8(reasonTexts[i]);
+            parts << locale.toString(t.count[i]) + u' ' + leftOutReasonText(LeftOutReason(i));
     return QStringLiteral("%1 fora: %2")
         .arg(locale.toString(total), parts.join(QStringLiteral(", ")));
 }
@@ -118,7 +126,7 @@ QString noVolumeLine(const LeftOutTally& t, const QLocale& locale) {
     QStringList parts;
     for (int i = 0; i < noVolumeReasonCount; ++i)
         if (t.noVolume[i] > 0)
-            parts << locale.toString(t.noVolume[i]) + u' ' + QString::fromUtf8(noVolumeTexts[i]);
+            parts << locale.toString(t.noVolume[i]) + u' ' + noVolumeReasonText(NoVolumeReason(i));
     return QStringLiteral(
                "%1 %2 sem volume (%3): contam no número de árvores e na área basal, não no "
                "volume.")

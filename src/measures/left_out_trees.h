@@ -47,6 +47,11 @@ inline constexpr int noVolumeReasonCount = 2;
 // Why an accumulated tree of volume 0 with H_Com `height` has no volume.
 NoVolumeReason noVolumeReason(const QVariant& height);
 
+// "sem qualidade", "abaixo da primeira classe de DAP", … as the counts name the reason.
+QString leftOutReasonText(LeftOutReason reason);
+// "sem altura", "com volume 0 pela equação de volume".
+QString noVolumeReasonText(NoVolumeReason reason);
+
 struct LeftOutTally {
     std::array<qint64, leftOutReasonCount> count{};
     qint64 withDapClass = 0;  // trees read with a DAP class (C_CAP above 0)

@@ -25,13 +25,16 @@ public:
         nameColumn_ = register_.info().column(QStringLiteral("Nome_Vulgar"));
     }
 
-    // The common name of the code as read; none when the register does not hold it. An entry
+    // The common name of the code as read, or else of the code without its blanks (" A01" is
+    // "A01", as the accumulation takes it); none when the register holds neither. An entry
     // without a common name gives the empty name.
     const std::optional<QString>& find(const QString& code) {
         auto it = cache_.constFind(code);
         if (it != cache_.constEnd()) return *it;
         std::optional<QString> name;
-        if (register_.seek(code)) name = register_.value(nameColumn_).toString();
+        const QString trimmed = code.trimmed();
+        if (register_.seek(code) || (trimmed != code && register_.seek(trimmed)))
+            name = register_.value(nameColumn_).toString();
         return *cache_.insert(code, name);
     }
 

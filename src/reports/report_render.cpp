@@ -80,20 +80,35 @@ const std::vector<LabelSet>& labelSets() {
 }
 
 const std::set<QString>& reservedNames() {
-    static const std::set<QString> names = {"titulo",         "populacao",
-                                            "populacao_nome", "data",
-                                            "hora",           "tabela",
-                                            "quantidade",     "n_up",
-                                            "n_us",           "gl_e",
-                                            "gl_d",           "gl_t",
-                                            "classes",        "qualidades",
-                                            "registros",      "totais",
-                                            "medias",         "populacao_descricao",
-                                            "classes_ativas", "area_populacao",
-                                            "area_us",        "arvores",
-                                            "arvores_ha",     "especies",
-                                            "linha",          "primeiro",
-                                            "ultimo",         "par"};
+    static const std::set<QString> names = {"titulo",
+                                            "populacao",
+                                            "populacao_nome",
+                                            "data",
+                                            "hora",
+                                            "tabela",
+                                            "quantidade",
+                                            "n_up",
+                                            "n_us",
+                                            "gl_e",
+                                            "gl_d",
+                                            "gl_t",
+                                            "classes",
+                                            "qualidades",
+                                            "registros",
+                                            "totais",
+                                            "medias",
+                                            "populacao_descricao",
+                                            "classes_ativas",
+                                            "area_populacao",
+                                            "area_us",
+                                            "arvores",
+                                            "arvores_ha",
+                                            "especies",
+                                            "linha",
+                                            "primeiro",
+                                            "ultimo",
+                                            "par",
+                                            "notas_estimativas"};
     return names;
 }
 
@@ -108,7 +123,8 @@ struct Value {
     int quality = 0;   // Sum: 1..4, or 0 for all qualities
     const QStringList* labels = nullptr;
     int decimals = -1;
-    int part = 0;  // KeyPart: 0 population, 1 species, 2 primary unit, 3 secondary unit
+    int part = 0;  // KeyPart: 0 population, 1 species, 2 primary unit, 3 secondary unit,
+                   // 4 the species code of a statistics key ("Pop_01_MMB": MMB)
 };
 
 // The parts of a result table's key: "S00_0043_2" (species, primary and secondary unit of the
@@ -198,7 +214,7 @@ public:
             }
         }
         static const QStringList keyNames = {"chave_populacao", "chave_especie", "chave_up",
-                                             "chave_us"};
+                                             "chave_us", "codigo"};
         if (const qsizetype part = keyNames.indexOf(n.base); part >= 0) {
             const int c = t_->column(QStringLiteral("sp_amo_fisio"));
             if (c < 0) return std::nullopt;
@@ -266,6 +282,7 @@ public:
             case Value::Kind::Sum:
                 return format(number(row, v), v);
             case Value::Kind::KeyPart:
+                if (v.part == 4) return statisticsCode(row[v.column].toString());
                 return keyPart(row[v.column].toString(), v.part);
             case Value::Kind::Column:
                 break;
@@ -284,6 +301,12 @@ public:
 private:
     const ReportTable* t_;
     bool hasAccumulators_ = false;
+
+    // A key of stat.mdb "0" is the population's tag (its folder's name), "_" and the code.
+    QString statisticsCode(const QString& key) const {
+        const QString tag = QFileInfo(QFileInfo(t_->databasePath).absolutePath()).fileName() + u'_';
+        return key.startsWith(tag) ? key.mid(tag.size()) : key;
+    }
     int acc_[3][12][4]{};
 };
 
@@ -563,6 +586,17 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
                          utf8(brazilianNumber(f.studentT, n.decimals < 0 ? 4 : n.decimals)));
         }
     if (r.wantClasses) root.set("classes", classList(f, r.entries, {}));
+    // {{#notas_estimativas}}{{texto}}{{/notas_estimativas}}: a negative lower limit, the
+    // sampling fraction of a finite population.
+    {
+        mu::data notes{mu::data::type::list};
+        for (const QString& note : f.estimateNotes) {
+            mu::data entry{mu::data::type::object};
+            entry.set("texto", utf8(note));
+            notes.push_back(entry);
+        }
+        root.set("notas_estimativas", notes);
+    }
     root.set("area_populacao", utf8(brazilianNumber(f.areaPop, 2)));
     root.set("area_us", utf8(brazilianNumber(f.areaUs)));
     if (used.count(QStringLiteral("arvores")) || used.count(QStringLiteral("arvores_ha")) ||

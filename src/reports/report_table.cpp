@@ -7,6 +7,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "stats/cluster_statistics.h"
+#include "stats/estimate_notes.h"
 #include "stats/finite_population.h"
 #include "stats/processing_screen.h"
 #include "stats/tree_count_statistics.h"
@@ -128,6 +129,31 @@ void ReportTable::read(int k, const std::vector<int>& wanted, std::vector<QVaria
     for (size_t i = 0; i < wanted.size(); ++i) row[wanted[i]] = values_[i];
 }
 
+namespace {
+
+// The notes of the population record as the run gave them: its lower limits and sampling errors,
+// and the finite population where the record keeps it.
+QStringList storedEstimateNotes(store::RecordSet& r, const store::TableInfo& info, int units) {
+    stats::StatisticsRecord record;
+    const auto number = [&](const QString& field) {
+        return info.findColumn(field) >= 0 ? r.value(field).toDouble() : 0.0;
+    };
+    record.vol.li_ha = number(QStringLiteral("li_Vol_ha"));
+    record.g.li_ha = number(QStringLiteral("li_G_ha"));
+    record.vol.le = number(QStringLiteral("le_Vol"));
+    record.g.le = number(QStringLiteral("le_G"));
+    QStringList notes = stats::negativeLimitNotes(record);
+    stats::RunConstants c;
+    c.n = units;
+    c.populationUnits = number(stats::populationUnitsField);
+    c.samplingFraction = number(stats::samplingFractionField);
+    c.finitePopulation = number(stats::finitePopulationField) != 0;
+    if (const QString note = stats::finitePopulationNote(c, record); !note.isEmpty()) notes << note;
+    return notes;
+}
+
+}  // namespace
+
 PopulationFacts loadPopulationFacts(const QString& populationFolder) {
     PopulationFacts facts;
     const QString var = store::fileIn(populationFolder, QStringLiteral("var.mdb"));
@@ -166,10 +192,12 @@ PopulationFacts loadPopulationFacts(const QString& populationFolder) {
         try {
             store::Database db(stat);
             store::RecordSet r(db, QStringLiteral("1"));
-            if (!r.eof() && db.table(QStringLiteral("1")).findColumn(stats::studentTField) >= 0) {
+            const store::TableInfo& info = db.table(QStringLiteral("1"));
+            if (!r.eof() && info.findColumn(stats::studentTField) >= 0) {
                 facts.studentDegrees = r.value(stats::studentDegreesField).toLongLong();
                 facts.studentT = r.value(stats::studentTField).toDouble();
             }
+            if (!r.eof()) facts.estimateNotes = storedEstimateNotes(r, info, facts.headers);
         } catch (const store::Error&) {
             // A population processed by an older version: its reports print no t.
         }

@@ -71,6 +71,9 @@ struct PopulationFacts {
     // population record of stat.mdb); -1 when the population was not processed.
     long long studentDegrees = -1;
     double studentT = 0;
+    // The notes on the population's estimates of the last run: a negative lower limit, the
+    // sampling fraction of a finite population (stats/estimate_notes.h).
+    QStringList estimateNotes;
 };
 
 // Reads var.mdb, arboreal.mdb and stat.mdb of the folder; a file that is missing leaves its facts

@@ -8,6 +8,9 @@
 
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
+#include "measures/accumulation.h"
+#include "measures/left_out_trees.h"
+#include "measures/tree_measures.h"
 #include "store/listing_writer.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
@@ -90,19 +93,25 @@ std::vector<TreeLine> treeGaps(const QString& unitPath) {
     return lines;
 }
 
-// The limits a tree of the processing must keep.
+// The limits a tree of the processing must keep, and the DAP classes that tell why a tree
+// without one is left out.
 struct FaultLimits {
     int subUnits = 0;  // Nro_US; 0 when the box holds no whole number
     fielddata::EntryLimits entry;
+    fielddata::DapClasses classes;
 };
 
 FaultLimits faultLimits(const QString& population) {
     const fielddata::VariablesText v = fielddata::storedVariables(population);
     FaultLimits l;
     l.entry = fielddata::readEntryLimits(v);
-    bool ok = false;
-    const double m = fielddata::userLocale().toDouble(v.nroUs.trimmed(), &ok);
-    if (ok && m >= 1 && m == std::floor(m)) l.subUnits = int(m);
+    l.classes = fielddata::readDapClasses(v);
+    try {
+        const double m = fielddata::localeNumber(v.nroUs, QStringLiteral("n US/UP"));
+        if (m >= 1 && m == std::floor(m)) l.subUnits = int(m);
+    } catch (const store::Error&) {
+        // no whole number of sub-plots: the US are not judged
+    }
     return l;
 }
 
@@ -119,34 +128,67 @@ struct FaultLine {
     bool range = true;
 };
 
+// The trees of the units read so far, as the processing counts them.
+struct FaultCounts {
+    qint64 read = 0, accumulated = 0;
+    measures::LeftOutTally tally;
+};
+
 // The fault lines of one unit's trees, read in full before any is written. Missing values are
-// the field-data listing's concern and are not judged here.
-std::vector<FaultLine> treeFaults(const QString& unitPath, const FaultLimits& l) {
-    static const QStringList fields = {QStringLiteral("Nº"), QStringLiteral("US"),
-                                       QStringLiteral("QL"), QStringLiteral("CAP"),
-                                       QStringLiteral("H_Com")};
+// the field-data listing's concern and are not judged here; but every tree the processing
+// reads and leaves out, or accumulates without volume, is named with the reason the run counts
+// it by, from the same examination of its record.
+std::vector<FaultLine> treeFaults(const QString& unitPath, const FaultLimits& l,
+                                  FaultCounts& counts) {
+    // Nº, then the fields the accumulation reads, then CAP and H_Com.
+    static const QStringList fields = QStringList{QStringLiteral("Nº")} +
+                                      measures::accumulationFields() + measures::leftOutFields();
+    const int us = 2, ql = 3, volume = 5, cap = 8, height = 9;
     std::vector<FaultLine> lines;
     std::set<double> seen;
     store::Database db(unitPath);
-    store::scanTable(db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& v) {
-        const QVariant& n = v[0];
-        if (!noMeasure(v[1]) && l.subUnits > 0 && !wholeIn(v[1], 1, l.subUnits))
-            lines.push_back({n, QStringLiteral(" US"), v[1].toDouble(), 1, double(l.subUnits)});
-        if (!noMeasure(v[2]) && !wholeIn(v[2], 1, 4))
-            lines.push_back({n, QStringLiteral(" Qualidade"), v[2].toDouble(), 1, 4});
-        const auto outside = [](const QVariant& x, float low, float high) {
-            const float f = static_cast<float>(x.toDouble());
-            return f < low || f > high;
-        };
-        if (!noMeasure(v[3]) && outside(v[3], l.entry.capMin, l.entry.capMax))
-            lines.push_back(
-                {n, QStringLiteral(" CAP"), v[3].toDouble(), l.entry.capMin, l.entry.capMax});
-        if (!noMeasure(v[4]) && outside(v[4], l.entry.altMin, l.entry.altMax))
-            lines.push_back(
-                {n, QStringLiteral(" Altura"), v[4].toDouble(), l.entry.altMin, l.entry.altMax});
-        if (!isNull(n) && !seen.insert(n.toDouble()).second)
-            lines.push_back({n, QStringLiteral(" Número repetido na amostra"), 0, 0, 0, false});
-    });
+    store::scanTable(
+        db, QStringLiteral("0"), fields, [&](qint64, const std::vector<QVariant>& all) {
+            const QVariant& n = all[0];
+            const std::vector<QVariant> values(all.begin() + 1, all.begin() + cap);
+            const measures::TreeExamination e = measures::examineTree(values, l.subUnits);
+            ++counts.read;
+            if (e.gap == measures::TreeGap::None && e.accumulated) {
+                ++counts.accumulated;
+                if (!(all[volume].toDouble() != 0)) {
+                    const measures::NoVolumeReason why = measures::noVolumeReason(all[height]);
+                    counts.tally.addNoVolume(why);
+                    lines.push_back(
+                        {n, QStringLiteral(" sem volume: ") + measures::noVolumeReasonText(why), 0,
+                         0, 0, false});
+                }
+            } else if (e.gap == measures::TreeGap::None) {
+                const measures::LeftOutReason why = measures::leftOutReason(
+                    e, all[cap], all[height], l.classes, measures::startupPi);
+                counts.tally.add(why);
+                lines.push_back(
+                    {n,
+                     QStringLiteral(" fora do processamento: ") + measures::leftOutReasonText(why),
+                     0, 0, 0, false});
+            }
+            const std::vector<QVariant> v{n, all[us], all[ql], all[cap], all[height]};
+            if (!noMeasure(v[1]) && l.subUnits > 0 && !wholeIn(v[1], 1, l.subUnits))
+                lines.push_back({n, QStringLiteral(" US"), v[1].toDouble(), 1, double(l.subUnits)});
+            if (!noMeasure(v[2]) && !wholeIn(v[2], 1, 4))
+                lines.push_back({n, QStringLiteral(" Qualidade"), v[2].toDouble(), 1, 4});
+            const auto outside = [](const QVariant& x, float low, float high) {
+                const float f = static_cast<float>(x.toDouble());
+                return f < low || f > high;
+            };
+            if (!noMeasure(v[3]) && outside(v[3], l.entry.capMin, l.entry.capMax))
+                lines.push_back(
+                    {n, QStringLiteral(" CAP"), v[3].toDouble(), l.entry.capMin, l.entry.capMax});
+            if (!noMeasure(v[4]) && outside(v[4], l.entry.altMin, l.entry.altMax))
+                lines.push_back({n, QStringLiteral(" Altura"), v[4].toDouble(), l.entry.altMin,
+                                 l.entry.altMax});
+            if (!isNull(n) && !seen.insert(n.toDouble()).second)
+                lines.push_back({n, QStringLiteral(" Número repetido na amostra"), 0, 0, 0, false});
+        });
     return lines;
 }
 
@@ -166,7 +208,8 @@ void writeTreeNumber(ListingWriter& w, const QVariant& number) {
 QString writeUnitListing(const QString& path, const QString& title, const QString& population,
                          const Clock& clock, const host::ProgressFn& progress,
                          const std::function<void(ListingWriter&, const QString&)>& trees,
-                         QStringList* unreadable = nullptr) {
+                         QStringList* unreadable = nullptr,
+                         const std::function<void(ListingWriter&)>& closing = {}) {
     const std::vector<store::PopulationUnit> units = store::populationUnits(population);
     const QString banner(18, u'-');
     return writeListing(path, [&](ListingWriter& w) {
@@ -192,6 +235,7 @@ QString writeUnitListing(const QString& path, const QString& title, const QStrin
             }
             if (progress) progress(host::progressValue(++done, qint64(units.size())));
         }
+        if (closing) closing(w);
         w.line(kRuleLine);
     });
 }
@@ -269,11 +313,21 @@ QString writeFieldDataListing(const QString& population, const Clock& clock,
 QString writeFaultListing(const QString& population, const Clock& clock,
                           const host::ProgressFn& progress) {
     const FaultLimits limits = faultLimits(population);
+    FaultCounts counts;
+    const auto closing = [&](ListingWriter& w) {
+        // The counts of the processing, to the tree: the lines above name each one.
+        const QLocale locale = fielddata::userLocale();
+        w.line(kRuleLine);
+        w.line(measures::treeCountLine(counts.read, counts.accumulated, counts.tally, locale));
+        if (const QString line = measures::noVolumeLine(counts.tally, locale); !line.isEmpty())
+            w.line(line);
+    };
     return writeUnitListing(
         faultListingPath(population),
         QStringLiteral("Erros que o processamento recusaria ou deixaria de fora (UA)"), population,
-        clock, progress, [&](ListingWriter& w, const QString& unitPath) {
-            for (const FaultLine& f : treeFaults(unitPath, limits)) {
+        clock, progress,
+        [&](ListingWriter& w, const QString& unitPath) {
+            for (const FaultLine& f : treeFaults(unitPath, limits, counts)) {
                 w.text(QStringLiteral("Árvore "));
                 writeTreeNumber(w, f.number);
                 w.text(f.what);
@@ -285,7 +339,8 @@ QString writeFaultListing(const QString& population, const Clock& clock,
                         .number(f.high);
                 w.endLine();
             }
-        });
+        },
+        nullptr, closing);
 }
 
 }  // namespace reports

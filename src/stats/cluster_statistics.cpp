@@ -85,9 +85,12 @@ float sampledArea(const fielddata::VariablesText& variables) {
 
 QString sampledAreaNote(const fielddata::VariablesText& variables) {
     const QLocale locale = fielddata::userLocale();
-    bool ok = false;
-    const double areaUp = locale.toDouble(variables.areaUp.trimmed(), &ok);
-    if (!ok) return {};
+    double areaUp = 0;
+    try {
+        areaUp = fielddata::localeNumber(variables.areaUp, QStringLiteral("Área UP (ha)"));
+    } catch (const store::Error&) {
+        return {};
+    }
     const Design d = designOf(variables);
     const float used = sampledArea(variables);
     if (std::fabs(areaUp - double(used)) <= 1e-6 * std::max(1.0, std::fabs(areaUp))) return {};

@@ -59,6 +59,7 @@ DiversityRecord diversityOf(const std::vector<PhytosociologyRecord>& species) {
     }
     if (d.n > 1) d.c = 1 - pairs / (double(d.n) * double(d.n - 1));
     d.j = d.s > 1 ? d.h / std::log(double(d.s)) : 0;
+    d.qm = double(d.s) / double(d.n);
     return d;
 }
 
@@ -107,6 +108,7 @@ void tallyUnit(StructureTally& tally, int unit, std::span<const TalliedRecord> r
         if (tally.unitSlot.size() <= at) tally.unitSlot.resize(tally.species.size(), -1);
         int& slot = tally.unitSlot[at];
         if (slot < 0) {
+            ++s.units;  // the species' first record in this primary unit
             slot = int(u.species.size());
             touched.push_back(at);
             u.species.push_back({s.code, 0, 0, 0});
@@ -124,6 +126,7 @@ void mergeTally(StructureTally& into, const StructureTally& from) {
     for (const SpeciesTally& s : from.species) {
         SpeciesTally& t = speciesOf(into, s.code, s.name);
         t.subUnits += s.subUnits;
+        t.units += s.units;  // each thread tallies units of its own
         addClasses(t.classes, s.classes);
     }
     into.units.insert(into.units.end(), from.units.begin(), from.units.end());
@@ -154,7 +157,7 @@ ForestStructure computeForestStructure(const StructureTally& tally, const Struct
         return x->code.toUtf8() < y->code.toUtf8();
     });
 
-    double totalDa = 0, totalFa = 0, totalDoa = 0;
+    double totalDa = 0, totalFa = 0, totalDoa = 0, totalFaUnits = 0;
     for (const SpeciesTally* s : order) {
         PhytosociologyRecord r;
         r.code = s->code;
@@ -168,6 +171,8 @@ ForestStructure computeForestStructure(const StructureTally& tally, const Struct
         r.n = sumOf(s->classes.count);
         r.da = double(r.n) / area;
         r.fa = double(s->subUnits) / subUnits * 100;
+        r.faUnits = double(s->units) / double(design.n) * 100;
+        totalFaUnits += r.faUnits;
         r.doa = sumOf(s->classes.basalArea) / area;
         totalDa += r.da;
         totalFa += r.fa;
@@ -177,6 +182,7 @@ ForestStructure computeForestStructure(const StructureTally& tally, const Struct
     for (PhytosociologyRecord& r : out.species) {
         r.dr = share(r.da, totalDa);
         r.fr = share(r.fa, totalFa);
+        r.frUnits = share(r.faUnits, totalFaUnits);
         r.dor = share(r.doa, totalDoa);
         r.ivc = r.dr + r.dor;
         r.ivi = r.dr + r.fr + r.dor;

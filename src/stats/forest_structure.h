@@ -30,9 +30,10 @@ inline constexpr double defaultRequiredError = 10;
 // What a run gathers while it accumulates the units: per species, its trees by class and the
 // secondary units where it was found; per primary unit, its volume and basal area.
 struct SpeciesTally {
-    QString code;  // as stored
-    QString name;  // Nome_Vulgar of its first tree
-    qint64 subUnits = 0;
+    QString code;         // as stored
+    QString name;         // Nome_Vulgar of its first tree
+    qint64 subUnits = 0;  // secondary units where it was found
+    qint64 units = 0;     // primary units where it was found
     measures::ClassTally classes;
 };
 
@@ -101,11 +102,15 @@ struct PhytosociologyRecord {
     bool registered = false;  // the register holds the code (otherwise no scientific name)
     qint64 n = 0;
     double da = 0, dr = 0, fa = 0, fr = 0, doa = 0, dor = 0, ivc = 0, ivi = 0;
+    // The frequency by primary unit (cluster), beside that by secondary unit (FA, FR, which
+    // IVI takes): % of the n clusters where the species was found, and its share of the sum.
+    double faUnits = 0, frUnits = 0;
 };
 
 struct DiversityRecord {
     qint64 s = 0, n = 0;
     double h = 0, c = 0, j = 0;
+    double qm = 0;  // Jentsch's mixing quotient S / N (1 : N / S)
 };
 
 struct DistributionRecord {

@@ -206,8 +206,8 @@ struct StructureWriters {
     explicit StructureWriters(ResultFiles& f)
         : species(f, ResultFile::Structure, "Fitossociologia",
                   {"Código", "Nome_Vulgar", "Nome_Científico", "N", "DA", "DR", "FA", "FR", "DoA",
-                   "DoR", "IVC", "IVI"}),
-          diversity(f, ResultFile::Structure, "Diversidade", {"S", "N", "H", "C", "J"}),
+                   "DoR", "IVC", "IVI", "FA_UP", "FR_UP"}),
+          diversity(f, ResultFile::Structure, "Diversidade", {"S", "N", "H", "C", "J", "QM"}),
           distribution(f, ResultFile::Structure, "Distribuicao",
                        {"Código", "Classe", "Limite_Inf", "Limite_Sup", "N_ha", "G_ha", "V_ha"}),
           sufficiency(f, ResultFile::Structure, "Suficiencia",
@@ -225,12 +225,13 @@ void writeStructure(ResultFiles& files, const ForestStructure& s) {
             w.species.setText(2, r.scientificName);
         else
             w.species.setNull(2);
-        const double values[] = {double(r.n), r.da, r.dr, r.fa, r.fr, r.doa, r.dor, r.ivc, r.ivi};
+        const double values[] = {double(r.n), r.da,  r.dr,  r.fa,      r.fr,     r.doa,
+                                 r.dor,       r.ivc, r.ivi, r.faUnits, r.frUnits};
         w.species.setNumbers(3, values, int(std::size(values)));
         w.species.add();
     }
     const double diversity[] = {double(s.diversity.s), double(s.diversity.n), s.diversity.h,
-                                s.diversity.c, s.diversity.j};
+                                s.diversity.c,         s.diversity.j,         s.diversity.qm};
     w.diversity.setNumbers(0, diversity, int(std::size(diversity)));
     w.diversity.add();
     for (const DistributionRecord& r : s.distribution) {

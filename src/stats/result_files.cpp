@@ -62,6 +62,11 @@ struct AddedField {
     store::FieldType type;
 };
 
+// The frequency by cluster of the phytosociology and the mixing quotient of the diversity.
+const QString clusterFrequencyField = QStringLiteral("FA_UP");
+const QString clusterRelativeFrequencyField = QStringLiteral("FR_UP");
+const QString mixingQuotientField = QStringLiteral("QM");
+
 const std::vector<AddedField>& addedFields() {
     static const std::vector<AddedField> fields{
         {ResultFile::Stat, "1", studentDegreesField, "LONG NOT NULL DEFAULT 0",
@@ -74,6 +79,12 @@ const std::vector<AddedField>& addedFields() {
          store::FieldType::Double},
         {ResultFile::Stat, "1", finitePopulationField, "BOOLEAN NOT NULL DEFAULT 0",
          store::FieldType::Boolean},
+        {ResultFile::Structure, "Fitossociologia", clusterFrequencyField,
+         "DOUBLE NOT NULL DEFAULT 0", store::FieldType::Double},
+        {ResultFile::Structure, "Fitossociologia", clusterRelativeFrequencyField,
+         "DOUBLE NOT NULL DEFAULT 0", store::FieldType::Double},
+        {ResultFile::Structure, "Diversidade", mixingQuotientField, "DOUBLE NOT NULL DEFAULT 0",
+         store::FieldType::Double},
     };
     return fields;
 }

@@ -1,6 +1,7 @@
 #include "stats/tree_count_statistics.h"
 
 #include <QHash>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -10,17 +11,18 @@
 
 namespace stats {
 
-std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
-                                              const QStringList& numbers) {
+namespace {
+
+// Every record of calc.mdb "0" of a listed unit, placeholders left out, as `add(code, unit, us,
+// trees)`: the code and the unit's position read from its key, the trees summed over its
+// frequency fields.
+void scanCounts(const QString& populationFolder, const QStringList& numbers,
+                const std::function<void(QStringView, int, int, double)>& add) {
     QHash<QString, int> positions;
     for (int i = 0; i < numbers.size(); ++i) positions.insert(numbers[i], i);
     QStringList fields{QStringLiteral("sp_amo_fisio")};
     for (int cell = 0; cell < measures::cellCount; ++cell)
         fields << measures::accumulatorField(measures::Measure::Frequency, cell);
-    // Summed per secondary unit as the records stream by (a record per species and secondary
-    // unit would take memory in proportion to the population). The counts are whole numbers of
-    // trees, whose sums do not depend on the order they are added in.
-    std::map<std::pair<int, int>, double> subUnits;
     store::TableReader reader(QStringLiteral("0"), fields);
     reader.read(store::fileIn(populationFolder, QStringLiteral("calc.mdb")),
                 [&](long long, const store::FieldValue* v) {
@@ -36,13 +38,36 @@ std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
                         double trees = 0;
                         for (size_t i = 1; i < size_t(fields.size()); ++i)
                             trees += store::doubleOf(v[i]);
-                        subUnits[{*it, key.mid(usAt + 1).toInt()}] += trees;
+                        add(QStringView(codeAndNumber).left(at), *it, key.mid(usAt + 1).toInt(),
+                            trees);
                         return;
                     }
                 });
+}
+
+}  // namespace
+
+std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
+                                              const QStringList& numbers) {
+    // Summed per secondary unit as the records stream by (a record per species and secondary
+    // unit would take memory in proportion to the population). The counts are whole numbers of
+    // trees, whose sums do not depend on the order they are added in.
+    std::map<std::pair<int, int>, double> subUnits;
+    scanCounts(populationFolder, numbers, [&](QStringView, int unit, int us, double trees) {
+        subUnits[{unit, us}] += trees;
+    });
     std::vector<SubUnitCount> counts;
     for (const auto& [at, trees] : subUnits) counts.push_back({at.first, at.second, trees});
     return counts;
+}
+
+std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
+    const QString& populationFolder, const QStringList& numbers) {
+    std::map<QString, std::vector<SubUnitCount>> bySpecies;
+    scanCounts(populationFolder, numbers, [&](QStringView code, int unit, int us, double trees) {
+        bySpecies[code.toString()].push_back({unit, us, trees});
+    });
+    return bySpecies;
 }
 
 MeasureStatistics treeCountStatistics(const std::vector<SubUnitCount>& counts,

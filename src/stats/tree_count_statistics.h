@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 #include "stats/cluster_statistics.h"
@@ -26,6 +27,11 @@ struct SubUnitCount {
 // listed and "_", the secondary unit.
 std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
                                               const QStringList& numbers);
+
+// The same counts for each species apart (the key's code, before "_", the sample number, "_",
+// the US): species → its secondary units' counts.
+std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
+    const QString& populationFolder, const QStringList& numbers);
 
 // The totals (T, T_2 over the secondary units, TT_2 over the primary units) and the statistics
 // of the counts with the constants of the run; secondary and primary units without a record

@@ -61,6 +61,18 @@ struct Column {
 };
 const Column columns[] = {{"G.", "m2"}, {"V.", "m3"}, {"F.", "nº"}};
 
+// What the dialog at the end of a run says about the trees left out and those without volume.
+QString leftOutMessage(const stats::ProcessingSummary& s) {
+    const QLocale locale = fielddata::userLocale();
+    QStringList lines{measures::treeCountLine(s.trees, s.accumulated, s.leftOut, locale)};
+    if (const QString line = measures::noVolumeLine(s.leftOut, locale); !line.isEmpty())
+        lines << line;
+    lines << QStringLiteral(
+        "Cada árvore e o motivo estão em \"Relatórios › Debug › Falhas do Processamento\" "
+        "(deb_fai.txt).");
+    return lines.join(QStringLiteral("\n\n"));
+}
+
 }  // namespace
 
 ProcessingPanel::ProcessingPanel(AppState& state,
@@ -286,6 +298,8 @@ void ProcessingPanel::process() {
         text += u'\n' + note;
     for (const QString& note : stats::negativeLimitNotes(summary.population)) text += u'\n' + note;
     summary_->setText(text);
+    if (showLeftOut_ && (summary.leftOut.total() > 0 || summary.leftOut.withoutVolume() > 0))
+        showLeftOut_(leftOutMessage(summary));
     if (printReports_)
         printReports_(tickedReports());
     else
@@ -316,6 +330,10 @@ QList<int> ProcessingPanel::tickedReports() const {
     for (const reports::ProcessingReport& r : reports::processingReports())
         if (relDebug_.at(r.n)->isChecked()) ticked << r.n;
     return ticked;
+}
+
+void ProcessingPanel::setShowLeftOut(std::function<void(const QString&)> showLeftOut) {
+    showLeftOut_ = std::move(showLeftOut);
 }
 
 void ProcessingPanel::setPrintReports(std::function<void(const QList<int>&)> printReports) {

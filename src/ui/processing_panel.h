@@ -48,6 +48,10 @@ public:
     // it a run ends with the beep alone.
     void setPrintReports(std::function<void(const QList<int>&)> printReports);
 
+    // Shows, at the end of a run that left trees out or accumulated trees without volume, the
+    // reasons and counts (the window's message box), before the reports are printed.
+    void setShowLeftOut(std::function<void(const QString&)> showLeftOut);
+
     QLineEdit* populationBox() const { return populationBox_; }  // Text9
     QListWidget* unitList() const { return unitList_; }          // List1
     QLabel* unitCount() const { return unitCount_; }             // Label4(2)
@@ -72,6 +76,7 @@ private:
     std::function<fielddata::VariablesText()> variables_;
     std::function<void(const QString&)> showError_;
     std::function<void(const QList<int>&)> printReports_;
+    std::function<void(const QString&)> showLeftOut_;
     QLineEdit* populationBox_ = nullptr;
     QListWidget* unitList_ = nullptr;
     QLabel* unitCount_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <tuple>
 
+#include "fielddata/sheet_quality.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/imported_sheets.h"
@@ -74,7 +75,7 @@ TEST_P(SheetConventions, GiveTheSameTrees) {
         return t;
     };
     // Column names in other spellings and order; a cell with the separator, one with quotes,
-    // one with an accent; an empty quality.
+    // one with an accent; an empty quality, which takes the quality given for such trees.
     const QStringList lines = {
         QStringList{"Árvore", "Subparcela", "Piquete", "Espécie", "CAP", "Altura", "Qualidade",
                     "Obs", "UP"}
@@ -95,8 +96,12 @@ TEST_P(SheetConventions, GiveTheSameTrees) {
     TempFolder temp;
     const QString pop = testsupport::createPopulation(temp.path());
     writeFile(temp.file("campo.csv"), bytes);
-    const fielddata::SheetImportSummary s1 = fielddata::importSheet(pop, temp.file("campo.csv"));
+    fielddata::SheetImportOptions options;
+    options.defaultQuality = 2;
+    const fielddata::SheetImportSummary s1 =
+        fielddata::importSheet(pop, temp.file("campo.csv"), options);
     EXPECT_EQ(s1.trees, 3);
+    EXPECT_EQ(s1.qualityGiven, 1);
     EXPECT_EQ(s1.units, (QStringList{"0001", "0012"}));
     EXPECT_EQ(headerNumbers(pop), (QStringList{"0001", "0012"}));
     EXPECT_TRUE(s1.ignoredColumns.isEmpty()) << s1.ignoredColumns.join(',').toStdString();
@@ -104,7 +109,7 @@ TEST_P(SheetConventions, GiveTheSameTrees) {
     ASSERT_EQ(t1.size(), 2u);
     EXPECT_EQ(t1[0],
               (QVariantList{1, 4, 2, "CUM", double(304.6f), 24.5, 1, "bifurcada" + s + " oco"}));
-    EXPECT_EQ(t1[1], (QVariantList{2, 1, 3, "MMB", 100.0, 8.25, QVariant(), "diz \"oca\""}));
+    EXPECT_EQ(t1[1], (QVariantList{2, 1, 3, "MMB", 100.0, 8.25, 2, "diz \"oca\""}));
     const auto t12 = trees(pop, "0012");
     ASSERT_EQ(t12.size(), 1u);
     EXPECT_EQ(t12[0], (QVariantList{1, 2, 1, "AND", 55.5, 12.0, 3, "Árvore caída"}));
@@ -141,8 +146,9 @@ TEST(SheetImport, AppendsReplacesAndAddsSpecies) {
     testsupport::addHeader(pop, "0043");
     testsupport::addTrees(pop, "0043", {testsupport::codedTree("ANG", 90, 10)});
     testsupport::addSpecies(pop, "ANG", "Angelim");
-    writeFile(temp.file("a.csv"),
-              "UP;N;US;Cod;CAP;HC;Nome vulgar\n43;2;1;CUM;1200;60;Cumaru\n7;1;1;ANG;50;10;x\n");
+    writeFile(
+        temp.file("a.csv"),
+        "UP;N;US;Cod;CAP;HC;QL;Nome vulgar\n43;2;1;CUM;1200;60;1;Cumaru\n7;1;1;ANG;50;10;2;x\n");
     writeFile(temp.file("esp.csv"),
               "Código;Nome vulgar;Nome científico;Comercial\nCUM;Cumaru;Dipteryx odorata;Sim\n"
               "ANG;Angelim-pedra;;Sim\n");
@@ -162,7 +168,7 @@ TEST(SheetImport, AppendsReplacesAndAddsSpecies) {
     ASSERT_EQ(s.speciesKept.size(), 1);
     EXPECT_TRUE(s.speciesKept[0].startsWith("ANG")) << "registered under another name, kept";
 
-    writeFile(temp.file("b.csv"), "UP;US;CAP\n0043;2;70\n");
+    writeFile(temp.file("b.csv"), "UP;US;CAP;QL\n0043;2;70;1\n");
     o = {};
     o.replace = true;
     fielddata::importSheet(pop, temp.file("b.csv"), o);
@@ -179,7 +185,7 @@ TEST(SheetImport, AFailureWhileWritingLeavesThePopulationAsItWas) {
     testsupport::addHeader(pop, "0002");
     // The second unit's file cannot be written: nothing of the sheet is written.
     writeFile(pop + "/0002.mdb", "não é um banco de dados");
-    writeFile(temp.file("c.csv"), "UP;US;CAP\n1;1;100\n2;1;110\n3;1;120\n");
+    writeFile(temp.file("c.csv"), "UP;US;CAP;QL\n1;1;100;1\n2;1;110;1\n3;1;120;1\n");
     const auto before = fingerprint(pop);
     try {
         fielddata::importSheet(pop, temp.file("c.csv"));
@@ -196,7 +202,7 @@ TEST(SheetImport, AFailureWhileWritingLeavesThePopulationAsItWas) {
 TEST(SheetImport, ASheetIsImportedOnceUnlessAskedAgain) {
     TempFolder temp;
     const QString pop = testsupport::createPopulation(temp.path());
-    writeFile(temp.file("a.csv"), "UP;US;CAP\n1;1;100\n1;2;110\n2;1;120\n");
+    writeFile(temp.file("a.csv"), "UP;US;CAP;QL\n1;1;100;1\n1;2;110;1\n2;1;120;1\n");
     fielddata::importSheet(pop, temp.file("a.csv"));
     // The same content under another name is the same sheet.
     QFile::copy(temp.file("a.csv"), temp.file("copia.csv"));
@@ -238,7 +244,7 @@ TEST(SheetImport, AnInterruptedImportIsFinishedOrUndoneAtTheNextOpening) {
     const QString pop = testsupport::createPopulation(temp.path());
     testsupport::addHeader(pop, "0001");
     testsupport::addTrees(pop, "0001", {testsupport::codedTree("ANG", 90, 10)});
-    writeFile(temp.file("a.csv"), "UP;US;CAP\n1;1;100\n2;1;120\n3;1;130\n");
+    writeFile(temp.file("a.csv"), "UP;US;CAP;QL\n1;1;100;1\n2;1;120;1\n3;1;130;1\n");
 
     // Cut during the renames: the replacement is finished, the trees are all there.
     store::setReplacementFaultSeam([](int renamed) {
@@ -321,8 +327,8 @@ TEST_P(SheetRefusal, ListsEveryBadLineAndWritesNothing) {
 }
 
 QByteArray manyBadLines() {
-    QByteArray s = "UP;US\n";
-    for (int i = 0; i < 60; ++i) s += "1;0\n";
+    QByteArray s = "UP;US;QL\n";
+    for (int i = 0; i < 60; ++i) s += "1;0;1\n";
     return s;
 }
 
@@ -359,3 +365,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, SheetRefusal, testing::ValuesIn(refusals),
                          });
 
 }  // namespace
+
+// A tree without quality would be left out of the processing in silence: the sheet is refused
+// with its lines unless a quality is given for such trees; codes are stored without blanks.
+TEST(SheetImport, TreesWithoutQualityAreRefusedUnlessGivenOne) {
+    TempFolder temp;
+    const QString pop = testsupport::createPopulation(temp.path());
+    writeFile(temp.file("q.csv"), "UP;US;Cod;CAP;QL\n1;1;CED ;100;\n1;2; CED;110;1\n2;1;MMB;90;\n");
+    EXPECT_EQ(fielddata::sheetTreesWithoutQuality(temp.file("q.csv")), 2);
+    const auto before = fingerprint(pop);
+    try {
+        fielddata::importSheet(pop, temp.file("q.csv"));
+        FAIL() << "imported";
+    } catch (const store::Error& e) {
+        for (const char* x :
+             {"2 erro(s)", "q.csv, linha 2, coluna QL: a classe de qualidade está vazia",
+              "q.csv, linha 4, coluna QL", "--qualidade N"})
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(x))) << x << "\n"
+                                                                    << e.message().toStdString();
+    }
+    EXPECT_EQ(fingerprint(pop), before);
+
+    fielddata::SheetImportOptions o;
+    o.defaultQuality = 3;
+    const fielddata::SheetImportSummary s = fielddata::importSheet(pop, temp.file("q.csv"), o);
+    EXPECT_EQ(s.qualityGiven, 2);
+    EXPECT_TRUE(s.text().contains("Árvores sem qualidade que receberam a qualidade 3: 2."))
+        << s.text().toStdString();
+    const auto first = trees(pop, "0001");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0][3], "CED");
+    EXPECT_EQ(first[0][6], 3);
+    EXPECT_EQ(first[1][3], "CED");
+    EXPECT_EQ(first[1][6], 1);
+
+    // A sheet without the quality column: every tree is without quality.
+    writeFile(temp.file("semql.csv"), "UP;US;CAP\n1;1;100\n1;2;110\n");
+    EXPECT_EQ(fielddata::sheetTreesWithoutQuality(temp.file("semql.csv")), 2);
+    EXPECT_THROW(fielddata::importSheet(pop, temp.file("semql.csv")), store::Error);
+    o.defaultQuality = 5;
+    EXPECT_THROW(fielddata::importSheet(pop, temp.file("semql.csv"), o), store::Error);
+}

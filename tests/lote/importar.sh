@@ -12,6 +12,10 @@ fail() { echo "FALHOU: $*" >&2; exit 1; }
 
 "$lote" demo --pasta "$work" >/dev/null 2>"$work/err" || fail "demo: $(cat "$work/err")"
 a="$work/Pop_01"
+# The demonstration has a tree without quality, which a sheet cannot bring in without a quality
+# for it (checked below): it goes from the population before the round trip.
+for f in "$a"/[0-9]*.mdb; do sqlite3 "$f" 'DELETE FROM "0" WHERE "QL" IS NULL' || fail "sqlite3 $f"; done
+"$lote" processar "$a" >/dev/null 2>"$work/err" || fail "processar a: $(cat "$work/err")"
 # The trees of every unit, in the order of the headers, as a spreadsheet saves them (CSV with
 # quotes where a cell needs them).
 {
@@ -70,6 +74,25 @@ grep -q "ruim.csv, linha 4, coluna CAP" "$work/err" || fail "linha 4: $(cat "$wo
 grep -q "ruim.csv, linha 5, coluna QL" "$work/err" || fail "linha 5: $(cat "$work/err")"
 grep -q "nada foi gravado" "$work/err" || fail "não diz que nada foi gravado"
 [ "$before" = "$(cd "$b" && ls && md5sum ./*.mdb)" ] || fail "a população mudou"
+
+# Trees without quality: refused with their lines unless --qualidade gives them one; the codes
+# go in without their blanks.
+printf 'UP;US;Código;CAP;QL\r\n0001;1;MAT ;100;\r\n0001;2;MAT;110;1\r\n' >"$work/semql.csv"
+"$lote" importar "$b" "$work/semql.csv" >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "árvores sem qualidade deveriam ser recusadas"
+grep -q "semql.csv, linha 2, coluna QL: a classe de qualidade está vazia" "$work/err" ||
+  fail "linha sem qualidade: $(cat "$work/err")"
+grep -q -- "--qualidade N" "$work/err" || fail "a recusa não diz como seguir: $(cat "$work/err")"
+[ "$before" = "$(cd "$b" && ls && md5sum ./*.mdb)" ] || fail "a recusa mudou a população"
+out=$("$lote" importar "$b" "$work/semql.csv" --qualidade 2 2>"$work/err") ||
+  fail "--qualidade 2: $(cat "$work/err")"
+echo "$out" | grep -q "^Árvores sem qualidade que receberam a qualidade 2: 1.$" || fail "resumo: $out"
+[ "$(sqlite3 "$b/0001.mdb" 'SELECT count(*) FROM "0" WHERE "Código" = '"'MAT'"' AND "QL" = 2')" -ge 1 ] ||
+  fail "a árvore não recebeu a qualidade 2 ou o código ficou com brancos"
+for bad in 0 5 x; do
+  "$lote" importar "$b" "$work/semql.csv" --qualidade "$bad" >/dev/null 2>&1
+  [ $? -eq 2 ] || fail "--qualidade $bad deveria ser uso incorreto"
+done
 
 "$lote" importar "$b" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "sem a planilha deveria sair com 2"

@@ -10,9 +10,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FALHOU: $*" >&2; exit 1; }
 
-awk 'BEGIN { print "UP;US;CAP;H_Com;Código";
+awk 'BEGIN { print "UP;US;CAP;H_Com;Código;QL";
              for (u = 1; u <= 300; u++) for (t = 1; t <= 40; t++)
-               printf "%d;%d;%d;%d;ANG\n", u, t % 4 + 1, 60 + t, 10 + t % 9 }' >"$work/s.csv"
+               printf "%d;%d;%d;%d;ANG;1\n", u, t % 4 + 1, 60 + t, 10 + t % 9 }' >"$work/s.csv"
 sheet=12000
 count() {
   for f in "$1"/[0-9]*.mdb; do [ -f "$f" ] && sqlite3 "$f" 'SELECT count(*) FROM "0"'; done |

@@ -57,6 +57,6 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/Pop_01" "$work/Pop_02"
 [ "$(complete_line "inventario-lote recalcular $work/Pop_0")" = "$work/Pop_01 $work/Pop_02 " ] ||
   fail "pastas: $(complete_line "inventario-lote recalcular $work/Pop_0")"
-[ "$(complete_line "inventario-lote importar $work/Pop_01 x.csv --substituir --")" = "--de-novo --especies --planilha --substituir " ] ||
+[ "$(complete_line "inventario-lote importar $work/Pop_01 x.csv --substituir --")" = "--de-novo --especies --planilha --qualidade --substituir " ] ||
   fail "importar --"
 echo "manual_e_completar: ok"

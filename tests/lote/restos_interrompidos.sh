@@ -75,9 +75,9 @@ unzip -tq "$work/saida/resultado.xlsx" >/dev/null || fail "a pasta de trabalho e
 # copia: on a population large enough for the archiver to run a while; a whole copy first,
 # then copies killed midway, one of them while the archiver runs.
 pop=$("$lote" criar --pasta "$work") || fail criar
-awk 'BEGIN { print "UP;US;CAP;H_Com;Código;Obs";
+awk 'BEGIN { print "UP;US;CAP;H_Com;Código;Obs;QL";
              for (u = 1; u <= 400; u++) for (t = 1; t <= 40; t++)
-               printf "%d;%d;%d;%d;ANG;árvore %d da unidade %d\n", u, t % 4 + 1, 60 + t, 10 + t % 9, t, u }' \
+               printf "%d;%d;%d;%d;ANG;árvore %d da unidade %d;1\n", u, t % 4 + 1, 60 + t, 10 + t % 9, t, u }' \
   >"$work/s.csv"
 "$lote" importar "$pop" "$work/s.csv" >/dev/null 2>"$work/err" || fail "importar: $(cat "$work/err")"
 "$lote" copia "$pop" >/dev/null 2>&1 || fail "copia"

@@ -16,7 +16,10 @@ grep -qx "$pop/deb_cab.txt" "$work/out" || fail "validar não mostrou deb_cab.tx
 [ "$(grep -c $'\r$' "$pop/deb_am.txt")" -eq 6 ] || fail "deb_am.txt sem CR LF"
 grep -q "^Erros dos dados de campo (UA)"$'\r'"$" "$pop/deb_am.txt" || fail "título de deb_am.txt"
 grep -qx "$pop/deb_fai.txt" "$work/out" || fail "validar não mostrou deb_fai.txt"
-[ "$(wc -l < "$pop/deb_fai.txt")" -eq 6 ] || fail "deb_fai.txt não tem 6 linhas"
+# deb_fai.txt closes with the counts of the processing (here of no tree).
+[ "$(wc -l < "$pop/deb_fai.txt")" -eq 8 ] || fail "deb_fai.txt não tem 8 linhas"
+iconv -f latin1 -t utf8 "$pop/deb_fai.txt" | grep -q "^0 árvores lidas, 0 acumuladas." ||
+  fail "deb_fai.txt sem as contagens"
 
 # grafico: a unit without a database is an error; an empty unit draws the axes.
 "$lote" grafico "$pop" 0001 --saida "$work/g.png" 2> "$work/err"

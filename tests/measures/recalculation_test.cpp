@@ -125,8 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The code plays no part in whether the tree is computed.
         TreeCase{"BlankCodeComputed", "   ", 100, 10, 0.709248304f, 0.0795774683f, 3, "???", "   "},
         TreeCase{"NullCodeIsOneBlank", null, 100, 10, 0.709248304f, 0.0795774683f, 3, "???", " "},
-        TreeCase{"CodeAsStoredNotTrimmed", " A01", 100, 10, 0.709248304f, 0.0795774683f, 3, "???",
-                 " A01"},
+        // One code rule: " A01" is A01 of the register.
+        TreeCase{"CodeWithBlanksIsTheRegistersCode",
+                 " A01",
+                 100,
+                 10,
+                 0.709248304f,
+                 0.0795774683f,
+                 3,
+                 "Angico",
+                 {}},
         TreeCase{"CapZeroNameWritten", "A01", 0, 10, 0, 0, 0, "Angico", {}},
         // Without a height: basal area and class from the CAP, volume 0.
         TreeCase{"HeightZero", "A01", 100, 0, 0, 0.0795774683f, 3, "Angico", {}},

@@ -25,6 +25,7 @@
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
 #include "store/record_set.h"
+#include "store/population_options.h"
 
 using paneltest::WindowFixture;
 using processingtest::addMeasuredTrees;
@@ -204,6 +205,32 @@ private slots:
         QCOMPARE(population[0].at("T_m_Vol_ha").toDouble(), 300.0);
     }
 
+    // "População finita": ticked, the choice is kept with the population and the run applies
+    // the correction (stat.mdb records it); cleared, it is not applied.
+    void finitePopulationIsChosenAndKept() {
+        ProcessingWindow pw;
+        pw.choose();
+        pw.openScreen();
+        ui::ProcessingPanel* p = pw.panel();
+        QVERIFY(p);
+        QCheckBox* box = p->finitePopulationBox();
+        QVERIFY(box && box->isVisible() && !box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->isChecked());
+        QCOMPARE(store::populationOption(pw.population, QStringLiteral("populacao_finita")),
+                 std::optional<QString>(QStringLiteral("1")));
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QCOMPARE(readTable(pw.file("stat.mdb"), "1")[0].at("Pop_Finita").toDouble(), 1.0);
+        // The next opening shows the choice kept.
+        pw.openScreen();
+        QVERIFY(p->finitePopulationBox()->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(store::populationOption(pw.population, QStringLiteral("populacao_finita")),
+                 std::optional<QString>(QStringLiteral("0")));
+        QTest::mouseClick(p->processButton(), Qt::LeftButton);
+        QCOMPARE(readTable(pw.file("stat.mdb"), "1")[0].at("Pop_Finita").toDouble(), 0.0);
+    }
+
     // The screen says how many trees were read and accumulated, which were left out and why,
     // and which area of the primary unit the per-hectare values use.
     void theScreenSaysWhatWasLeftOut() {
@@ -215,7 +242,13 @@ private slots:
         ui::ProcessingPanel* p = pw.panel();
         QVERIFY(p);
         QTest::mouseClick(p->processButton(), Qt::LeftButton);
-        QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
+        // Not only the side text: a dialog with the reasons and counts, and where each tree is.
+        QCOMPARE(pw.f.prompter.messages.size(), size_t(1));
+        const QString dialog = pw.f.prompter.lastMessage();
+        QVERIFY2(dialog.startsWith(
+                     QStringLiteral("4 árvores lidas, 3 acumuladas; 1 fora: 1 com código Z00.")),
+                 qPrintable(dialog));
+        QVERIFY2(dialog.contains(QStringLiteral("deb_fai.txt")), qPrintable(dialog));
         const QString text = p->runSummary()->text();
         QVERIFY2(text.startsWith(
                      QStringLiteral("4 árvores lidas, 3 acumuladas; 1 fora: 1 com código Z00.")),

@@ -138,7 +138,7 @@ private slots:
 
         const fielddata::VariablesText v = panel->currentTexts();
         QCOMPARE(fielddata::readEntryLimits(v).capMin, 60.0f);
-        QCOMPARE(fielddata::readDapClasses(v).lower[0], 14.0);
+        QCOMPARE(fielddata::readDapClasses(v).lower[0], 14.9);  // the decimal comma counts
         QVERIFY(!fielddata::readDapClasses(v).enabled[11]);
         QCOMPARE(fielddata::readCoefficients(v).fc1, 0.5);
         // Not stored yet; "Gravar" stores them.

@@ -9,6 +9,11 @@
 #include <functional>
 #include <optional>
 
+#include "fielddata/number_parse.h"
+#include "measures/left_out_trees.h"
+#include "stats/processing_fixture.h"
+#include "stats/processing_run.h"
+#include "stats/processing_screen.h"
 #include "store/population_db.h"
 #include "support/population_fixture.h"
 
@@ -233,11 +238,19 @@ TEST_F(ListingTest, FaultListingNamesWhatTheProcessingWouldRefuse) {
         banner,
         "Amostra: 0001",
         banner,
+        // The trees were never recalculated (no DAP class): the processing leaves them out as
+        // such, and the listing names each one with the run's reason.
+        "Árvore  1  fora do processamento: não recalculadas",
+        "Árvore  2  fora do processamento: não recalculadas",
         "Árvore  2  US 5 fora de 1 a 4 ",
+        "Árvore  3  fora do processamento: não recalculadas",
         "Árvore  3  Qualidade 7 fora de 1 a 4 ",
+        "Árvore  4  fora do processamento: não recalculadas",
         "Árvore  4  CAP 30.5 fora de 47 a 1000 ",
         "Árvore  4  Altura 60 fora de 2 a 50 ",
+        "Árvore  2  fora do processamento: sem código",
         "Árvore  2  Número repetido na amostra",
+        "Árvore  5  fora do processamento: sem qualidade",
         banner,
         "Amostra: 0002",
         banner,
@@ -248,8 +261,13 @@ TEST_F(ListingTest, FaultListingNamesWhatTheProcessingWouldRefuse) {
     };
     const QByteArray listing = readFile(path);
     EXPECT_TRUE(listing.startsWith(bytes(lines))) << listing.toStdString();
-    EXPECT_TRUE(listing.endsWith(bytes({rule})));
-    EXPECT_EQ(listing.count("\r\n"), lines.size() + 2);  // the reason for ../x, the rule
+    // After the units, the counts of the processing.
+    EXPECT_TRUE(listing.endsWith(bytes({rule,
+                                        "6 árvores lidas, 0 acumuladas; 6 fora: 4 não "
+                                        "recalculadas, 1 sem código, 1 sem qualidade.",
+                                        rule})))
+        << listing.toStdString();
+    EXPECT_EQ(listing.count("\r\n"), lines.size() + 4);  // the reason for ../x, the counts
 }
 
 TEST_F(ListingTest, UnitFileNamedInOtherLetterCaseIsReadNotMissing) {
@@ -363,3 +381,35 @@ TEST(ListingTimeLine, TwentyFourHourClockThenMonthDayYear) {
 }
 
 }  // namespace
+
+// A processed population: the listing names every tree the run left out or accumulated without
+// volume, and its counts are the run's, to the tree.
+TEST(FaultListingAndRun, NameEveryTreeTheRunLeavesOutWithTheRunsCounts) {
+    testsupport::TempFolder dir;
+    const QString pop = processingtest::makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 100);
+    processingtest::addMeasuredTrees(
+        pop, "0001",
+        {{1, 1, "MMB", 1, 3, 1.0, 0.1, "A"},
+         {2, 1, "MMB", QVariant(), 3, 1.0, 0.1, "A"},  // no quality
+         {3, 2, " ", 1, 3, 1.0, 0.1, "A"},             // no code
+         {4, 2, "Z00", 1, 3, 1.0, 0.1, "A"},           // dead
+         {5, 3, "CED", 2, 4, 0.0, 0.2, "B"}});         // no height: counted, no volume
+    processingtest::addMeasuredTrees(
+        pop, "0002", {{1, 1, "CED ", 1, 3, 2.0, 0.1, "B"}, {2, 4, "MMB", 3, 3, 1.5, 0.1, "A"}});
+    const stats::ProcessingSummary summary = stats::processPopulation(
+        pop, stats::sampleUnitNumbers(pop), processingtest::variables(pop));
+    const QByteArray listing = readFile(reports::writeFaultListing(pop, fixedClock));
+    const QLocale locale = fielddata::userLocale();
+    const QString counts =
+        measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut, locale);
+    EXPECT_EQ(counts.toStdString(),
+              "7 árvores lidas, 4 acumuladas; 3 fora: 1 sem código, 1 com código Z00, 1 sem "
+              "qualidade.");
+    EXPECT_TRUE(listing.contains(counts.toLatin1())) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(measures::noVolumeLine(summary.leftOut, locale).toLatin1()));
+    for (const char* line :
+         {"Árvore  2  fora do processamento: sem qualidade",
+          "Árvore  3  fora do processamento: sem código",
+          "Árvore  4  fora do processamento: com código Z00", "Árvore  5  sem volume: sem altura"})
+        EXPECT_TRUE(listing.contains(QString::fromUtf8(line).toLatin1())) << line;
+}

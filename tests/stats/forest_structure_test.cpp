@@ -92,7 +92,10 @@ TEST_F(HandComputed, Phytosociology) {
                   {"DoA", 0.09375},
                   {"DoR", 50},
                   {"IVC", 100},
-                  {"IVI", 100 + fr}},
+                  {"IVI", 100 + fr},
+                  // in both clusters: frequency by cluster 100 % of the sum 250 %
+                  {"FA_UP", 100},
+                  {"FR_UP", 40}},
                  "ANG");
     expectFields(species[1],
                  {{"N", 3},
@@ -103,7 +106,9 @@ TEST_F(HandComputed, Phytosociology) {
                   {"DoA", 0.03125},
                   {"DoR", 100.0 / 6},
                   {"IVC", 37.5 + 100.0 / 6},
-                  {"IVI", 37.5 + fr + 100.0 / 6}},
+                  {"IVI", 37.5 + fr + 100.0 / 6},
+                  {"FA_UP", 100},
+                  {"FR_UP", 40}},
                  "BRA");
     // In one secondary unit only.
     expectFields(species[2],
@@ -115,7 +120,9 @@ TEST_F(HandComputed, Phytosociology) {
                   {"DoA", 0.0625},
                   {"DoR", 100.0 / 3},
                   {"IVC", 12.5 + 100.0 / 3},
-                  {"IVI", 12.5 + 25.0 / 175 * 100 + 100.0 / 3}},
+                  {"IVI", 12.5 + 25.0 / 175 * 100 + 100.0 / 3},
+                  {"FA_UP", 50},
+                  {"FR_UP", 20}},
                  "CED");
 }
 
@@ -124,7 +131,12 @@ TEST_F(HandComputed, Diversity) {
     ASSERT_EQ(diversity.size(), 1u);
     const double h = -(0.5 * std::log(0.5) + 0.375 * std::log(0.375) + 0.125 * std::log(0.125));
     expectFields(diversity[0],
-                 {{"S", 3}, {"N", 8}, {"H", h}, {"C", 1 - 18.0 / 56}, {"J", h / std::log(3.0)}},
+                 {{"S", 3},
+                  {"N", 8},
+                  {"H", h},
+                  {"C", 1 - 18.0 / 56},
+                  {"J", h / std::log(3.0)},
+                  {"QM", 3.0 / 8}},  // Jentsch: S / N, one species in 8/3 trees
                  "Diversidade");
     EXPECT_NEAR(h, 0.974315, 1e-6);  // the figure worked on paper
     EXPECT_EQ(summary.structure.diversity.n, 8);
@@ -385,3 +397,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RequiredUnitsCase{30, 10, 38},
                       RequiredUnitsCase{30, 10, 20, 40},  // the same on N = 40 clusters
                       RequiredUnitsCase{60, 5, 148, 200}));
+
+// A code with blanks is the code without them, and a tree without height counts in the number
+// of trees and the basal area: the structure, the statistics and the species records agree.
+TEST(ForestStructure, EveryTreeCountsOnceUnderItsTrimmedCode) {
+    testsupport::TempFolder dir;
+    const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 2, 0.5, 100);
+    addMeasuredTrees(pop, "0001",
+                     {{1, 1, "CED", 1, 3, 1.0, 0.125, "Cedro"},
+                      {2, 2, "CED ", 1, 3, 0.0, 0.0625, "Cedro"},  // no height: volume 0
+                      {3, 2, "MMB", 1, 3, 2.0, 0.25, "M"}});
+    addMeasuredTrees(pop, "0002", {{1, 1, " CED", 2, 3, 0.5, 0.125, "Cedro"}});
+    const stats::ProcessingSummary summary = process(pop);
+    EXPECT_EQ(summary.species, 2);
+    EXPECT_EQ(summary.leftOut.withoutVolume(), 1);
+    const auto species = structureTable(pop, "Fitossociologia");
+    ASSERT_EQ(species.size(), 2u);
+    EXPECT_EQ(species[0].at("Código").toString(), "CED");
+    EXPECT_EQ(species[0].at("N").toInt(), 3);
+    // Σ DoA × A is the stored total basal area, and N / A the trees per hectare.
+    double doa = 0;
+    for (const Record& r : species) doa += r.at("DoA").toDouble();
+    const auto stat = readTable(store::fileIn(pop, "stat.mdb"), "1");
+    EXPECT_NEAR(doa * 2, stat[0].at("T_G").toDouble(), 1e-9);
+    EXPECT_NEAR(stat[0].at("T_G").toDouble(), 0.5625, 1e-9);
+    const auto diversity = structureTable(pop, "Diversidade");
+    EXPECT_EQ(diversity[0].at("S").toInt(), 2);
+    EXPECT_EQ(diversity[0].at("N").toInt(), 4);
+    EXPECT_EQ(readTable(store::fileIn(pop, "stat.mdb"), "0").size(), 2u);
+}

@@ -140,9 +140,8 @@ Walk walk(const Population& p) {
         const std::string amKey = p.tag.toStdString() + "\\" + p.numbers[c].trimmed().toStdString();
         for (const Tree& t : p.trees[c]) {
             if (!t.ql.isValid() || !t.cCap.isValid() || !t.code.isValid()) continue;
-            const QString code = t.code.toString();
-            if (code.trimmed().isEmpty() || t.cCap.toInt() <= 0 || code.trimmed() == "Z00")
-                continue;
+            const QString code = t.code.toString().trimmed();  // "AB " is "AB"
+            if (code.isEmpty() || t.cCap.toInt() <= 0 || code == "Z00") continue;
             const int cell = cellOf(t.cCap.toInt(), t.ql.toInt());
             const std::string key =
                 code.toStdString() + "_" + number + "_" + std::to_string(t.us.toInt());

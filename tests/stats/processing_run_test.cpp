@@ -368,8 +368,8 @@ TEST(ProcessingRun, ProgressPassesThroughEveryPhaseAndUnit) {
     EXPECT_EQ(lastTrees, 100);
 }
 
-// Trees that contribute nothing, and a code with a trailing blank, whose calc_fis record goes
-// with the placeholders.
+// Trees that contribute nothing, and a code with a trailing blank, which is the code without it
+// (its records no longer go with the placeholders).
 TEST(ProcessingRun, TreesThatAreNotAccumulatedTouchNoTable) {
     testsupport::TempFolder dir;
     const QString pop = makePopulation(dir.path(), {"0001", "0002"}, 4, 0.25, 1000);
@@ -389,12 +389,13 @@ TEST(ProcessingRun, TreesThatAreNotAccumulatedTouchNoTable) {
     EXPECT_EQ(number(calc.at("MMB_0001_1"), "vc3q2"), double(0.75f));
     EXPECT_EQ(number(calc.at("MMB_0001_1"), "gc3q2"), double(0.02f + 0.01f));
     EXPECT_EQ(number(calc.at("MMB_0001_1"), "fc3q2"), 2.0);
-    EXPECT_TRUE(calc.count("AB _0001_2"));
-    EXPECT_EQ(keysOf(file(pop, "calc_fis.mdb"), "0"), QStringList({"Pop_01\\0001_MMB"}));
+    EXPECT_TRUE(calc.count("AB_0001_2"));
+    EXPECT_EQ(keysOf(file(pop, "calc_fis.mdb"), "0"),
+              QStringList({"Pop_01\\0001_MMB", "Pop_01\\0001_AB"}));
     EXPECT_EQ(keysOf(file(pop, "calc_am.mdb"), "0"), QStringList({"Pop_01\\0001"}));
     EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "4"), QStringList({" ", "Pop_01_0001"}));
-    // Created in the keyed walk of calc.mdb "0": "AB _…" comes before "MMB_…".
-    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "0"), QStringList({"Pop_01_AB ", "Pop_01_MMB"}));
+    // Created in the keyed walk of calc.mdb "0": "AB_…" comes before "MMB_…".
+    EXPECT_EQ(keysOf(file(pop, "stat.mdb"), "0"), QStringList({"Pop_01_AB", "Pop_01_MMB"}));
 }
 
 // Ten secondary units and codes that are not three characters long: the keys take their parts

@@ -1,7 +1,8 @@
 // importar POP PLANILHA.csv|.xlsx [--planilha NOME] [--especies ESPECIES.csv] [--substituir]
-// [--de-novo]: field sheets of trees, Excel workbooks or saved by a spreadsheet as CSV, into an
-// existing population, all or nothing; a sheet already imported is refused unless --substituir
-// or --de-novo says what to do with it.
+// [--de-novo] [--qualidade N]: field sheets of trees, Excel workbooks or saved by a spreadsheet
+// as CSV, into an existing population, all or nothing; a sheet already imported is refused
+// unless --substituir or --de-novo says what to do with it, and a sheet with trees without
+// quality unless --qualidade gives them one (1 to 4).
 
 #include <QDir>
 
@@ -26,6 +27,15 @@ int run(const QStringList& args) {
                 return lote::usageError(QStringLiteral("importar"),
                                         QStringLiteral("Falta o valor de --especies."));
             options.speciesSheet = QDir(args[++i]).absolutePath();
+        } else if (args[i] == u"--qualidade") {
+            bool ok = false;
+            const int q = i + 1 < args.size() ? args[i + 1].trimmed().toInt(&ok) : 0;
+            if (!ok || q < 1 || q > 4)
+                return lote::usageError(
+                    QStringLiteral("importar"),
+                    QStringLiteral("--qualidade precisa de uma classe de qualidade de 1 a 4."));
+            options.defaultQuality = q;
+            ++i;
         } else if (args[i] == u"--planilha") {
             if (i + 1 >= args.size())
                 return lote::usageError(QStringLiteral("importar"),
@@ -77,14 +87,15 @@ int run(const QStringList& args) {
 const lote::Registration reg{
     {QStringLiteral("importar"),
      QStringLiteral("importar POP PLANILHA.csv|.xlsx|EXPORTACAO.zip [--planilha NOME] [--especies ESPECIES.csv] "
-                    "[--substituir] [--de-novo]"),
+                    "[--substituir] [--de-novo] [--qualidade N]"),
      QStringLiteral("acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
                     "(CSV ou pasta de trabalho do Excel; --planilha escolhe a planilha da pasta, a "
                     "primeira por padrão) ou as submissões do formulário de campo exportadas pelo ODK "
                     "Central (.zip ou a pasta dele) ou pelo KoboToolbox (.xlsx com a planilha "
                     "arvore), cada submissão uma vez; --substituir troca as árvores das unidades que ela "
                     "cita, --especies acrescenta espécies ao cadastro, --de-novo importa outra vez "
-                    "uma planilha já importada; grava tudo ou nada"),
+                    "uma planilha já importada, --qualidade N dá a qualidade N (1 a 4) às árvores "
+                    "sem qualidade, que sem ela são recusadas; grava tudo ou nada"),
      run}};
 
 }  // namespace
