@@ -134,7 +134,7 @@ TEST_F(FaultInjection, AnImportEndsWhollyBeforeOrAfter) {
     testsupport::addTrees(pop, "0001", {testsupport::codedTree("ANG", 90, 10)});
     QFile sheet(temp.file(QStringLiteral("campo.csv")));
     ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
-    sheet.write("UP;US;Cod;CAP;Altura\n1;1;CUM;120;14\n2;2;ANG;80;9\n3;1;CUM;95;11\n");
+    sheet.write("UP;US;Cod;CAP;Altura;QL\n1;1;CUM;120;14;1\n2;2;ANG;80;9;2\n3;1;CUM;95;11;1\n");
     sheet.close();
     QFile species(temp.file(QStringLiteral("especies.csv")));
     ASSERT_TRUE(species.open(QIODevice::WriteOnly));
