@@ -95,7 +95,7 @@ private slots:
         const QString sheet = t.f.folder.file("campo.csv");
         QFile out(sheet);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("UP;US;Cod;CAP;Altura\r\n1;1;CUM;120,5;14\r\n2;3;MMB;80;9\r\n");
+        out.write("UP;US;Cod;CAP;Altura;QL\r\n1;1;CUM;120,5;14;1\r\n2;3;MMB;80;9;2\r\n");
         out.close();
         const QString species = t.f.folder.file("especies.csv");
         QFile register_(species);
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(t.w->state().population, t.population);
 
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write("UP;US;CAP\n1;9;100\n1;1;abc\n");
+        out.write("UP;US;CAP;QL\n1;9;100;1\n1;1;abc;1\n");
         out.close();
         options = {};
         options.replace = true;
@@ -155,7 +155,7 @@ private slots:
         const QString sheet = t.f.folder.file("campo.csv");
         QFile out(sheet);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("UP;US;Cod;CAP;Altura\r\n1;1;CUM;120,5;14\r\n");
+        out.write("UP;US;Cod;CAP;Altura;QL\r\n1;1;CUM;120,5;14;1\r\n");
         out.close();
         t.f.prompter.clear();
         for (int a : answers) t.f.prompter.askAnswers.push_back(host::Prompter::Answer(a));
@@ -179,7 +179,7 @@ private slots:
         const QString sheet = t.f.folder.file("campo.csv");
         QFile out(sheet);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("UP;US;CAP\n1;1;120\n1;2;80\n");
+        out.write("UP;US;CAP;QL\n1;1;120;1\n1;2;80;1\n");
         out.close();
         app::askAndImportFieldSheet(*t.w, sheet, [] { return QString(); });
         QVERIFY(dialogText(*t.w).contains("Árvores: 2 em 1 unidades amostrais"));
