@@ -51,6 +51,9 @@ QStringList headerNumbers(const QString& pop) {
 
 // Every file of the population with its content, to show that nothing was written.
 QMap<QString, QByteArray> fingerprint(const QString& folder) {
+    // An import's replacement removes the old files after it returns (store/file_replacement.h):
+    // they are gone first, so that a listing sees the population as it stays.
+    store::waitForOldFileRemoval();
     QMap<QString, QByteArray> out;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
         QFile f(folder + "/" + name);
