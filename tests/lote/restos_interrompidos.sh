@@ -86,8 +86,11 @@ for delay in arj 0.05 0.3; do
   "$lote" copia "$pop" >/dev/null 2>&1 &
   pid=$!
   if [ "$delay" = arj ]; then
-    for _ in $(seq 300); do archiver && break; sleep 0.01; done
-    archiver || fail "o compactador não chegou a começar"
+    # Up to 30 s: on a loaded machine the copy takes a while to reach the archiver. Seen once
+    # is enough: asking again could find it already ended.
+    seen=
+    for _ in $(seq 3000); do archiver && seen=1 && break; sleep 0.01; done
+    [ -n "$seen" ] || fail "o compactador não chegou a começar"
   else
     sleep "$delay"
   fi
