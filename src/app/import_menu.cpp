@@ -16,6 +16,7 @@
 #include "store/engine_error.h"
 #include "store/imported_sheets.h"
 #include "ui/background_work.h"
+#include "ui/status_message.h"
 #include "ui/text_dialog.h"
 #include "workspace/migration.h"
 #include "workspace/program_folders.h"
@@ -27,6 +28,13 @@ namespace {
 const QString migrationTitle = QStringLiteral("Importar população antiga");
 const QString sheetTitle = QStringLiteral("Importar planilha de campo");
 const QString phoneTitle = QStringLiteral("Importar coleta no celular");
+const QString cancelledImport =
+    QStringLiteral("Importação da planilha cancelada: nada foi gravado.");
+
+// A question answered Cancelar ends the import, and the status bar says so.
+void said(MainWindow& window, const QString& text) {
+    ui::showStatus(&window, text);
+}
 
 // Runs the work in the background; its summary, or the failure, goes to a text dialog.
 // Returns whether it succeeded.
@@ -181,7 +189,7 @@ void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
                 .arg(replaced.text())
                 .arg(replaced.trees()),
             Answer::No, true);
-        if (answer == Answer::Cancel) return;
+        if (answer == Answer::Cancel) return said(window, cancelledImport);
         options.replace = answer == Answer::Yes;
         notes
             << (options.replace
@@ -194,7 +202,7 @@ void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
                      QStringLiteral("Acrescentar ao cadastro as espécies de uma planilha "
                                     "(Código; Nome vulgar; Nome científico; Comercial)?"),
                      Answer::No, true);
-    if (species == Answer::Cancel) return;
+    if (species == Answer::Cancel) return said(window, cancelledImport);
     if (species == Answer::Yes) {
         options.speciesSheet = chooseSpeciesSheet ? chooseSpeciesSheet() : QString();
         // No sheet chosen: the trees are imported all the same, and the summary says so.

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "panels/fichario_window.h"
@@ -165,9 +166,11 @@ private slots:
         QCOMPARE(asked.byDefault, host::Prompter::Answer::No);
         QVERIFY(asked.withCancel);
         const QString text = dialogText(*t.w);
-        if (summary.isEmpty())
+        if (summary.isEmpty()) {
             QCOMPARE(text, QString());
-        else
+            QCOMPARE(t.w->statusBar()->currentMessage(),
+                     QStringLiteral("Importação da planilha cancelada: nada foi gravado."));
+        } else
             QVERIFY2(text.contains(summary), qPrintable(text));
         QCOMPARE(treeCount(t.population + "/0001.mdb"), treesAfter);
     }
