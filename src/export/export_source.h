@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "fielddata/processing_variables.h"
+#include "stats/class_means.h"
 #include "stats/cluster_statistics.h"
 #include "store/population_units.h"
 
@@ -27,6 +29,9 @@ struct ExportSource {
     // The constants of the statistics for these units and variables; empty when the variables
     // no longer allow them.
     std::optional<stats::RunConstants> constants;
+    // The per-species class means of the last run (stored_results.h), formed for the first
+    // sheet that shows them and kept for the next.
+    mutable std::shared_ptr<const std::vector<stats::ClassMeans>> speciesMeans;
     // Told by a long sheet how far it is (done of total); the export turns it into its progress.
     std::function<void(long long done, long long total)> sheetProgress;
 };

@@ -156,6 +156,7 @@ std::vector<SpeciesResults> speciesResults(const ExportSource& s) {
 }
 
 std::vector<stats::ClassMeans> speciesMeans(const ExportSource& s) {
+    if (s.speciesMeans) return *s.speciesMeans;
     const QHash<QString, int> units = unitsByKey(s);
     stats::ClassMeansSum sum;
     scanAccumulators(path(s, "calc_fis.mdb"), QStringLiteral("0"),
@@ -168,7 +169,9 @@ std::vector<stats::ClassMeans> speciesMeans(const ExportSource& s) {
                              return;
                          }
                      });
-    return sum.means(s.numbers.size());
+    s.speciesMeans =
+        std::make_shared<const std::vector<stats::ClassMeans>>(sum.means(s.numbers.size()));
+    return *s.speciesMeans;
 }
 
 namespace {

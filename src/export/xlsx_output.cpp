@@ -4,6 +4,9 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "store/error.h"
 
@@ -12,6 +15,26 @@ namespace spreadsheet {
 namespace {
 
 constexpr int widestColumn = 60;  // characters; longer texts are cut on the screen, not lost
+
+// The characters of a number as the Brazilian locale writes it with `decimals` (QLocale's
+// "-1.234,56"): the digits printf gives, rounded alike, and a separator per three whole
+// digits. The locale itself answers where it may write otherwise (a zero with a sign, numbers
+// beyond the digits a double holds).
+int numberWidth(double value, int decimals, const QLocale& brazil) {
+    char text[64];
+    if (std::fabs(value) < 1e15) {
+        const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (n > 0 && n < int(sizeof text)) {
+            const bool negative = text[0] == '-';
+            if (!negative || std::strpbrk(text, "123456789")) {
+                const char* point = std::strchr(text, '.');
+                const int whole = int(point ? point - text : n) - (negative ? 1 : 0);
+                return n + (whole - 1) / 3;
+            }
+        }
+    }
+    return int(brazil.toString(value, 'f', decimals).size());
+}
 
 // The width a cell asks for, in characters: its text as the number format shows it.
 int widthOf(const Cell& c, int decimals) {
@@ -24,7 +47,7 @@ int widthOf(const Cell& c, int decimals) {
             return widest;
         }
         case Cell::Kind::Number:
-            return int(brazil.toString(c.number, 'f', std::max(decimals, 0)).size());
+            return numberWidth(c.number, std::max(decimals, 0), brazil);
         case Cell::Kind::Empty:
             break;
     }
