@@ -48,11 +48,11 @@
 #include <utility>
 #include <vector>
 
+#include "concurrency/task.h"
 #include "fielddata/processing_variables.h"
 #include "measures/accumulation.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
-#include "stats/task.h"
 #include "store/population_db.h"
 #include "workspace/population_folders.h"
 
@@ -191,13 +191,14 @@ double readTrees(const Population& p, int threads = 1) {
             failures[size_t(k)] = std::current_exception();
         }
     };
-    // The other threads are the program's waiting ones: a thread made at this moment would
-    // start on this one's processor and wait there until the scheduler moves it (2 to 6 ms on
-    // Linux, a tenth of a small population's reading), which is not the reading's cost.
-    std::vector<stats::Task> others;
+    // The other threads are the process's waiting ones (concurrency::Task), kept from the
+    // benchmark's earlier iterations: a thread made at this moment would start on this one's
+    // processor and wait there until Linux's scheduler moves it (docs/desempenho.md), which is
+    // not the reading's cost.
+    std::vector<concurrency::Task> others;
     for (int k = 1; k < threads; ++k) others.emplace_back([&read, k] { read(k); });
     read(0);
-    for (stats::Task& t : others) t.get();
+    for (concurrency::Task& t : others) t.get();
     for (const std::exception_ptr& f : failures)
         if (f) std::rethrow_exception(f);
     double sum = 0;

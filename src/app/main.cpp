@@ -13,7 +13,6 @@
 #include "app/system_launcher.h"
 #include "app/termination_signals.h"
 #include "reports/shipped_templates.h"
-#include "stats/processing_run.h"
 #include "store/database.h"
 #include "workspace/program_folders.h"
 
@@ -32,7 +31,6 @@ int main(int argc, char* argv[]) {
         }
     }
     store::startEngine();
-    stats::prepareRunThreads();
     app::preferBrazilianDates();  // before the application reads the session's locale
     QApplication application(argc, argv);
     app::loadQtTranslations(application);

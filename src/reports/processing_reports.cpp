@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 
+#include "concurrency/worker_threads.h"
 #include "reports/report_template.h"
-#include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/population_db.h"
 
@@ -78,7 +78,7 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
         // QThreads: the text layout of a page starts Qt timers, which want a Qt thread.
         std::atomic<size_t> next{0};
         std::vector<std::unique_ptr<QThread>> threads;
-        for (int k = 0; k < stats::workerCount(int(chosen.size())); ++k) {
+        for (int k = 0; k < concurrency::workerCount(int(chosen.size())); ++k) {
             threads.emplace_back(QThread::create([&] {
                 for (size_t i; (i = next++) < chosen.size();) print(i);
             }));

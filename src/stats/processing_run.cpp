@@ -12,6 +12,8 @@
 #include <mutex>
 #include <optional>
 
+#include "concurrency/task.h"
+#include "concurrency/worker_threads.h"
 #include "fielddata/carbon_variables.h"
 #include "fielddata/number_parse.h"
 #include "measures/accumulation.h"
@@ -24,13 +26,19 @@
 #include "stats/result_files.h"
 #include "stats/stat_tables.h"
 #include "stats/strata_run.h"
-#include "stats/task.h"
-#include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
 #include "store/sql_values.h"
 #include "store/table_reader.h"
+
+// The threads and processors of a run (concurrency/).
+using concurrency::giveWayToOtherThreads;
+using concurrency::keepThreadsWaiting;
+using concurrency::prepareThreadHeaps;
+using concurrency::runWorkers;
+using concurrency::Task;
+using concurrency::workerCount;
 
 namespace stats {
 
@@ -919,6 +927,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
         throw store::Error(QStringLiteral("A população não tem unidades amostrais: a tabela de "
                                           "cabeçalhos (Cab_Amostra) está vazia.") +
                            nothingWritten);
+    prepareRunThreads();
     prepareThreadHeaps();
     ProcessingSummary summary;
     summary.constants = runConstants(sampleNumbers.size(), variables, finitePopulation);

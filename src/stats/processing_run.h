@@ -83,8 +83,9 @@ ProcessingSummary processPopulation(const QString& populationFolder,
                                     double requiredError = defaultRequiredError,
                                     bool finitePopulation = false);
 
-// Has the threads that a run uses at once wait for it (see Task), so that none is started while
-// it runs: for a program to call as it starts.
+// Has the threads that a run uses at once wait for it (see concurrency::Task), so that none is
+// started while its steps go side by side. processPopulation calls it as it starts: a program
+// that never processes (the batch tool's other commands, a window only typing data) starts none.
 void prepareRunThreads();
 
 }  // namespace stats

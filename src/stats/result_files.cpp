@@ -14,9 +14,9 @@
 #include <latch>
 #include <utility>
 
+#include "concurrency/task.h"
+#include "concurrency/worker_threads.h"
 #include "stats/cluster_statistics.h"
-#include "stats/task.h"
-#include "stats/worker_threads.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/link_guard.h"
@@ -24,6 +24,10 @@
 #include "store/schema_file.h"
 #include "store/sql_values.h"
 #include "store/storage_rules.h"
+
+// The threads and processors of a run (concurrency/).
+using concurrency::Task;
+using concurrency::usableProcessors;
 
 namespace stats {
 

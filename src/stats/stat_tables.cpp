@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "stats/task.h"
+#include "concurrency/task.h"
 
 namespace stats {
 
@@ -309,10 +309,10 @@ StatTables computeStatTables(const QString& tag, const QStringList& sampleNumber
             parts[k] = speciesTables(walk.data() + bounds[k], walk.data() + bounds[k + 1], codes,
                                      prefix, sampleNumbers, orders, int(codes.size()), constants);
         };
-        std::vector<Task> runs;
+        std::vector<concurrency::Task> runs;
         for (size_t k = 1; k < parts.size(); ++k) runs.emplace_back([&, k] { formPart(k); });
         formPart(0);
-        for (Task& run : runs) run.get();
+        for (concurrency::Task& run : runs) run.get();
     }
     for (SpeciesTables& part : parts) {
         std::move(part.speciesUnits.begin(), part.speciesUnits.end(),

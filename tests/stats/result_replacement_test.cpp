@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "concurrency/task.h"
 #include "processing_fixture.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
 #include "stats/result_files.h"
-#include "stats/task.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 
@@ -62,7 +62,7 @@ TEST_P(CutReplacement, NextOpeningFinishesIt) {
     // files that the run above left running must have ended, and the threads that wait for the
     // next run's work too.
     store::waitForOldFileRemoval();
-    stats::endWaitingThreads();
+    concurrency::endWaitingThreads();
     EXPECT_EXIT(
         {
             store::setReplacementFaultSeam([cutAfter](int renamed) {

@@ -9,7 +9,6 @@
 
 #include "command.h"
 #include "reports/shipped_templates.h"
-#include "stats/processing_run.h"
 #include "store/database.h"
 
 namespace {
@@ -35,7 +34,6 @@ void printHelp() {
 
 int main(int argc, char** argv) {
     store::startEngine();
-    stats::prepareRunThreads();
     // Reports and pictures lay out text, which needs the fonts of a GUI application; the other
     // commands start a plain one, without the font configuration that a GUI application reads.
     const lote::Command* command = nullptr;

@@ -1,16 +1,16 @@
 #pragma once
 
 // Work handed to one of the process's waiting threads, for the steps of a run that go side by
-// side. A new thread starts on the processor of the thread that makes it and, on Linux, waits
-// there while its maker goes on, until the scheduler next balances the processors (2 to 6 ms on
-// two processors, longer than many of a small run's steps); a thread that waits is woken on a
-// processor that is idle, at once. The threads are therefore kept: each waits for the next task
-// once its own ends.
+// side. A new thread starts on the processor of the thread that makes it and, under Linux's
+// scheduler, waits there while its maker goes on, until the scheduler next balances the
+// processors (milliseconds: longer than many of a small run's steps); a thread that waits on a
+// condition variable is woken on a processor that is idle, at once. The threads are therefore
+// kept: each waits for the next task once its own ends.
 
 #include <functional>
 #include <memory>
 
-namespace stats {
+namespace concurrency {
 
 class Task {
 public:
@@ -23,7 +23,7 @@ public:
     enum class Wake { anywhere, offGiversProcessor };
 
     // Runs `work` on a waiting thread (a new one when none waits), on the processors the
-    // calling thread may use.
+    // calling thread may use (its CPU set, through pthread_setaffinity_np on Linux).
     explicit Task(std::function<void()> work, Wake wake = Wake::anywhere);
     Task(Task&&) noexcept;
     Task& operator=(Task&&) noexcept;
@@ -43,11 +43,12 @@ private:
 };
 
 // Makes threads until at least `count` wait for tasks, and waits until each has started: done
-// ahead of the work (when a program starts), their start costs the work nothing.
+// ahead of the work (as a run starts, before its first steps go side by side), their start
+// costs the steps nothing. Threads already waiting count: a later run makes none.
 void keepThreadsWaiting(int count);
 
 // Ends the threads that wait, once no task is left: before a process forks, so that its copy
 // has no thread it lacks (later tasks make new ones).
 void endWaitingThreads();
 
-}  // namespace stats
+}  // namespace concurrency

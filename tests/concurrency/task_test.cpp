@@ -2,7 +2,7 @@
 // that wait for one another all run, and each runs on the processors and at the priority of the
 // thread that gave it; a process made by fork() has threads of its own.
 
-#include "stats/task.h"
+#include "concurrency/task.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "stats/worker_threads.h"
+#include "concurrency/worker_threads.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int niceOfThisThread() {
 }  // namespace
 
 TEST(Task, GetThrowsWhatTheWorkThrewAndTheThreadServesTheNextTask) {
-    stats::Task failing([] { throw std::runtime_error("unidade 0043"); });
+    concurrency::Task failing([] { throw std::runtime_error("unidade 0043"); });
     try {
         failing.get();
         FAIL() << "the failure was not thrown again";
@@ -38,7 +38,7 @@ TEST(Task, GetThrowsWhatTheWorkThrewAndTheThreadServesTheNextTask) {
         EXPECT_STREQ(e.what(), "unidade 0043");
     }
     int value = 0;
-    stats::Task next([&] { value = 7; });
+    concurrency::Task next([&] { value = 7; });
     next.get();
     EXPECT_EQ(value, 7);
 }
@@ -46,7 +46,7 @@ TEST(Task, GetThrowsWhatTheWorkThrewAndTheThreadServesTheNextTask) {
 TEST(Task, GoingOutOfScopeWaitsForTheWorkEvenWhenGetIsNeverCalled) {
     std::atomic<bool> ended{false};
     {
-        const stats::Task slow([&] {
+        const concurrency::Task slow([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             ended = true;
         });
@@ -54,22 +54,22 @@ TEST(Task, GoingOutOfScopeWaitsForTheWorkEvenWhenGetIsNeverCalled) {
     EXPECT_TRUE(ended);
     {
         // A failure nobody asks for is dropped with the task.
-        const stats::Task failing([] { throw std::runtime_error("ignorada"); });
+        const concurrency::Task failing([] { throw std::runtime_error("ignorada"); });
     }
 }
 
 TEST(Task, MoreTasksThanWaitingThreadsThatWaitForOneAnotherAllRun) {
-    stats::keepThreadsWaiting(2);
+    concurrency::keepThreadsWaiting(2);
     constexpr int count = 24;
     std::latch all(count);
     std::atomic<int> ran{0};
-    std::vector<stats::Task> tasks;
+    std::vector<concurrency::Task> tasks;
     for (int k = 0; k < count; ++k)
         tasks.emplace_back([&] {
             all.arrive_and_wait();  // none ends before every one has started
             ++ran;
         });
-    for (stats::Task& t : tasks) t.get();
+    for (concurrency::Task& t : tasks) t.get();
     EXPECT_EQ(ran, count);
 }
 
@@ -80,7 +80,7 @@ TEST(Task, RunsOnTheProcessorsOfTheThreadThatGaveIt) {
     for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && wanted < 0; --cpu)
         if (CPU_ISSET(cpu, &saved)) wanted = cpu;
     // Threads that wait, made while every processor was allowed.
-    stats::keepThreadsWaiting(4);
+    concurrency::keepThreadsWaiting(4);
     std::thread giver([&] {
         cpu_set_t one;
         CPU_ZERO(&one);
@@ -88,7 +88,7 @@ TEST(Task, RunsOnTheProcessorsOfTheThreadThatGaveIt) {
         ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
         std::vector<int> seen(4, -1);
         {
-            std::vector<stats::Task> tasks;
+            std::vector<concurrency::Task> tasks;
             for (int k = 0; k < 4; ++k) tasks.emplace_back([&, k] { seen[k] = sched_getcpu(); });
         }
         for (const int cpu : seen) EXPECT_EQ(cpu, wanted);
@@ -96,7 +96,7 @@ TEST(Task, RunsOnTheProcessorsOfTheThreadThatGaveIt) {
     giver.join();
     // And a later task from a thread that may use them all is not held to that one.
     cpu_set_t later;
-    stats::Task([&] { sched_getaffinity(0, sizeof later, &later); }).get();
+    concurrency::Task([&] { sched_getaffinity(0, sizeof later, &later); }).get();
     EXPECT_TRUE(CPU_EQUAL(&later, &saved));
 }
 
@@ -123,7 +123,7 @@ TEST(Task, StartsOnAnotherOfTheGiversProcessorsThanTheOneTheGiverGoesOnWorkingOn
              std::chrono::steady_clock::now() < until;) {
         }
     };
-    stats::keepThreadsWaiting(2);
+    concurrency::keepThreadsWaiting(2);
     // As when the units are read: the giver goes on working, and the other processor is busy
     // too as the task is given (the last unit's thread, ending), idle a moment later. Woken on
     // the giver's processor, the task would take it from the giver, which would then wait for
@@ -143,18 +143,18 @@ TEST(Task, StartsOnAnotherOfTheGiversProcessorsThanTheOneTheGiverGoesOnWorkingOn
         int onGiversProcessor = 0, rounds = 0;
         for (int r = 0; r < 60; ++r) {
             // The task's thread last ran where the giver waits for it: on the giver's processor.
-            stats::Task([] {}).get();
+            concurrency::Task([] {}).get();
             const int giverCpu = sched_getcpu();
             round = r;
             spinFor(std::chrono::microseconds(50));
             std::atomic<int> taskCpu{-1};
             cpu_set_t taskAllowed;
-            stats::Task task(
+            concurrency::Task task(
                 [&] {
                     sched_getaffinity(0, sizeof taskAllowed, &taskAllowed);
                     taskCpu = sched_getcpu();
                 },
-                stats::Task::Wake::offGiversProcessor);
+                concurrency::Task::Wake::offGiversProcessor);
             for (const auto until =
                      std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
                  taskCpu < 0 && std::chrono::steady_clock::now() < until;) {
@@ -181,10 +181,10 @@ TEST(Task, StartsOnAnotherOfTheGiversProcessorsThanTheOneTheGiverGoesOnWorkingOn
 TEST(Task, AThreadThatGaveWayDoesNotServeLaterTasksAtItsLowerPriority) {
     const int nice = niceOfThisThread();
     if (nice >= 19) GTEST_SKIP() << "this thread runs at the lowest priority already";
-    stats::Task([] { stats::giveWayToOtherThreads(); }).get();
+    concurrency::Task([] { concurrency::giveWayToOtherThreads(); }).get();
     for (int k = 0; k < 8; ++k) {
         int seen = 0;
-        stats::Task([&] { seen = niceOfThisThread(); }).get();
+        concurrency::Task([&] { seen = niceOfThisThread(); }).get();
         EXPECT_EQ(seen, nice);
     }
 }
@@ -194,11 +194,11 @@ TEST(Task, AProcessMadeByForkRunsItsTasksOnThreadsOfItsOwn) {
     GTEST_SKIP() << "the thread sanitizer starts no thread in a copy of a process with threads";
 #endif
     GTEST_FLAG_SET(death_test_style, "fast");
-    stats::keepThreadsWaiting(2);  // the child has a copy of them, without the threads
+    concurrency::keepThreadsWaiting(2);  // the child has a copy of them, without the threads
     EXPECT_EXIT(
         {
             int value = 0;
-            stats::Task([&] { value = 3; }).get();
+            concurrency::Task([&] { value = 3; }).get();
             ::_exit(value);
         },
         testing::ExitedWithCode(3), "");

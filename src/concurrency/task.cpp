@@ -1,13 +1,5 @@
-#include "stats/task.h"
+#include "concurrency/task.h"
 
-#if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
-#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -16,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-namespace stats {
+#include "concurrency/processors.h"
+
+namespace concurrency {
 
 struct Task::State {
     std::function<void()> work;
-#if defined(__linux__)
-    cpu_set_t processors;  // those the thread that gave the task may use
-    bool bound = false;
-    bool steered = false;  // woken with the giver's own processor left out of them
-#endif
+    ProcessorSet processors;  // those the thread that gave the task may use
+    bool bound = false;       // false where the system does not tell them
+    bool steered = false;     // woken with the giver's own processor left out of them
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
@@ -32,14 +24,6 @@ struct Task::State {
 };
 
 namespace {
-
-#if defined(__linux__)
-int ownNice() {
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, id_t(gettid()));
-    return errno == 0 ? nice : 0;
-}
-#endif
 
 // The threads that wait, each for a task of its own. The giver of a task hands it to one of
 // them, and first gives that thread its own processors: a thread is woken on a processor it may
@@ -56,7 +40,7 @@ public:
         for (const std::unique_ptr<Waiting>& w : all_) w->thread.join();
     }
 
-    void give(std::shared_ptr<Task::State> task, [[maybe_unused]] Task::Wake wake) {
+    void give(std::shared_ptr<Task::State> task, Task::Wake wake) {
         std::unique_lock<std::mutex> lock(mutex_);
         if (idle_.empty()) {
             // A new thread has the processors of its maker, the giver.
@@ -65,36 +49,29 @@ public:
         }
         Waiting* w = idle_.back();
         idle_.pop_back();
-#if defined(__linux__)
         // Woken off the giver's processor: on the giver's others, which it may use all again
         // once it is placed.
-        const cpu_set_t processors = task->processors;
-        cpu_set_t placed = processors;
-        const int here = wake == Task::Wake::offGiversProcessor ? sched_getcpu() : -1;
-        if (task->bound && CPU_COUNT(&processors) > 1 && here >= 0 &&
-            CPU_ISSET(here, &processors)) {
-            CPU_CLR(here, &placed);
+        const ProcessorSet processors = task->processors;
+        ProcessorSet placed = processors;
+        const int here = wake == Task::Wake::offGiversProcessor ? processorOfThisThread() : -1;
+        if (task->bound && processors.count() > 1 && here >= 0 && processors.contains(here)) {
+            placed = processors.without(here);
             task->steered = true;
         }
-        if (task->bound && !CPU_EQUAL(&w->processors, &placed) &&
-            pthread_setaffinity_np(w->thread.native_handle(), sizeof placed, &placed) == 0)
+        if (task->bound && !(w->processors == placed) && holdThreadTo(w->thread, placed))
             w->processors = placed;
         const bool steered = task->steered;
         const unsigned long given = ++w->given;
-#endif
         w->task = std::move(task);
         lock.unlock();
         w->told.notify_one();
-#if defined(__linux__)
         if (steered) {
             // Placed: it may now be moved to the giver's processor too, should that one be the
             // first free (unless it has ended the task already and been given another).
             lock.lock();
-            if (w->given == given && pthread_setaffinity_np(w->thread.native_handle(),
-                                                            sizeof processors, &processors) == 0)
+            if (w->given == given && holdThreadTo(w->thread, processors))
                 w->processors = processors;
         }
-#endif
     }
 
     // Waits until the threads made have started: one not yet started would run its first task
@@ -110,10 +87,8 @@ private:
         std::thread thread;
         std::condition_variable told;
         std::shared_ptr<Task::State> task;  // while holding mutex_
-#if defined(__linux__)
-        cpu_set_t processors;     // those it may use
-        unsigned long given = 0;  // the tasks given to it so far
-#endif
+        ProcessorSet processors;            // those it may use
+        unsigned long given = 0;            // the tasks given to it so far
     };
     std::mutex mutex_;
     std::vector<std::unique_ptr<Waiting>> all_;
@@ -125,10 +100,7 @@ private:
     // While holding mutex_.
     Waiting* make() {
         auto w = std::make_unique<Waiting>();
-#if defined(__linux__)
-        if (sched_getaffinity(0, sizeof w->processors, &w->processors) != 0)
-            CPU_ZERO(&w->processors);
-#endif
+        if (!processorsOfThisThread(w->processors)) w->processors = ProcessorSet();
         Waiting* made = w.get();
         all_.push_back(std::move(w));
         try {
@@ -141,9 +113,7 @@ private:
     }
 
     void serve(Waiting& w) {
-#if defined(__linux__)
-        const int nice = ownNice();
-#endif
+        const int nice = priorityOfThisThread();
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             ++started_;
@@ -157,12 +127,9 @@ private:
                 if (!w.task) return;
                 task = std::move(w.task);
             }
-#if defined(__linux__)
             // Its work may use all its giver's processors from the start, the giver's own too,
             // should it start before the giver has given them back.
-            if (task->steered)
-                pthread_setaffinity_np(pthread_self(), sizeof task->processors, &task->processors);
-#endif
+            if (task->steered) holdThisThreadTo(task->processors);
             std::exception_ptr failure;
             try {
                 task->work();
@@ -176,11 +143,9 @@ private:
                 task->done = true;
             }
             task->ended.notify_all();
-#if defined(__linux__)
             // A task that gave way to the other threads lowered this thread's priority for good:
             // the thread ends with it rather than run later tasks at that priority.
-            if (ownNice() != nice) return;
-#endif
+            if (priorityOfThisThread() != nice) return;
             const std::lock_guard<std::mutex> lock(mutex_);
             if (closing_) return;
             idle_.push_back(&w);
@@ -194,13 +159,9 @@ private:
 struct Threads {
     WaitingThreads* current = new WaitingThreads;
     Threads() {
-#if defined(__linux__)
-        pthread_atfork(nullptr, nullptr, [] { instance().current = new WaitingThreads; });
-#endif
+        onForkInChild([] { instance().current = new WaitingThreads; });
     }
-    ~Threads() {
-        delete current;
-    }
+    ~Threads() { delete current; }
     void renew() {
         delete current;
         current = new WaitingThreads;
@@ -224,9 +185,7 @@ void waitFor(Task::State& s) {
 
 Task::Task(std::function<void()> work, Wake wake) : state_(std::make_shared<State>()) {
     state_->work = std::move(work);
-#if defined(__linux__)
-    state_->bound = sched_getaffinity(0, sizeof state_->processors, &state_->processors) == 0;
-#endif
+    state_->bound = processorsOfThisThread(state_->processors);
     waitingThreads().give(state_, wake);
 }
 
@@ -258,4 +217,4 @@ void endWaitingThreads() {
     Threads::instance().renew();
 }
 
-}  // namespace stats
+}  // namespace concurrency

@@ -1,14 +1,6 @@
-#include "stats/worker_threads.h"
-
-#include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include "concurrency/worker_threads.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -16,38 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "stats/task.h"
+#include "concurrency/task.h"
 
-namespace stats {
-
-void prepareThreadHeaps() {
-#if defined(__GLIBC__)
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // The largest values the library takes: a thread's heap is at most 64 MB, and a block
-        // kept in a heap at most half of that.
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TOP_PAD, 64 << 20);
-    });
-#endif
-}
-
-void giveWayToOtherThreads() {
-#if defined(__linux__)
-    // On Linux the nice value is the thread's own. Ten steps lower, a thread has about a tenth
-    // of a processor that a thread of normal priority wants too, and all of an idle one.
-    const auto thread = id_t(gettid());
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(nice + 10, 19));
-#endif
-}
-
-int usableProcessors() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
+namespace concurrency {
 
 int workerCount(int tasks, int requested) {
     const int wanted = requested > 0 ? requested : usableProcessors();
@@ -94,4 +57,4 @@ void runWorkers(int count, const std::function<void(int)>& body,
         if (f) std::rethrow_exception(f);
 }
 
-}  // namespace stats
+}  // namespace concurrency
