@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "fielddata/csv_sheet.h"
+#include "fielddata/sheet_columns.h"
 #include "fielddata/field_tree.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
@@ -32,26 +33,12 @@ namespace {
 constexpr int listed = 50;  // problems and warnings listed one by one; the rest are counted
 
 // A column of a sheet: the field it fills and the names it goes by.
-struct ColumnName {
-    QString field;
-    QStringList names;
-};
+using ColumnName = SheetColumn;
 
 const QString unitColumn = QStringLiteral("UP");
 
 const std::vector<ColumnName>& treeColumns() {
-    static const std::vector<ColumnName> columns = {
-        {unitColumn, {"UP", "Unidade", "Número", "Conglomerado", "Unidade amostral", "UA"}},
-        {"US", {"US", "Subparcela"}},
-        {"Piq", {"Piq", "Piquete"}},
-        {"Nº", {"Nº", "N", "Nro", "Árvore", "Num"}},
-        {"Código", {"Código", "Cod", "Espécie"}},
-        {"CAP", {"CAP"}},
-        {"H_Com", {"H_Com", "Altura", "HC", "H"}},
-        {"QL", {"QL", "Qualidade"}},
-        {"Observações", {"Observações", "Obs"}},
-    };
-    return columns;
+    return treeSheetColumns();
 }
 
 const std::vector<ColumnName>& speciesColumns() {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "fielddata/csv_sheet.h"
+#include "fielddata/sheet_columns.h"
 #include "fielddata/sheet_file.h"
 #include "fielddata/sample_number.h"
 #include "store/database.h"
@@ -15,13 +16,9 @@ namespace fielddata {
 
 namespace {
 
-// The header names by which a sheet's column of unit numbers goes, as the import reads them.
+// The column of unit numbers, by the titles the import reads it by.
 int unitColumn(const Sheet& sheet) {
-    const QStringList names{"UP", "Unidade", "Número", "Conglomerado", "Unidade amostral", "UA"};
-    for (int i = 0; i < sheet.header.size(); ++i)
-        for (const QString& n : names)
-            if (columnKey(sheet.header[i]) == columnKey(n)) return i;
-    return -1;
+    return columnIn(sheet.header, treeColumnNames(QStringLiteral("UP")));
 }
 
 }  // namespace
