@@ -19,7 +19,7 @@ inline constexpr int maxWorkers = 16;
 int workerCount(int tasks, int requested = 0);
 
 // Runs body(0) … body(count − 1), each on a thread of its own, and calls `poll` on the calling
-// thread about every 30 ms while they run and once after they have all ended. The bodies catch
+// thread at a short interval while they run (for progress) and once after they have all ended. The bodies catch
 // their own failures; anything that still leaves a body (or `poll`) is thrown again here once
 // every thread has ended.
 void runWorkers(int count, const std::function<void(int)>& body, const std::function<void()>& poll);

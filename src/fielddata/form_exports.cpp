@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -124,6 +125,26 @@ FormTree treeOf(const Table& t, const SheetRow& row) {
     return tree;
 }
 
+// Gives each row of the repeat's file to the submission its `parentColumn` names (`byParent`: the
+// submission's position by that key). A row of a submission left aside by the tool's review
+// (`leftAside`) is left aside with it; a row of no submission of the export is refused.
+void attachTrees(FormExport& out, const Table& trees, const QString& parentColumn,
+                 const QHash<QString, size_t>& byParent, const QSet<QString>& leftAside) {
+    for (const SheetRow& row : trees.rows) {
+        const QString parent = trees.cell(row, parentColumn);
+        const auto it = byParent.constFind(parent);
+        if (it == byParent.constEnd()) {
+            if (leftAside.contains(parent)) continue;
+            throw store::Error(QStringLiteral("A exportação %1: a árvore da linha %2 de %3 é da "
+                                              "submissão %4, que não está em %5.")
+                                   .arg(out.path)
+                                   .arg(row.line)
+                                   .arg(out.treeFile, parent, out.mainFile));
+        }
+        out.submissions[*it].trees.push_back(treeOf(trees, row));
+    }
+}
+
 // ODK Central: the main file and the repeat's file, joined by KEY / PARENT_KEY.
 FormExport centralExport(const QString& path, const QString& folder) {
     const QDir dir(folder);
@@ -152,6 +173,7 @@ FormExport centralExport(const QString& path, const QString& folder) {
                                           "ligam as árvores às submissões.")
                                .arg(path));
     QHash<QString, size_t> byKey;
+    QSet<QString> rejected;
     for (const SheetRow& row : main.rows) {
         if (main.cell(row, QStringLiteral("reviewstate")).compare(u"rejected", Qt::CaseInsensitive) ==
             0) {
@@ -159,6 +181,7 @@ FormExport centralExport(const QString& path, const QString& folder) {
                                         "deixada de fora.")
                              .arg(main.cell(row, QStringLiteral("key")), out.mainFile)
                              .arg(row.line);
+            rejected.insert(main.cell(row, QStringLiteral("key")));
             continue;
         }
         FormSubmission s = submissionOf(main, row);
@@ -167,19 +190,7 @@ FormExport centralExport(const QString& path, const QString& folder) {
         byKey[s.instance] = out.submissions.size();
         out.submissions.push_back(std::move(s));
     }
-    for (const SheetRow& row : trees.rows) {
-        const QString parent = trees.cell(row, QStringLiteral("parent_key"));
-        const auto it = byKey.constFind(parent);
-        if (it == byKey.constEnd()) {
-            if (out.notes.join(u' ').contains(parent)) continue;  // of a rejected submission
-            throw store::Error(QStringLiteral("A exportação %1: a árvore da linha %2 de %3 é da "
-                                              "submissão %4, que não está em %5.")
-                                   .arg(path)
-                                   .arg(row.line)
-                                   .arg(out.treeFile, parent, out.mainFile));
-        }
-        out.submissions[*it].trees.push_back(treeOf(trees, row));
-    }
+    attachTrees(out, trees, QStringLiteral("parent_key"), byKey, rejected);
     return out;
 }
 
@@ -232,7 +243,7 @@ FormExport koboExport(const QString& path) {
                                           "_parent_index que ligam as árvores às submissões.")
                                .arg(path));
     QHash<QString, size_t> byIndex;
-    QStringList left;
+    QSet<QString> left;
     for (const SheetRow& row : main.rows) {
         const QString index = main.cell(row, QStringLiteral("_index"));
         if (main.cell(row, QStringLiteral("_validation_status"))
@@ -241,7 +252,7 @@ FormExport koboExport(const QString& path) {
                                         "deixada de fora.")
                              .arg(row.line)
                              .arg(out.mainFile);
-            left << index;
+            left.insert(index);
             continue;
         }
         FormSubmission s = submissionOf(main, row);
@@ -256,19 +267,7 @@ FormExport koboExport(const QString& path) {
         byIndex[index] = out.submissions.size();
         out.submissions.push_back(std::move(s));
     }
-    for (const SheetRow& row : trees.rows) {
-        const QString parent = trees.cell(row, QStringLiteral("_parent_index"));
-        const auto it = byIndex.constFind(parent);
-        if (it == byIndex.constEnd()) {
-            if (left.contains(parent)) continue;
-            throw store::Error(QStringLiteral("A exportação %1: a árvore da linha %2 da %3 é da "
-                                              "submissão de _index %4, que não está na %5.")
-                                   .arg(path)
-                                   .arg(row.line)
-                                   .arg(out.treeFile, parent, out.mainFile));
-        }
-        out.submissions[*it].trees.push_back(treeOf(trees, row));
-    }
+    attachTrees(out, trees, QStringLiteral("_parent_index"), byIndex, left);
     return out;
 }
 

@@ -31,7 +31,7 @@ struct LinearFit {
 LinearFit fitLinear(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
 
 // Meyer's correction factor e^(s²/2) of a model fitted on ln y: the estimate e^(Xb) is the
-// median of y, not its mean, and the factor brings it back to the mean (Meyer 1941).
+// median of y, not its mean, and the factor brings it back to the mean.
 double meyerFactor(const LinearFit& logFit);
 
 // The quality of a fit on the scale of the measured variable, whatever scale it was fitted on

@@ -36,7 +36,7 @@ struct RunConstants {
     bool finitePopulation = false;  // (1 − n / N) applied (stored as Pop_Finita)
 };
 
-// Above this sampling fraction the correction for a finite population is no longer negligible
+// Above this sampling fraction the correction for a finite population is not negligible
 // (Cochran; Péllico Netto & Brena): a run that does not apply it says what it would give.
 inline constexpr double finiteFractionNote = 0.05;
 

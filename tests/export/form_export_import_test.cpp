@@ -262,6 +262,20 @@ TEST(FormExportImport, ABadTreeIsNamedByItsSubmissionAndNothingIsWritten) {
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("uuid:zzz")) << e.message().toStdString();
     }
+
+    // Nor is it taken for a tree of a rejected submission whose key merely begins like its own.
+    testsupport::writeZip(
+        zipPath,
+        {{"campo.csv", centralMain + "2026-11-06T10:00:00.000Z,16,2026-11-06,Maria,,,,,Terra_firme,"
+                                     "uuid:zzz9,uuid:zzz9,5,c,0,0,,rejected,x,0,1\n"},
+         {"campo-arvore.csv", centralTrees + "1,1,1,CED,,50,,1,,uuid:zzz9,k9\n"
+                                             "1,1,1,CED,,50,,1,,uuid:zzz,k\n"}});
+    try {
+        fielddata::readFormExport(zipPath);
+        FAIL() << "uma árvore sem submissão foi deixada de fora em silêncio";
+    } catch (const store::Error& e) {
+        EXPECT_TRUE(e.message().contains("submissão uuid:zzz,")) << e.message().toStdString();
+    }
 }
 
 }  // namespace
