@@ -17,16 +17,20 @@ void runInBackground(QWidget* parent, const QString& label,
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     dialog.setValue(0);
-    std::exception_ptr failure;
     // Progress crosses to the window's thread as queued calls on the dialog, which are
     // dropped with it.
     const host::ProgressFn progress = [&dialog](int percent) {
         QMetaObject::invokeMethod(
             &dialog, [&dialog, percent] { dialog.setValue(percent); }, Qt::QueuedConnection);
     };
+    runWhileShowing(dialog, [&] { work(progress); });
+}
+
+void runWhileShowing(QProgressDialog& dialog, const std::function<void()>& work) {
+    std::exception_ptr failure;
     QThread* worker = QThread::create([&] {
         try {
-            work(progress);
+            work();
         } catch (...) {
             failure = std::current_exception();
         }

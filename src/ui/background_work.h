@@ -9,6 +9,7 @@
 
 #include "host/progress.h"
 
+class QProgressDialog;
 class QWidget;
 
 namespace ui {
@@ -18,5 +19,9 @@ namespace ui {
 // The work must not touch widgets: it reports only through the progress function.
 void runInBackground(QWidget* parent, const QString& label,
                      const std::function<void(const host::ProgressFn& progress)>& work);
+
+// Runs `work` on a worker thread while `dialog` shows (the window's events go on meanwhile),
+// and returns once it has ended, throwing again what the work threw; the dialog is closed.
+void runWhileShowing(QProgressDialog& dialog, const std::function<void()>& work);
 
 }  // namespace ui

@@ -1,10 +1,9 @@
 #include "ui/cancellable_work.h"
 
-#include <QEventLoop>
+#include "ui/background_work.h"
+
 #include <QProgressDialog>
-#include <QThread>
 #include <atomic>
-#include <exception>
 
 namespace ui {
 
@@ -25,23 +24,7 @@ void runCancellable(QWidget* parent, const QString& label,
         dialog.setLabelText(QStringLiteral("Cancelando…"));
         dialog.show();
     });
-    std::exception_ptr failure;
-    QThread* worker = QThread::create([&] {
-        try {
-            work([&stop] { return stop.load(); });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    QEventLoop loop;
-    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    dialog.show();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    dialog.close();
-    if (failure) std::rethrow_exception(failure);
+    runWhileShowing(dialog, [&] { work([&stop] { return stop.load(); }); });
 }
 
 }  // namespace ui
