@@ -1,0 +1,109 @@
+#include "stats/run_refusals.h"
+
+#include <QLocale>
+#include <cmath>
+
+#include "fielddata/number_parse.h"
+#include "stats/processing_run.h"
+#include "store/error.h"
+#include "store/population_units.h"
+
+namespace stats {
+
+namespace {
+
+// The message of a run that accumulated no tree: how many were read and why each was left out.
+QString noTreeAccumulatedMessage(qint64 read, const measures::LeftOutTally& leftOut) {
+    const QLocale locale = fielddata::userLocale();
+    if (read == 0)
+        return QStringLiteral(
+                   "Nenhuma árvore foi lida: as unidades amostrais da população não "
+                   "têm árvores.") +
+               nothingWritten;
+    return QStringLiteral(
+               "Nenhuma das %1 árvores lidas foi acumulada (%2). Corrija as árvores "
+               "(veja \"Relatórios › Debug › Falhas do Processamento\", deb_fai.txt) "
+               "e processe de novo.")
+               .arg(locale.toString(read), measures::leftOutText(leftOut, locale)) +
+           nothingWritten;
+}
+
+}  // namespace
+
+void checkRunArguments(double requiredError, const QStringList& sampleNumbers) {
+    if (!(requiredError > 0) || !std::isfinite(requiredError))
+        throw store::Error(QStringLiteral("O erro de amostragem requerido deve ser maior que zero "
+                                          "(em %), e é %1.")
+                               .arg(requiredError) +
+                           nothingWritten);
+    if (sampleNumbers.isEmpty())
+        throw store::Error(QStringLiteral("A população não tem unidades amostrais: a tabela de "
+                                          "cabeçalhos (Cab_Amostra) está vazia.") +
+                           nothingWritten);
+}
+
+std::vector<RunUnit> checkedUnits(const QString& folder, const QStringList& numbers) {
+    std::vector<RunUnit> units;
+    for (const store::PopulationUnit& u : store::populationUnits(folder, numbers)) {
+        switch (u.problem) {
+            case store::UnitProblem::Empty:
+            case store::UnitProblem::Unsafe:
+                throw store::Error(QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser "
+                                                  "processado: %2")
+                                       .arg(u.header + 1)
+                                       .arg(u.problemText) +
+                                   nothingWritten);
+            case store::UnitProblem::Duplicate:
+                throw store::Error(
+                    QStringLiteral("A unidade amostral %1 aparece mais de uma vez em "
+                                   "Cab_Amostra (cabeçalhos %2 e %3): suas árvores "
+                                   "seriam acumuladas duas vezes.")
+                        .arg(u.trimmed)
+                        .arg(u.firstHeader + 1)
+                        .arg(u.header + 1) +
+                    nothingWritten);
+            case store::UnitProblem::Missing:
+                throw store::Error(QStringLiteral("O banco de dados da unidade amostral %1 não "
+                                                  "existe: %2.")
+                                       .arg(u.trimmed, u.file) +
+                                   nothingWritten);
+            case store::UnitProblem::None:
+                break;
+        }
+        units.push_back({u.number, u.trimmed, u.file});
+    }
+    return units;
+}
+
+QString refusalMessage(const QStringList& named, qint64 refused) {
+    if (refused == 1)
+        return named.first() +
+               QStringLiteral(". Corrija-a e processe de novo; nenhum resultado foi gravado.");
+    QString m = QStringLiteral(
+                    "%1 árvores não podem ser acumuladas. Corrija-as e processe de "
+                    "novo; nenhum resultado foi gravado.")
+                    .arg(refused);
+    for (const QString& line : named) m += u'\n' + line + u'.';
+    if (refused > named.size())
+        m += QStringLiteral("\n… e mais %1 árvore(s).").arg(refused - named.size());
+    return m;
+}
+
+void checkTreesAccumulated(const ProcessingSummary& summary) {
+    // Trees that were never recalculated have no DAP class: none would be accumulated, and the
+    // run would print means of 0 as if the forest were empty.
+    if (summary.trees > 0 && summary.leftOut.withDapClass == 0)
+        throw store::Error(
+            QStringLiteral("Nenhuma das %1 árvores lidas tem classe de DAP (C_CAP): a população "
+                           "não foi recalculada depois que as árvores foram digitadas ou as "
+                           "classes de DAP mudaram. Execute \"Recalcular\" (no lote, "
+                           "inventario-lote recalcular) e processe de novo.")
+                .arg(summary.trees) +
+            nothingWritten);
+    // A run that accumulates no tree would store and print an empty forest as if it were the
+    // result: it says why every tree was left out.
+    if (summary.accumulated == 0)
+        throw store::Error(noTreeAccumulatedMessage(summary.trees, summary.leftOut));
+}
+
+}  // namespace stats
