@@ -1,17 +1,17 @@
 #include "app/backup_menu.h"
 
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "ui/backup_progress_window.h"
 #include "ui/wait_cursor.h"
 #include "workspace/backup.h"
 
 namespace app {
 
-void installBackupMenu(MainWindow& window) {
+void installBackupMenu(TaskWindow& window) {
     window.enableAction(QStringLiteral("Compact"), [&window] { backUpPopulation(window); });
 }
 
-void backUpPopulation(MainWindow& window) {
+void backUpPopulation(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     auto* progress = window.findChild<ui::BackupProgressWindow*>();
     if (progress && progress->running()) {

@@ -4,13 +4,13 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // Gives "&Compactação" its operation and enables it.
-void installBackupMenu(MainWindow& window);
+void installBackupMenu(TaskWindow& window);
 
 // Makes the backup folder ready and runs the archiver in the backup's window, which shows its
 // messages and then the archive's volumes or its failure; the program goes on meanwhile.
-void backUpPopulation(MainWindow& window);  // Compact
+void backUpPopulation(TaskWindow& window);  // Compact
 
 }  // namespace app

@@ -3,13 +3,13 @@
 #include <QFileDialog>
 #include <QMenu>
 
-#include "app/main_window.h"
 #include "app/report_menu.h"
+#include "app/task_window.h"
 #include "ui/cubage_dialog.h"
 
 namespace app {
 
-void openCubageDialog(MainWindow& window, std::function<QString()> chooseSheet) {
+void openCubageDialog(TaskWindow& window, std::function<QString()> chooseSheet) {
     if (!window.requirePopulation()) return;
     if (!chooseSheet)
         chooseSheet = [&window] {
@@ -23,15 +23,15 @@ void openCubageDialog(MainWindow& window, std::function<QString()> chooseSheet) 
     dialog.exec();
 }
 
-void installCubageMenu(MainWindow& window, ui::SinkFactory sinks) {
-    if (QMenu* variaveis = window.menu(QStringLiteral("Var"))) {
-        QAction* item = variaveis->addAction(QStringLiteral("Equação de volume (&cubagem)…"));
+void installCubageMenu(TaskWindow& window, ui::SinkFactory sinks) {
+    if (QMenu* variables = window.menus().variables) {
+        QAction* item = variables->addAction(QStringLiteral("Equação de volume (&cubagem)…"));
         item->setObjectName(QStringLiteral("Var_Cubagem"));
         QObject::connect(item, &QAction::triggered, &window,
                          [&window] { window.guarded([&window] { openCubageDialog(window); }); });
     }
-    if (QMenu* estrutura = window.menu(QStringLiteral("Rel_Estrutura"))) {
-        QAction* item = estrutura->addAction(QStringLiteral("Estoque &Comercial"));
+    if (QMenu* structure = window.menus().forestStructure) {
+        QAction* item = structure->addAction(QStringLiteral("Estoque &Comercial"));
         item->setObjectName(QStringLiteral("Rel_Estoque"));
         QObject::connect(item, &QAction::triggered, &window, [&window, sinks] {
             window.guarded([&window, sinks] {

@@ -8,12 +8,12 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
-void installCubageMenu(MainWindow& window, ui::SinkFactory sinks = ui::previewSinkFactory());
+void installCubageMenu(TaskWindow& window, ui::SinkFactory sinks = ui::previewSinkFactory());
 
 // The dialog over the chosen population; `chooseSheet` gives the sheet "Importar planilha…"
 // imports (the file dialog when empty).
-void openCubageDialog(MainWindow& window, std::function<QString()> chooseSheet = {});
+void openCubageDialog(TaskWindow& window, std::function<QString()> chooseSheet = {});
 
 }  // namespace app

@@ -7,29 +7,29 @@
 #include <QMenu>
 #include <QProgressDialog>
 
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "export/population_export.h"
 #include "ui/wait_cursor.h"
 
 namespace app {
 
-void installExportMenu(MainWindow& window) {
-    QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
-    Q_ASSERT(arquivo);
-    QAction* item = arquivo->addAction(QStringLiteral("&Exportar planilha…"));
+void installExportMenu(TaskWindow& window) {
+    QMenu* fileMenu = window.menus().file;
+    Q_ASSERT(fileMenu);
+    QAction* item = fileMenu->addAction(QStringLiteral("&Exportar planilha…"));
     item->setObjectName(exportItemName);
     item->setEnabled(false);
     // The population can be chosen or given up in several ways ("&Selecionar" clears it): the
     // item follows the choice whenever the menu opens.
-    QObject::connect(arquivo, &QMenu::aboutToShow, item,
+    QObject::connect(fileMenu, &QMenu::aboutToShow, item,
                      [item, &window] { item->setEnabled(window.state().populationChosen()); });
-    QObject::connect(&window, &MainWindow::populationChosen, item,
+    QObject::connect(&window, &TaskWindow::populationChosen, item,
                      [item] { item->setEnabled(true); });
     QObject::connect(item, &QAction::triggered, &window,
                      [&window] { window.guarded([&window] { exportSpreadsheet(window); }); });
 }
 
-void exportSpreadsheet(MainWindow& window) {
+void exportSpreadsheet(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     const QString population = window.state().population;
     const QString name = QFileInfo(QDir::cleanPath(population)).fileName();

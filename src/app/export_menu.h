@@ -8,7 +8,7 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // The object name of the item and of its save dialog.
 inline const QString exportItemName = QStringLiteral("Exportar_Planilha");
@@ -19,9 +19,9 @@ inline const QString xlsxFilter = QStringLiteral("Pasta de trabalho XLSX (*.xlsx
 inline const QString csvFilter = QStringLiteral("Arquivos CSV, um por planilha, numa pasta (*)");
 
 // Adds the item to "&Arquivo" and gives it its operation.
-void installExportMenu(MainWindow& window);
+void installExportMenu(TaskWindow& window);
 
 // The dialog, the export and the message.
-void exportSpreadsheet(MainWindow& window);
+void exportSpreadsheet(TaskWindow& window);
 
 }  // namespace app

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "measures/recalculation.h"
 #include "measures/unit_calculation.h"
 #include "ui/app_state.h"
@@ -19,9 +19,9 @@ namespace {
 // Stores the fits (none: removed) and recalculates every unit on a worker thread, with the
 // variables as the panel shows them; the tree source lets its unit go meanwhile and is pointed
 // at it again afterwards.
-void applyHeightFits(MainWindow& window, QWidget* over, const store::HeightFits& fits) {
+void applyHeightFits(TaskWindow& window, QWidget* over, const store::HeightFits& fits) {
     ui::AppState& state = window.state();
-    auto* panel = qobject_cast<ui::VariablesPanel*>(window.panel(QStringLiteral("Variáveis")));
+    ui::VariablesPanel* panel = window.panels().variables;
     const fielddata::VariablesText variables =
         panel ? panel->currentTexts() : fielddata::storedVariables(state.population);
     measures::measureSettings(variables, state.pi);  // a coefficient that is no number stops here
@@ -63,7 +63,7 @@ void applyHeightFits(MainWindow& window, QWidget* over, const store::HeightFits&
                               host::Prompter::Icon::Information);
 }
 
-void openHeightRelation(MainWindow& window) {
+void openHeightRelation(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     ui::HeightRelationWindow* dialog = nullptr;
     ui::HeightRelationWindow shown(
@@ -78,15 +78,15 @@ void openHeightRelation(MainWindow& window) {
 
 }  // namespace
 
-void installHeightRelationMenu(MainWindow& window) {
-    QMenu* variaveis = window.menu(QStringLiteral("Var"));
-    Q_ASSERT(variaveis);
-    QAction* item = variaveis->addAction(QStringLiteral("Relação &hipsométrica…"));
+void installHeightRelationMenu(TaskWindow& window) {
+    QMenu* variablesMenu = window.menus().variables;
+    Q_ASSERT(variablesMenu);
+    QAction* item = variablesMenu->addAction(QStringLiteral("Relação &hipsométrica…"));
     item->setObjectName(QStringLiteral("Var_Hipsometria"));
     item->setEnabled(false);
-    QObject::connect(variaveis, &QMenu::aboutToShow, item,
+    QObject::connect(variablesMenu, &QMenu::aboutToShow, item,
                      [item, &window] { item->setEnabled(window.state().populationChosen()); });
-    QObject::connect(&window, &MainWindow::populationChosen, item,
+    QObject::connect(&window, &TaskWindow::populationChosen, item,
                      [item] { item->setEnabled(true); });
     QObject::connect(item, &QAction::triggered, &window,
                      [&window] { window.guarded([&window] { openHeightRelation(window); }); });

@@ -5,8 +5,8 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
-void installHeightRelationMenu(MainWindow& window);
+void installHeightRelationMenu(TaskWindow& window);
 
 }  // namespace app

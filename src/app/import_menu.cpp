@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <optional>
 
-#include "app/main_window.h"
 #include "app/population_choice.h"
+#include "app/task_window.h"
 #include "fielddata/form_import.h"
 #include "fielddata/sheet_import.h"
 #include "fielddata/sheet_quality.h"
@@ -32,13 +32,13 @@ const QString cancelledImport =
     QStringLiteral("Importação da planilha cancelada: nada foi gravado.");
 
 // A question answered Cancelar ends the import, and the status bar says so.
-void said(MainWindow& window, const QString& text) {
+void said(TaskWindow& window, const QString& text) {
     ui::showStatus(&window, text);
 }
 
 // Runs the work in the background; its summary, or the failure, goes to a text dialog.
 // Returns whether it succeeded.
-bool runImport(MainWindow& window, const QString& title, const QString& label,
+bool runImport(TaskWindow& window, const QString& title, const QString& label,
                const std::function<QString(const host::ProgressFn&)>& work) {
     QString text;
     try {
@@ -54,7 +54,7 @@ bool runImport(MainWindow& window, const QString& title, const QString& label,
 
 // For a workbook of several sheets, asks which one holds the trees (the first is offered);
 // false when the user cancels or the workbook cannot be read (said in a dialog).
-bool chooseWorkbookSheet(MainWindow& window, const QString& file, QString& sheetName) {
+bool chooseWorkbookSheet(TaskWindow& window, const QString& file, QString& sheetName) {
     if (!fielddata::isXlsxPath(file)) return true;
     QStringList names;
     try {
@@ -73,7 +73,7 @@ bool chooseWorkbookSheet(MainWindow& window, const QString& file, QString& sheet
 
 }  // namespace
 
-void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder) {
+void migrateLegacyPopulation(TaskWindow& window, const QString& sourceFolder) {
     const QString appFolder = window.state().appFolder;
     const QString parent = window.state().populationsFolder;
     QString created;
@@ -92,7 +92,7 @@ void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder) {
     window.choosePopulation(created);
 }
 
-void importFieldSheet(MainWindow& window, const QString& sheetPath,
+void importFieldSheet(TaskWindow& window, const QString& sheetPath,
                       const fielddata::SheetImportOptions& options, const QString& notes) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
@@ -111,7 +111,7 @@ void importFieldSheet(MainWindow& window, const QString& sheetPath,
     if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
 }
 
-void importPhoneExport(MainWindow& window, const QString& exportPath) {
+void importPhoneExport(TaskWindow& window, const QString& exportPath) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
     const QString population = state.population;
@@ -124,7 +124,7 @@ void importPhoneExport(MainWindow& window, const QString& exportPath) {
     if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
 }
 
-void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
+void askAndImportFieldSheet(TaskWindow& window, const QString& sheetPath,
                             const std::function<QString()>& chooseSpeciesSheet) {
     if (!window.requirePopulation()) return;
     host::Prompter& prompter = window.prompter();
@@ -213,19 +213,19 @@ void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
     importFieldSheet(window, sheetPath, options, notes.join(u'\n'));
 }
 
-void installImportMenu(MainWindow& window) {
-    QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
-    if (!arquivo) return;
-    auto* importar = new QMenu(QStringLiteral("&Importar"), arquivo);
-    importar->menuAction()->setObjectName(QStringLiteral("Importar"));
-    importar->setObjectName(QStringLiteral("Importar"));
-    QAction* before = window.action(QStringLiteral("Compact"));
-    arquivo->insertMenu(before, importar);
-    QAction* legacy = importar->addAction(QStringLiteral("População antiga (.mdb)…"));
+void installImportMenu(TaskWindow& window) {
+    QMenu* fileMenu = window.menus().file;
+    if (!fileMenu) return;
+    auto* importMenu = new QMenu(QStringLiteral("&Importar"), fileMenu);
+    importMenu->menuAction()->setObjectName(QStringLiteral("Importar"));
+    importMenu->setObjectName(QStringLiteral("Importar"));
+    QAction* before = window.menus().backup;
+    fileMenu->insertMenu(before, importMenu);
+    QAction* legacy = importMenu->addAction(QStringLiteral("População antiga (.mdb)…"));
     legacy->setObjectName(QStringLiteral("Importar_Mdb"));
-    QAction* sheet = importar->addAction(QStringLiteral("Planilha de campo (.csv, .xlsx)…"));
+    QAction* sheet = importMenu->addAction(QStringLiteral("Planilha de campo (.csv, .xlsx)…"));
     sheet->setObjectName(QStringLiteral("Importar_Csv"));
-    QAction* phone = importar->addAction(
+    QAction* phone = importMenu->addAction(
         QStringLiteral("Coleta no celular (ODK Central .zip, KoboToolbox .xlsx)…"));
     phone->setObjectName(QStringLiteral("Importar_Celular"));
     QObject::connect(phone, &QAction::triggered, &window, [&window] {
@@ -235,7 +235,7 @@ void installImportMenu(MainWindow& window) {
             QStringLiteral("Exportações (*.zip *.xlsx);;Todos os arquivos (*)"));
         if (!file.isEmpty()) importPhoneExport(window, file);
     });
-    QAction* imported = importar->addAction(QStringLiteral("Planilhas já importadas…"));
+    QAction* imported = importMenu->addAction(QStringLiteral("Planilhas já importadas…"));
     imported->setObjectName(QStringLiteral("Importar_Lista"));
     QObject::connect(imported, &QAction::triggered, &window, [&window] {
         if (!window.requirePopulation()) return;

@@ -14,28 +14,28 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // Adds the submenu to "&Arquivo" and gives its items their operations.
-void installImportMenu(MainWindow& window);
+void installImportMenu(TaskWindow& window);
 
 // The operations once the folder or the files have been chosen (the choosers are Qt's file
 // dialogs). The sheet goes to the chosen population, with the options asked for (replacing
 // the trees of the units it names, a register sheet of species).
-void migrateLegacyPopulation(MainWindow& window, const QString& sourceFolder);
+void migrateLegacyPopulation(TaskWindow& window, const QString& sourceFolder);
 // `notes` are lines added to the summary.
 // Imports a phone-form export (ODK Central's .zip, KoboToolbox's .xlsx) into the chosen
 // population in the background; the summary, or the failure, goes to a text dialog.
-void importPhoneExport(MainWindow& window, const QString& exportPath);
+void importPhoneExport(TaskWindow& window, const QString& exportPath);
 
-void importFieldSheet(MainWindow& window, const QString& sheetPath,
+void importFieldSheet(TaskWindow& window, const QString& sheetPath,
                       const fielddata::SheetImportOptions& options, const QString& notes = {});
 // The questions before a sheet's import, then the import: whether to import again a sheet whose
 // content was imported before (Não, the default, imports nothing), whether to replace the trees of
 // the units it cites (asked only where they hold trees, with their count; No keeps them, Cancel
 // imports nothing), and whether to add species from a register sheet, which
 // `chooseSpeciesSheet` gives (empty: none chosen, the trees are imported without it).
-void askAndImportFieldSheet(MainWindow& window, const QString& sheetPath,
+void askAndImportFieldSheet(TaskWindow& window, const QString& sheetPath,
                             const std::function<QString()>& chooseSpeciesSheet);
 
 }  // namespace app

@@ -21,10 +21,10 @@
 #include "app/cubage_menu.h"
 #include "app/export_menu.h"
 #include "app/height_relation_menu.h"
-#include "app/phone_form_menu.h"
 #include "app/import_menu.h"
 #include "app/map_export_menu.h"
 #include "app/panel_placement.h"
+#include "app/phone_form_menu.h"
 #include "app/population_choice.h"
 #include "app/populations_folder_menu.h"
 #include "app/processing_screen_action.h"
@@ -125,7 +125,7 @@ QWidget* placeholderTab() {
 
 MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const QString& appFolder,
                        const QString& populationsFolder, QWidget* parent)
-    : QMainWindow(parent), prompter_(prompter), launcher_(launcher) {
+    : TaskWindow(prompter, launcher, parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(windowCaption);
     // A window smaller than a panel scrolls to it; at the screen's size nothing scrolls.
@@ -142,20 +142,22 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
     // Start-up.
     {
         ui::WaitCursor wait;
-        state_.appFolder = appFolder;
-        state_.populationsFolder = populationsFolder.isEmpty() ? appFolder : populationsFolder;
-        state_.population = ui::populationPrompt;
-        state_.pi = measures::startupPi;
-        if (QScreen* s = screen()) setGeometry(s->geometry());
+        ui::AppState& s = state();
+        s.appFolder = appFolder;
+        s.populationsFolder = populationsFolder.isEmpty() ? appFolder : populationsFolder;
+        s.population = ui::populationPrompt;
+        s.pi = measures::startupPi;
+        if (QScreen* screenNow = screen()) setGeometry(screenNow->geometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         placePanels();
-        hidePanels({"Fichario", "Pn_Graf_Vol", "Frame1", "Variáveis"});
-        cmbPop_->clear();
-        cmbPop_->setCurrentIndex(-1);
-        showPanel(QStringLiteral("frm_Pop"));
+        showTask(WindowTask::None);
+        populationList_->clear();
+        populationList_->setCurrentIndex(-1);
+        panels_.populations->show();
+        panels_.populations->raise();
     }
     // What a creation or migration killed before its end left beside the populations goes.
-    guarded([this] { workspace::removeAbandonedNewPopulations(state_.appFolder); });
+    guarded([this] { workspace::removeAbandonedNewPopulations(state().appFolder); });
     guarded([this] { listPopulations(); });
 }
 
@@ -202,6 +204,8 @@ void MainWindow::buildMenus() {
     namedItem(relatorios, "Rel_Carbono", QStringLiteral("Biomassa e &Carbono"));
 
     QAction* fim = namedItem(bar, "Fim", QStringLiteral("&Fim"));
+    menus_ = {arquivo,    populacao, variaveis,
+              relatorios, estrutura, action(QStringLiteral("Compact"))};
 
     connect(arquivo, &QMenu::aboutToShow, this, [this] { closeTaskPanels(); });
     connect(relatorios, &QMenu::aboutToShow, this, [this] {
@@ -217,7 +221,7 @@ void MainWindow::buildMenus() {
     varProc->setEnabled(false);
     cadastros->setEnabled(false);
     connect(varProc, &QAction::triggered, this, [this] { openVariables(); });
-    connect(cadastros, &QAction::triggered, this, [this] { openCadastros(); });
+    connect(cadastros, &QAction::triggered, this, [this] { openRecords(); });
     for (const char* name : laterItems) {
         const QString itemName = QString::fromUtf8(name);
         QAction* item = action(itemName);
@@ -227,54 +231,69 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::buildPanels() {
-    auto* frmPop = static_cast<QGroupBox*>(installPanel("frm_Pop", new QGroupBox));
-    cmbPop_ = new QComboBox(frmPop);
-    cmbPop_->setObjectName(QStringLiteral("Cmb_Pop"));
-    cmbPop_->setPlaceholderText(ui::populationPrompt);
+    ui::AppState& state = this->state();
+    const auto showError = [this](const QString& message) { this->showError(message); };
+    panels_.populations = static_cast<QGroupBox*>(installPanel("frm_Pop", new QGroupBox));
+    populationList_ = new QComboBox(panels_.populations);
+    populationList_->setObjectName(QStringLiteral("Cmb_Pop"));
+    populationList_->setPlaceholderText(ui::populationPrompt);
     // The list is not editable: every operation takes the population folder from its text,
     // so a typed text would be taken as a folder that was never chosen.
-    cmbPop_->setEditable(false);
-    auto* popLayout = new QVBoxLayout(frmPop);
-    popLayout->addWidget(cmbPop_);
-    connect(cmbPop_, &QComboBox::activated, this,
-            [this](int index) { choosePopulation(cmbPop_->itemData(index).toString()); });
+    populationList_->setEditable(false);
+    auto* popLayout = new QVBoxLayout(panels_.populations);
+    popLayout->addWidget(populationList_);
+    connect(populationList_, &QComboBox::activated, this,
+            [this](int index) { choosePopulation(populationList_->itemData(index).toString()); });
 
-    // One line for each panel and tab that is built elsewhere: its owner replaces the
-    // placeholder with the real widget (constructed with *this).
-    installPanel("Variáveis", new ui::VariablesPanel(state_, [this](const QString& m) {
-                     showError(m);
-                 }));  // processing variables
+    panels_.variables = static_cast<ui::VariablesPanel*>(
+        installPanel("Variáveis", new ui::VariablesPanel(state, showError)));
 
-    fichario_ = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
-    fichario_->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
-    fichario_->addTab(placeholderTab(), treesTabCaption);    // tab: tree records
-    fichario_->addTab(placeholderTab(), speciesTabCaption);  // tab: species register
-    fichario_->addTab(placeholderTab(), strataTabCaption);   // tab: vegetation types (strata)
-    // "&Cadastros" points Data1 at the population's headers before the tab panel is shown.
-    auto* headers = new ui::HeaderTabPanel(state_, prompter_);
-    headers->attachTo(fichario_);
+    panels_.records = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
+    QTabWidget* records = panels_.records;
+    records->addTab(placeholderTab(), headersTabCaption);  // tab: sample-unit headers
+    records->addTab(placeholderTab(), treesTabCaption);    // tab: tree records
+    records->addTab(placeholderTab(), speciesTabCaption);  // tab: species register
+    records->addTab(placeholderTab(), strataTabCaption);   // tab: vegetation types (strata)
+    panels_.headers = new ui::HeaderTabPanel(state, prompter());
+    panels_.headers->attachTo(records);
+    // The tree tab reads the header tab's Número box and the variables panel's limits when
+    // it acts.
+    ui::HeaderTabPanel* headers = panels_.headers;
+    ui::VariablesPanel* variables = panels_.variables;
+    const auto variablesText = [variables] { return variables->currentTexts(); };
+    panels_.trees = new ui::TreeTabPanel(
+        state, prompter(), [headers] { return headers->numberBoxText(); }, variablesText);
+    panels_.trees->attachTo(records);
+    panels_.species = new ui::SpeciesTabPanel(state, prompter());
+    panels_.species->attachTo(records);
+    panels_.strata = new ui::StrataTabPanel(state, prompter());
+    panels_.strata->attachTo(records);
+
+    panels_.sampleChooser = static_cast<ui::SampleChooserPanel*>(
+        installPanel("Frame1", new ui::SampleChooserPanel(state, showError)));
+    panels_.volumeGraph =
+        static_cast<ui::VolumeGraphPanel*>(installPanel("Pn_Graf_Vol", new ui::VolumeGraphPanel));
+    panels_.processing = static_cast<ui::ProcessingPanel*>(
+        installPanel("Stat_Bacia", new ui::ProcessingPanel(state, variablesText, showError)));
+
+    // Containers that no operation shows.
+    installPanel("SSPanel2", new QFrame);
+    installPanel("Fisionomias", new QTabWidget);
+    installPanel("Frm_Acha_Cab", new QGroupBox);
+
+    connectPanels();
+}
+
+void MainWindow::connectPanels() {
+    // "&Cadastros" points the header source at the population's headers before the tab panel
+    // is shown; the species tab leaves the tree tab on the last unit it changed.
+    ui::HeaderTabPanel* headers = panels_.headers;
     enableAction(QStringLiteral("Cadastros"), [headers] { headers->openHeaders(); });
     enableAction(QStringLiteral("Var_Proc"), {});
-    // The tree tab reads the header tab's Número box and the variables panel's limits when
-    // it acts; the species tab leaves the tree tab on the last unit it changed.
-    const auto variablesText = [this] {
-        auto* variables = qobject_cast<ui::VariablesPanel*>(panel("Variáveis"));
-        return variables ? variables->currentTexts() : fielddata::designVariables();
-    };
-    auto* trees = new ui::TreeTabPanel(
-        state_, prompter_, [headers] { return headers->numberBoxText(); }, variablesText);
-    trees->attachTo(fichario_);
-    (new ui::SpeciesTabPanel(state_, prompter_, [trees](const QString& path) {
-        trees->showUnitFile(path);
-    }))->attachTo(fichario_);
-    (new ui::StrataTabPanel(state_, prompter_))->attachTo(fichario_);
+    connect(panels_.species, &ui::SpeciesTabPanel::unitChanged, panels_.trees,
+            &ui::TreeTabPanel::showUnitFile);
 
-    installPanel("Frame1", new ui::SampleChooserPanel(state_, [this](const QString& m) {
-                     showError(m);
-                 }));  // panel: sample chooser of the field-data report
-    auto* graph = static_cast<ui::VolumeGraphPanel*>(
-        installPanel("Pn_Graf_Vol", new ui::VolumeGraphPanel));  // panel: volume graph
-    installVolumeGraph(*this, *graph);                           // and "Gráfico" of the tree tab
+    installVolumeGraph(*this, *panels_.volumeGraph);  // "Gráfico" of the tree tab
     installTreeMeasures(*this);    // "Cálculos" of the tree tab and "Recalcular"
     installValidationMenu(*this);  // "&Debug" of "&Relatórios"
     installBackupMenu(*this);      // "&Compactação"
@@ -288,17 +307,9 @@ void MainWindow::buildPanels() {
     // "Exportar &mapa (GeoPackage)…" and "Pas&ta das populações…" of "&Arquivo".
     installMapExportMenu(*this);
     installPopulationsFolderMenu(*this);
-    auto* processing = static_cast<ui::ProcessingPanel*>(installPanel(
-        "Stat_Bacia", new ui::ProcessingPanel(state_, variablesText, [this](const QString& m) {
-            showError(m);
-        })));                                      // panel: processing screen
-    installProcessingScreen(*this, *processing);   // "&Volume, Frequência e Área Basal"
-    installProcessingReports(*this, *processing);  // the ticked reports at the end of a run
-
-    // Containers that no operation shows.
-    installPanel("SSPanel2", new QFrame);
-    installPanel("Fisionomias", new QTabWidget);
-    installPanel("Frm_Acha_Cab", new QGroupBox);
+    // "&Volume, Frequência e Área Basal" and the ticked reports at the end of a run.
+    installProcessingScreen(*this, *panels_.processing);
+    installProcessingReports(*this, *panels_.processing);
 }
 
 QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
@@ -313,7 +324,7 @@ QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
     if (auto* frame = qobject_cast<QGroupBox*>(panel); frame && frame->title().isEmpty())
         frame->setTitle(QString::fromUtf8(layout->caption));
     panel->hide();
-    panels_[name] = panel;
+    placed_.push_back({int(layout - panelLayouts), panel});
     return panel;
 }
 
@@ -325,9 +336,8 @@ void MainWindow::placePanels() {
     const TwipSize screenSize{ui::pixelsToTwips(s->geometry().width(), dpiX),
                               ui::pixelsToTwips(s->geometry().height(), dpiY)};
     QRect reach;  // the client area holds every panel that can be shown
-    for (const PanelLayout& layout : panelLayouts) {
-        QWidget* w = panel(QString::fromUtf8(layout.name));
-        if (!w) continue;
+    for (const auto& [index, w] : placed_) {
+        const PanelLayout& layout = panelLayouts[index];
         const TwipSize size = layout.grows
                                   ? grownPanelSize(screenSize, {layout.width, layout.height})
                                   : TwipSize{layout.width, layout.height};
@@ -356,159 +366,23 @@ void MainWindow::growPanel(QWidget* w, QSize extra) {
             if (auto* page = dynamic_cast<ui::GrowingPanel*>(tabs->widget(i))) page->grow(extra);
 }
 
-QWidget* MainWindow::panel(const QString& objectName) const {
-    const auto it = panels_.find(objectName);
-    return it == panels_.end() ? nullptr : it->second;
-}
-
 QWidget* MainWindow::clientArea() const {
     return client_;
 }
 
-QTabWidget* MainWindow::fichario() const {
-    return fichario_;
-}
-QComboBox* MainWindow::populationList() const {
-    return cmbPop_;
-}
-
-QAction* MainWindow::action(const QString& objectName) const {
-    return findChild<QAction*>(objectName);
-}
-
-QMenu* MainWindow::menu(const QString& objectName) const {
-    return findChild<QMenu*>(objectName);
-}
-
-void MainWindow::hidePanels(std::initializer_list<const char*> objectNames) {
-    for (const char* name : objectNames)
-        if (QWidget* w = panel(QString::fromUtf8(name))) w->hide();
-}
-
-void MainWindow::showPanel(const QString& objectName) {
-    if (QWidget* w = panel(objectName)) {
-        w->show();
-        w->raise();
-    }
-}
-
-void MainWindow::closeTaskPanels() {
-    hidePanels({"Pn_Graf_Vol", "Variáveis", "Fichario", "Frame1", "Stat_Bacia"});
-}
-
-void MainWindow::hideProcessButton() {
-    if (QWidget* stat = panel(QStringLiteral("Stat_Bacia")))
-        if (auto* button = stat->findChild<QWidget*>(QStringLiteral("Cmd_Stat"))) button->hide();
-}
-
-bool MainWindow::requirePopulation() {
-    if (state_.populationChosen()) return true;
-    prompter_.message(windowCaption, QStringLiteral("Selecione uma População!!!"),
-                      host::Prompter::Icon::None);
-    return false;
-}
-
-void MainWindow::enableAction(const QString& objectName, std::function<void()> operation) {
-    QAction* item = action(objectName);
-    Q_ASSERT_X(item, "MainWindow::enableAction", qPrintable(objectName));
-    if (!item) return;
-    if (operation) operations_[objectName] = std::move(operation);
-    item->setEnabled(true);
-}
-
-void MainWindow::guarded(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const std::exception& e) {
-        showError(store::failureMessage(e));
-    }
-}
-
-void MainWindow::showError(const QString& message) {
-    prompter_.message(QStringLiteral("ERRO"), message, host::Prompter::Icon::Error);
-}
-
-void MainWindow::runOperation(const QString& objectName) {
-    const auto it = operations_.find(objectName);
-    if (it == operations_.end()) return;
-    guarded(it->second);
-}
-
 void MainWindow::openVariables() {
     guarded([this] {
-        if (const auto it = operations_.find(QStringLiteral("Var_Proc")); it != operations_.end())
-            it->second();
-        hidePanels({"Pn_Graf_Vol", "Frame1", "Fichario"});
-        showPanel(QStringLiteral("Variáveis"));
+        runOwnOperation(QStringLiteral("Var_Proc"));
+        showTask(WindowTask::Variables);
     });
 }
 
-void MainWindow::openCadastros() {
+void MainWindow::openRecords() {
     guarded([this] {
         if (!requirePopulation()) return;
-        if (const auto it = operations_.find(QStringLiteral("Cadastros")); it != operations_.end())
-            it->second();
-        hidePanels({"Pn_Graf_Vol", "Frame1", "Variáveis", "Stat_Bacia"});
-        fichario_->setCurrentIndex(0);
-        showPanel(QStringLiteral("Fichario"));
-    });
-}
-
-void MainWindow::listPopulations() {
-    cmbPop_->clear();
-    cmbPop_->setCurrentIndex(-1);
-    state_.population = ui::populationPrompt;
-    showPanel(QStringLiteral("frm_Pop"));
-    QStringList found = workspace::scanPopulations(state_.populationsFolder);
-    found.sort(Qt::CaseInsensitive);
-    // Each population by its folder's name and the area's name; the folder in the tooltip and
-    // in the entry's data, which the choice takes.
-    for (const QString& folder : found) {
-        cmbPop_->addItem(ui::populationName(folder), folder);
-        cmbPop_->setItemData(cmbPop_->count() - 1, QDir::toNativeSeparators(folder),
-                             Qt::ToolTipRole);
-    }
-    cmbPop_->setCurrentIndex(-1);  // the first entry added would become the text
-}
-
-void MainWindow::choosePopulation(const QString& folder) {
-    guarded([this, &folder] {
-        ui::WaitCursor wait;
-        if (folder.isEmpty()) {
-            wait.restore();
-            prompter_.message(windowCaption, ui::populationPrompt, host::Prompter::Icon::None);
-            showPanel(QStringLiteral("frm_Pop"));
-            return;
-        }
-        state_.population = folder;
-        try {
-            if (const QString problem = populationFolderProblem(folder); !problem.isEmpty())
-                throw store::Error(problem);
-            // A replacement of the result files cut off by a crash is finished before any
-            // source reads them.
-            store::completePendingReplacement(folder);
-            if (const QString notice = store::settleInterruptedImport(folder); !notice.isEmpty())
-                prompter_.message(windowCaption, notice, host::Prompter::Icon::Information);
-            if (!QDir::setCurrent(folder))
-                throw store::Error(
-                    QStringLiteral("Não foi possível entrar na pasta da população \"%1\".")
-                        .arg(folder));
-            setWindowTitle(windowCaption + QStringLiteral(" - ") + ui::populationName(folder));
-            panel(QStringLiteral("frm_Pop"))->hide();
-            pointPopulationSources(state_, folder);
-        } catch (const store::Error& e) {
-            // A population whose files cannot all be opened is not chosen: no source is left
-            // on a half-opened population, and every operation asks for a population again.
-            QString message = e.message();
-            for (const QString& problem : closeWindowSources(state_))
-                message += QStringLiteral("\n") + problem;
-            state_.population = ui::populationPrompt;
-            cmbPop_->setCurrentIndex(-1);
-            setWindowTitle(windowCaption);
-            showPanel(QStringLiteral("frm_Pop"));
-            throw store::Error(message);
-        }
-        emit populationChosen(folder);
+        runOwnOperation(QStringLiteral("Cadastros"));
+        panels_.records->setCurrentIndex(0);
+        showTask(WindowTask::Records);
     });
 }
 
@@ -517,9 +391,9 @@ void MainWindow::createPopulation() {
     // what was made (or that all 99 numbers are taken and nothing was).
     guarded([this] {
         ui::WaitCursor wait;
-        workspace::preparePopulationsFolder(state_.populationsFolder);
-        const QString created =
-            workspace::createPopulation(state_.appFolder, state_.populationsFolder);
+        const ui::AppState& s = state();
+        workspace::preparePopulationsFolder(s.populationsFolder);
+        const QString created = workspace::createPopulation(s.appFolder, s.populationsFolder);
         ui::showStatus(this, created.isEmpty()
                                  ? QStringLiteral("Nenhuma população criada: os números de "
                                                   "Pop_01 a Pop_99 estão todos em uso.")
@@ -539,7 +413,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // pending in bound boxes are written before the program ends.
     if (QWidget* typing = QApplication::focusWidget(); typing && isAncestorOf(typing))
         typing->clearFocus();
-    const QStringList problems = closeWindowSources(state_);
+    const QStringList problems = closeWindowSources(state());
     if (!problems.isEmpty()) showError(problems.join(QStringLiteral("\n")));
     event->accept();
 }

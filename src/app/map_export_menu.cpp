@@ -7,31 +7,31 @@
 #include <QMenu>
 
 #include "app/export_menu.h"
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "export/geopackage_export.h"
 #include "ui/wait_cursor.h"
 
 namespace app {
 
-void installMapExportMenu(MainWindow& window) {
-    QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
-    Q_ASSERT(arquivo);
-    auto* item = new QAction(QStringLiteral("Exportar &mapa (GeoPackage)…"), arquivo);
+void installMapExportMenu(TaskWindow& window) {
+    QMenu* fileMenu = window.menus().file;
+    Q_ASSERT(fileMenu);
+    auto* item = new QAction(QStringLiteral("Exportar &mapa (GeoPackage)…"), fileMenu);
     item->setObjectName(mapExportItemName);
     item->setEnabled(false);
-    const QList<QAction*> items = arquivo->actions();
+    const QList<QAction*> items = fileMenu->actions();
     const qsizetype at = items.indexOf(window.action(exportItemName));
-    arquivo->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, item);
+    fileMenu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, item);
     // As "&Exportar planilha…": the item follows the choice of a population.
-    QObject::connect(arquivo, &QMenu::aboutToShow, item,
+    QObject::connect(fileMenu, &QMenu::aboutToShow, item,
                      [item, &window] { item->setEnabled(window.state().populationChosen()); });
-    QObject::connect(&window, &MainWindow::populationChosen, item,
+    QObject::connect(&window, &TaskWindow::populationChosen, item,
                      [item] { item->setEnabled(true); });
     QObject::connect(item, &QAction::triggered, &window,
                      [&window] { window.guarded([&window] { exportClusterMap(window); }); });
 }
 
-void exportClusterMap(MainWindow& window) {
+void exportClusterMap(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     const QString population = window.state().population;
     const QFileInfo folder(QDir::cleanPath(population));

@@ -8,16 +8,16 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // The object names of the item and of its save dialog.
 inline const QString mapExportItemName = QStringLiteral("Exportar_Mapa");
 inline const QString mapExportDialogName = QStringLiteral("Dlg_Exportar_Mapa");
 
 // Adds the item to "&Arquivo", after "&Exportar planilha…" when it is there.
-void installMapExportMenu(MainWindow& window);
+void installMapExportMenu(TaskWindow& window);
 
 // The dialog, the export and the message.
-void exportClusterMap(MainWindow& window);
+void exportClusterMap(TaskWindow& window);
 
 }  // namespace app

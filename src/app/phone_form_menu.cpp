@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "export/phone_form.h"
 
 namespace app {
@@ -15,14 +15,15 @@ namespace {
 
 const QString title = QStringLiteral("Exportar formulário de campo");
 
-void exportPhoneForm(MainWindow& window) {
+void exportPhoneForm(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     const QString population = window.state().population;
     const QString name = QFileInfo(QDir::cleanPath(population)).fileName();
     const QString target = QFileDialog::getSaveFileName(
         &window, title,
-        QFileInfo(QDir::cleanPath(population)).absoluteDir().filePath(name +
-                                                                      QStringLiteral("_campo.xlsx")),
+        QFileInfo(QDir::cleanPath(population))
+            .absoluteDir()
+            .filePath(name + QStringLiteral("_campo.xlsx")),
         QStringLiteral("XLSForm (*.xlsx)"), nullptr, QFileDialog::DontUseNativeDialog);
     if (target.isEmpty()) return;
     const spreadsheet::PhoneFormSummary summary = spreadsheet::writePhoneForm(population, target);
@@ -31,15 +32,15 @@ void exportPhoneForm(MainWindow& window) {
 
 }  // namespace
 
-void installPhoneFormMenu(MainWindow& window) {
-    QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
-    Q_ASSERT(arquivo);
-    QAction* item = arquivo->addAction(QStringLiteral("Exportar &formulário de campo (XLSForm)…"));
+void installPhoneFormMenu(TaskWindow& window) {
+    QMenu* fileMenu = window.menus().file;
+    Q_ASSERT(fileMenu);
+    QAction* item = fileMenu->addAction(QStringLiteral("Exportar &formulário de campo (XLSForm)…"));
     item->setObjectName(QString::fromLatin1(phoneFormItemName));
     item->setEnabled(false);
-    QObject::connect(arquivo, &QMenu::aboutToShow, item,
+    QObject::connect(fileMenu, &QMenu::aboutToShow, item,
                      [item, &window] { item->setEnabled(window.state().populationChosen()); });
-    QObject::connect(&window, &MainWindow::populationChosen, item,
+    QObject::connect(&window, &TaskWindow::populationChosen, item,
                      [item] { item->setEnabled(true); });
     QObject::connect(item, &QAction::triggered, &window,
                      [&window] { window.guarded([&window] { exportPhoneForm(window); }); });

@@ -5,10 +5,10 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 inline constexpr const char* phoneFormItemName = "Exportar_Formulario";
 
-void installPhoneFormMenu(MainWindow& window);
+void installPhoneFormMenu(TaskWindow& window);
 
 }  // namespace app

@@ -6,14 +6,14 @@
 #include <QFileInfo>
 #include <QMenu>
 
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "workspace/program_folders.h"
 
 namespace app {
 
 namespace {
 
-void choosePopulationsFolder(MainWindow& window) {
+void choosePopulationsFolder(TaskWindow& window) {
     const QString current = window.state().populationsFolder;
     QFileDialog dialog(&window, QStringLiteral("Pasta das populações"));
     dialog.setObjectName(populationsFolderDialogName);
@@ -35,7 +35,7 @@ void choosePopulationsFolder(MainWindow& window) {
 
 }  // namespace
 
-void usePopulationsFolder(MainWindow& window, const QString& folder) {
+void usePopulationsFolder(TaskWindow& window, const QString& folder) {
     const QString path = QDir::cleanPath(QDir(folder).absolutePath());
     workspace::preparePopulationsFolder(path);
     workspace::rememberPopulationsFolder(path);
@@ -43,15 +43,15 @@ void usePopulationsFolder(MainWindow& window, const QString& folder) {
     window.listPopulations();
 }
 
-void installPopulationsFolderMenu(MainWindow& window) {
-    QMenu* arquivo = window.menu(QStringLiteral("Arquivo"));
-    QMenu* populacao = window.menu(QStringLiteral("População"));
-    Q_ASSERT(arquivo && populacao);
-    auto* item = new QAction(QStringLiteral("Pas&ta das populações…"), arquivo);
+void installPopulationsFolderMenu(TaskWindow& window) {
+    QMenu* fileMenu = window.menus().file;
+    QMenu* populationMenu = window.menus().population;
+    Q_ASSERT(fileMenu && populationMenu);
+    auto* item = new QAction(QStringLiteral("Pas&ta das populações…"), fileMenu);
     item->setObjectName(populationsFolderItemName);
-    const QList<QAction*> items = arquivo->actions();
-    const qsizetype at = items.indexOf(populacao->menuAction());
-    arquivo->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, item);
+    const QList<QAction*> items = fileMenu->actions();
+    const qsizetype at = items.indexOf(populationMenu->menuAction());
+    fileMenu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, item);
     QObject::connect(item, &QAction::triggered, &window,
                      [&window] { window.guarded([&window] { choosePopulationsFolder(window); }); });
 }

@@ -8,18 +8,18 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // The object names of the item and of its dialog.
 inline const QString populationsFolderItemName = QStringLiteral("Pasta_Populacoes");
 inline const QString populationsFolderDialogName = QStringLiteral("Dlg_Pasta_Populacoes");
 
 // Adds the item to "&Arquivo", after "&População".
-void installPopulationsFolderMenu(MainWindow& window);
+void installPopulationsFolderMenu(TaskWindow& window);
 
 // Makes `folder` the populations folder: made when it does not exist, remembered, and the
 // population list read again from it (the list's text is the prompt again, as after
 // "&Selecionar"). Throws a store::Error when the folder cannot be made or written.
-void usePopulationsFolder(MainWindow& window, const QString& folder);
+void usePopulationsFolder(TaskWindow& window, const QString& folder);
 
 }  // namespace app

@@ -2,23 +2,24 @@
 
 #include <vector>
 
-#include "app/main_window.h"
 #include "app/report_menu.h"
+#include "app/task_window.h"
 #include "ui/processing_panel.h"
 #include "ui/wait_cursor.h"
 
 namespace app {
 
-void installProcessingScreen(MainWindow& window, ui::ProcessingPanel& panel,
+void installProcessingScreen(TaskWindow& window, ui::ProcessingPanel& panel,
                              ui::SinkFactory sinks) {
     window.enableAction(QStringLiteral("Vol_Freq"), [&window, &panel] {
         if (!window.requirePopulation()) return;
-        window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fichario", "Frame1"});
+        // The other panels go before the units are read; the screen shows once they are.
+        window.showTask(WindowTask::Report);
         {
             ui::WaitCursor wait;
             panel.open();
         }
-        window.showPanel(QStringLiteral("Stat_Bacia"));
+        window.showTask(WindowTask::Processing);
     });
     panel.setShowLeftOut([&window](const QString& text) {
         window.prompter().message(QStringLiteral("Processamento"), text,

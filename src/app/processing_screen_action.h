@@ -11,11 +11,11 @@ class ProcessingPanel;
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // Vol_Freq opens the screen (the other task panels hidden, the units listed and captured, the
 // heading line written); a run prints the ticked reports into the sinks that `sinks` makes.
-void installProcessingScreen(MainWindow& window, ui::ProcessingPanel& panel,
+void installProcessingScreen(TaskWindow& window, ui::ProcessingPanel& panel,
                              ui::SinkFactory sinks = ui::previewSinkFactory());
 
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "reports/menu_reports.h"
 #include "reports/processing_reports.h"
 #include "ui/processing_panel.h"
@@ -15,14 +15,14 @@ namespace app {
 namespace {
 
 // The panels a menu report hides before it runs.
-void hideForReport(MainWindow& window) {
-    window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fichario", "Frame1"});
+void hideForReport(TaskWindow& window) {
+    window.showTask(WindowTask::Report);
 }
 
 }  // namespace
 
-void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
-    auto with = [&window, sinks](void (*print)(MainWindow&, reports::ReportSink&)) {
+void installReportMenu(TaskWindow& window, ui::SinkFactory sinks) {
+    auto with = [&window, sinks](void (*print)(TaskWindow&, reports::ReportSink&)) {
         return [&window, sinks, print] {
             if (!window.requirePopulation()) return;
             const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
@@ -59,12 +59,10 @@ void installReportMenu(MainWindow& window, ui::SinkFactory sinks) {
     window.enableAction(QStringLiteral("Dad_Amo"), [&window] {
         if (window.requirePopulation()) chooseSample(window);
     });
-    if (auto* chooser =
-            qobject_cast<ui::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1"))))
-        chooser->setSinkFactory(sinks);
+    window.panels().sampleChooser->setSinkFactory(sinks);
 }
 
-void installProcessingReports(MainWindow& window, ui::ProcessingPanel& screen,
+void installProcessingReports(TaskWindow& window, ui::ProcessingPanel& screen,
                               ui::SinkFactory sinks) {
     screen.setPrintReports([&window, sinks](const QList<int>& ticked) {
         const std::unique_ptr<reports::ReportSink> sink = sinks(&window);
@@ -72,39 +70,36 @@ void installProcessingReports(MainWindow& window, ui::ProcessingPanel& screen,
     });
 }
 
-void printVariables(MainWindow& window, reports::ReportSink& sink) {
+void printVariables(TaskWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
     reports::printVariablesReport(window.state().population, window.state().variables, sink);
 }
 
-void printHeaders(MainWindow& window, reports::ReportSink& sink) {
+void printHeaders(TaskWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
     reports::printHeadersReport(window.state().population, window.state().headers, sink);
 }
 
-void printSpecies(MainWindow& window, reports::ReportSink& sink) {
+void printSpecies(TaskWindow& window, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
     reports::printSpeciesReport(window.state().population, window.state().speciesRegister, sink);
 }
 
-void printStructure(MainWindow& window, const QString& templateName, reports::ReportSink& sink) {
+void printStructure(TaskWindow& window, const QString& templateName, reports::ReportSink& sink) {
     hideForReport(window);
     ui::WaitCursor wait;
     reports::printStructureReport(window.state().population, templateName, sink);
 }
 
-void chooseSample(MainWindow& window) {
-    auto* chooser = qobject_cast<ui::SampleChooserPanel*>(window.panel(QStringLiteral("Frame1")));
-    if (!chooser) return;
-    chooser->fill();
-    window.hidePanels({"Pn_Graf_Vol", "SSPanel2", "Variáveis", "Fisionomias", "Fichario"});
-    window.showPanel(QStringLiteral("Frame1"));
+void chooseSample(TaskWindow& window) {
+    window.panels().sampleChooser->fill();
+    window.showTask(WindowTask::SampleChooser);
 }
 
-void printProcessingReports(MainWindow& window, const std::vector<int>& ticked,
+void printProcessingReports(TaskWindow& window, const std::vector<int>& ticked,
                             reports::ReportSink& sink) {
     ui::AppState& state = window.state();
     reports::ProcessingReportHooks hooks;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "app/header_source.h"
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "measures/recalculation.h"
 #include "measures/unit_calculation.h"
 #include "store/error.h"
@@ -32,10 +32,6 @@ private:
     F f_;
 };
 
-QProgressBar* panel3D1(ui::TreeTabPanel* trees) {
-    return trees ? trees->findChild<QProgressBar*>(QStringLiteral("Panel3D1")) : nullptr;
-}
-
 void setBar(QProgressBar* bar, int percent) {
     if (bar) bar->setValue(percent);
 }
@@ -47,19 +43,10 @@ void calculateOpenUnit(ui::AppState& state, ui::TreeTabPanel& trees,
     if (!state.trees.isOpen())
         throw store::Error(QStringLiteral(
             "Nenhuma unidade amostral está aberta: abra a aba \"Unidade Amostral\" primeiro."));
-    QWidget* grid = trees.findChild<QWidget*>(QStringLiteral("Dad_Amostra"));
-    QWidget* entry = trees.findChild<QWidget*>(QStringLiteral("Frm_Dig"));
-    QProgressBar* bar = panel3D1(&trees);
+    QProgressBar* bar = trees.calculationProgress();
     ui::WaitCursor wait;
-    for (QWidget* w : {grid, entry})
-        if (w) w->hide();
-    setBar(bar, 0);
-    if (bar) bar->show();
-    Finally restore([&] {
-        for (QWidget* w : {grid, entry})
-            if (w) w->show();
-        if (bar) bar->hide();
-    });
+    trees.showCalculation(true);
+    Finally restore([&] { trees.showCalculation(false); });
     const measures::MeasureSettings settings = measures::measureSettings(variables, state.pi);
     measures::calculateUnit(state.trees, settings, [bar](int p) { setBar(bar, p); });
 }
@@ -81,7 +68,7 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
     QListWidget* list2 = panel.list2();
     QProgressBar* recalc = panel.recalcProgress();
     QProgressBar* units = panel.unitsProgress();
-    QProgressBar* unitTrees = panel3D1(trees);
+    QProgressBar* unitTrees = trees ? trees->calculationProgress() : nullptr;
     for (QProgressBar* b : {recalc, units}) {
         b->setValue(0);
         b->show();
@@ -141,19 +128,15 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
     }
 }
 
-void installTreeMeasures(MainWindow& window) {
-    auto* trees = window.findChild<ui::TreeTabPanel*>();
-    auto* variables = qobject_cast<ui::VariablesPanel*>(window.panel("Variáveis"));
-    if (!variables) return;
-    if (trees) {
-        if (auto* button = trees->findChild<QPushButton*>(QStringLiteral("Command1"))) {
-            button->setEnabled(true);
-            QObject::connect(button, &QPushButton::clicked, &window, [&window, trees, variables] {
-                window.guarded(
-                    [&] { calculateOpenUnit(window.state(), *trees, variables->currentTexts()); });
-            });
-        }
-    }
+void installTreeMeasures(TaskWindow& window) {
+    ui::TreeTabPanel* trees = window.panels().trees;
+    ui::VariablesPanel* variables = window.panels().variables;
+    trees->calculationButton()->setEnabled(true);
+    QObject::connect(
+        trees, &ui::TreeTabPanel::calculationRequested, &window, [&window, trees, variables] {
+            window.guarded(
+                [&] { calculateOpenUnit(window.state(), *trees, variables->currentTexts()); });
+        });
     QPushButton* recalc = variables->recalcButton();
     recalc->setEnabled(true);
     QObject::connect(recalc, &QPushButton::clicked, &window, [&window, trees, variables] {

@@ -14,11 +14,11 @@ class VariablesPanel;
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // Enables and connects the buttons whose panels the window holds; errors are shown by the
 // window with the normal pointer back.
-void installTreeMeasures(MainWindow& window);
+void installTreeMeasures(TaskWindow& window);
 
 // Command1_Click: the trees of the unit open in Data2. The grid and the line-entry frame are
 // hidden and Panel3D1 shows the progress while it runs; they come back also after an error.

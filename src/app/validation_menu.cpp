@@ -4,7 +4,7 @@
 #include <QProgressDialog>
 
 #include "app/header_source.h"
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "reports/validation_listings.h"
 #include "ui/wait_cursor.h"
 
@@ -13,7 +13,7 @@ namespace app {
 namespace {
 
 // The listing in the system's text viewer; a viewer that cannot be started is said.
-void view(MainWindow& window, const QString& path) {
+void view(TaskWindow& window, const QString& path) {
     if (!window.launcher().openText(path))
         window.showError(
             QStringLiteral("Não foi possível abrir o visualizador de texto para %1.").arg(path));
@@ -21,7 +21,7 @@ void view(MainWindow& window, const QString& path) {
 
 }  // namespace
 
-void installValidationMenu(MainWindow& window) {
+void installValidationMenu(TaskWindow& window) {
     window.enableAction(QStringLiteral("rel_debug_cab"), [&window] { listHeaderGaps(window); });
     window.enableAction(QStringLiteral("rel_Debug_Am"), [&window] { listFieldDataGaps(window); });
     window.enableAction(QStringLiteral("rel_Debug_Fai"),
@@ -29,7 +29,7 @@ void installValidationMenu(MainWindow& window) {
     window.enableAction(QStringLiteral("Menu_Códigos"), [&window] { openCodeListing(window); });
 }
 
-void listHeaderGaps(MainWindow& window) {
+void listHeaderGaps(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
     QString path;
@@ -45,7 +45,7 @@ namespace {
 
 // A listing of the sample units' trees: the header edits stored, no unit file left open in the
 // tree tab, a progress dialog while the units are read, then the viewer.
-void listUnits(MainWindow& window, const QString& label,
+void listUnits(TaskWindow& window, const QString& label,
                const std::function<QString(const QString&, const host::ProgressFn&)>& write) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
@@ -67,21 +67,21 @@ void listUnits(MainWindow& window, const QString& label,
 
 }  // namespace
 
-void listFieldDataGaps(MainWindow& window) {
+void listFieldDataGaps(TaskWindow& window) {
     listUnits(window, QStringLiteral("Listando os dados de campo..."),
               [](const QString& population, const host::ProgressFn& progress) {
                   return reports::writeFieldDataListing(population, reports::systemClock, progress);
               });
 }
 
-void listProcessingFaults(MainWindow& window) {
+void listProcessingFaults(TaskWindow& window) {
     listUnits(window, QStringLiteral("Listando as falhas do processamento..."),
               [](const QString& population, const host::ProgressFn& progress) {
                   return reports::writeFaultListing(population, reports::systemClock, progress);
               });
 }
 
-void openCodeListing(MainWindow& window) {
+void openCodeListing(TaskWindow& window) {
     if (!window.requirePopulation()) return;
     const QString path = reports::codeListingPath(window.state().population);
     // The viewer is not started on a listing that is not there.

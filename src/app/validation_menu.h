@@ -5,16 +5,16 @@
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // Gives the three items their operations and enables them.
-void installValidationMenu(MainWindow& window);
+void installValidationMenu(TaskWindow& window);
 
 // The operations, each opening its listing in the text viewer.
-void listHeaderGaps(MainWindow& window);     // rel_debug_cab
-void listFieldDataGaps(MainWindow& window);  // rel_Debug_Am
+void listHeaderGaps(TaskWindow& window);     // rel_debug_cab
+void listFieldDataGaps(TaskWindow& window);  // rel_Debug_Am
 // rel_Debug_Fai: deb_fai.txt, what the processing would refuse or leave out.
-void listProcessingFaults(MainWindow& window);
-void openCodeListing(MainWindow& window);  // Menu_Códigos
+void listProcessingFaults(TaskWindow& window);
+void openCodeListing(TaskWindow& window);  // Menu_Códigos
 
 }  // namespace app

@@ -1,30 +1,33 @@
 #include "app/volume_graph_action.h"
 
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "app/header_source.h"
-#include "app/main_window.h"
+#include "app/task_window.h"
 #include "reports/volume_graph_source.h"
 #include "store/error.h"
+#include "ui/tree_tab_panel.h"
 #include "ui/volume_graph_panel.h"
 #include "ui/wait_cursor.h"
 
 namespace app {
 
-void installVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
-    QObject::connect(&panel, &ui::VolumeGraphPanel::closed, &window,
-                     [&window] { window.showPanel(QStringLiteral("Fichario")); });
+void installVolumeGraph(TaskWindow& window, ui::VolumeGraphPanel& panel) {
+    QObject::connect(&panel, &ui::VolumeGraphPanel::closed, &window, [&window] {
+        window.panels().records->show();
+        window.panels().records->raise();
+    });
     QObject::connect(&panel, &ui::VolumeGraphPanel::failed, &window,
                      [&window](const QString& message) { window.showError(message); });
-    if (auto* button = window.findChild<QPushButton*>(QStringLiteral("Cmd_Graf_Vol"))) {
-        button->setEnabled(true);
-        QObject::connect(button, &QPushButton::clicked, &window, [&window, &panel] {
-            window.guarded([&] { drawVolumeGraph(window, panel); });
-        });
-    }
+    ui::TreeTabPanel* trees = window.panels().trees;
+    trees->graphButton()->setEnabled(true);
+    QObject::connect(trees, &ui::TreeTabPanel::graphRequested, &window, [&window, &panel] {
+        window.guarded([&] { drawVolumeGraph(window, panel); });
+    });
 }
 
-void drawVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
+void drawVolumeGraph(TaskWindow& window, ui::VolumeGraphPanel& panel) {
     ui::AppState& state = window.state();
     if (!window.requirePopulation()) return;
     if (!state.trees.isOpen())
@@ -34,12 +37,11 @@ void drawVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel) {
     // The trees are read first, so that a unit that cannot be read leaves the panels as they
     // were. The unit drawn is the one whose trees Data2 holds; the title names its file.
     const auto bars = reports::accumulateBars(reports::readStakeTrees(state.trees));
-    window.hidePanels({"Pn_Graf_Vol"});
+    panel.hide();
     refreshHeaderSource(state);
-    window.hidePanels({"SSPanel2", "Variáveis", "Fichario", "Fisionomias"});
     panel.clear();
     panel.draw(bars, state.trees.databasePath());
-    window.showPanel(QStringLiteral("Pn_Graf_Vol"));
+    window.showTask(WindowTask::VolumeGraph);
 }
 
 }  // namespace app

@@ -8,14 +8,14 @@ class VolumeGraphPanel;
 
 namespace app {
 
-class MainWindow;
+class TaskWindow;
 
 // Wires "Gráfico" (when the tree tab has it) to the drawing, and "Fechar" to showing the
 // field-data tab panel again.
-void installVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel);
+void installVolumeGraph(TaskWindow& window, ui::VolumeGraphPanel& panel);
 
 // Cmd_Graf_Vol_Click: the chart of the trees open in the tree tab (Data2), shown in the panel
 // over the other panels.
-void drawVolumeGraph(MainWindow& window, ui::VolumeGraphPanel& panel);
+void drawVolumeGraph(TaskWindow& window, ui::VolumeGraphPanel& panel);
 
 }  // namespace app

@@ -216,9 +216,9 @@ void HeaderTabPanel::addOptionGroup(QWidget* frame, const QString& field,
     groups_.push_back(std::move(group));
 }
 
-void HeaderTabPanel::attachTo(QTabWidget* fichario) {
-    replaceTabPage(fichario, 0, this);
-    connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
+void HeaderTabPanel::attachTo(QTabWidget* records) {
+    replaceTabPage(records, 0, this);
+    connect(records, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0) padNumber();
     });
 }

@@ -29,8 +29,8 @@ public:
     HeaderTabPanel(AppState& state, host::Prompter& prompter, QWidget* parent = nullptr);
     ~HeaderTabPanel() override;
 
-    // Becomes the first tab of `fichario`, and pads the number whenever it turns to it.
-    void attachTo(QTabWidget* fichario);
+    // Becomes the first of the record tabs, and pads the number whenever they turn to it.
+    void attachTo(QTabWidget* records);
 
     // "&Cadastros" with a population chosen: points Data1 at the population's headers and
     // shows the first one; the number is padded as on turning to this tab.

@@ -27,9 +27,8 @@ const QColor substitutionColour{255, 192, 128};  // the code-substitution contro
 
 }  // namespace
 
-SpeciesTabPanel::SpeciesTabPanel(AppState& state, host::Prompter& prompter,
-                                 std::function<void(const QString&)> showUnit, QWidget* parent)
-    : QWidget(parent), state_(state), prompter_(prompter), showUnit_(std::move(showUnit)) {
+SpeciesTabPanel::SpeciesTabPanel(AppState& state, host::Prompter& prompter, QWidget* parent)
+    : QWidget(parent), state_(state), prompter_(prompter) {
     setObjectName(QStringLiteral("Espécies_Florestais"));
     build();
     // A value a field cannot hold is told with the species it belongs to.
@@ -64,32 +63,32 @@ void SpeciesTabPanel::build() {
     QGroupBox* frame =
         frameAt(this, QStringLiteral(" Alteração de Códigos nas U.A."), {120, 3420, 9000, 1560});
     frame->setObjectName(QStringLiteral("Frm_Codigos"));
-    list3_ = new QListWidget(frame);
-    list3_->setObjectName(QStringLiteral("List3"));
-    setBoxColour(list3_, substitutionColour);
-    placeInTwips(list3_, {120, 270, 2400, 1170});
-    text12_ = boxAt(frame, QStringLiteral("Text12"), substitutionColour, Qt::AlignLeft,
-                    {2760, 420, 900, 315});
+    progressList_ = new QListWidget(frame);
+    progressList_->setObjectName(QStringLiteral("List3"));
+    setBoxColour(progressList_, substitutionColour);
+    placeInTwips(progressList_, {120, 270, 2400, 1170});
+    oldCode_ = boxAt(frame, QStringLiteral("Text12"), substitutionColour, Qt::AlignLeft,
+                     {2760, 420, 900, 315});
     QLabel* by = labelAt(frame, QStringLiteral("por"), {3720, 450, 420, 255});
     by->setAlignment(Qt::AlignCenter);
-    text13_ = boxAt(frame, QStringLiteral("Text13"), substitutionColour, Qt::AlignLeft,
-                    {4200, 420, 900, 315});
-    command5_ = new QPushButton(QStringLiteral("Substituição de Código"), frame);
-    command5_->setObjectName(QStringLiteral("Command5"));
-    command5_->setAutoDefault(true);
-    QPalette p = command5_->palette();
+    newCode_ = boxAt(frame, QStringLiteral("Text13"), substitutionColour, Qt::AlignLeft,
+                     {4200, 420, 900, 315});
+    substituteButton_ = new QPushButton(QStringLiteral("Substituição de Código"), frame);
+    substituteButton_->setObjectName(QStringLiteral("Command5"));
+    substituteButton_->setAutoDefault(true);
+    QPalette p = substituteButton_->palette();
     p.setColor(QPalette::Button, substitutionColour);
-    command5_->setPalette(p);
-    placeInTwips(command5_, {2760, 900, 2340, 420});
-    connect(command5_, &QPushButton::clicked, this, [this] { substitute(); });
+    substituteButton_->setPalette(p);
+    placeInTwips(substituteButton_, {2760, 900, 2340, 420});
+    connect(substituteButton_, &QPushButton::clicked, this, [this] { substitute(); });
     growth_.add(grid_, fillBoth);
     growth_.add(navigation, moveDown);
     growth_.add(frame, moveDown);
 }
 
-void SpeciesTabPanel::attachTo(QTabWidget* fichario) {
-    replaceTabPage(fichario, tabIndex, this);
-    connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
+void SpeciesTabPanel::attachTo(QTabWidget* records) {
+    replaceTabPage(records, tabIndex, this);
+    connect(records, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == tabIndex) showRegister();
     });
 }
@@ -117,38 +116,38 @@ void SpeciesTabPanel::substitute() {
                 QStringLiteral("Substituição de Código"),
                 QStringLiteral("Substituir o código \"%1\" por \"%2\" em todas as árvores de "
                                "todas as unidades amostrais da população?")
-                    .arg(text12_->text(), text13_->text())))
+                    .arg(oldCode_->text(), newCode_->text())))
             return;
         WaitCursor wait;
         // A line typed on the tree tab is stored before its unit is rewritten underneath.
         state_.trees.writePending();
-        list3_->clear();
+        progressList_->clear();
         const auto shown = [this](const QString& number) {
-            list3_->addItem(number);
-            list3_->scrollToBottom();
-            list3_->repaint();
+            progressList_->addItem(number);
+            progressList_->scrollToBottom();
+            progressList_->repaint();
         };
         fielddata::CodeSubstitution result;
         try {
-            result = fielddata::substituteCode(state_.population, text12_->text(), text13_->text(),
-                                               shown);
+            result = fielddata::substituteCode(state_.population, oldCode_->text(),
+                                               newCode_->text(), shown);
         } catch (...) {
             // The units before the failure are changed: the open one is read again.
             if (state_.trees.isOpen()) state_.trees.refresh();
             throw;
         }
         // The tree tab shows the last unit processed, with the codes as they are now.
-        if (!result.lastPath.isEmpty() && showUnit_)
-            showUnit_(result.lastPath);
+        if (!result.lastPath.isEmpty())
+            emit unitChanged(result.lastPath);
         else if (state_.trees.isOpen())
             state_.trees.refresh();
         wait.restore();
         showStatus(
             this,
             result.replaced == 1
-                ? QStringLiteral("Código \"%1\" substituído em 1 árvore.").arg(text12_->text())
+                ? QStringLiteral("Código \"%1\" substituído em 1 árvore.").arg(oldCode_->text())
                 : QStringLiteral("Código \"%1\" substituído em %2 árvores.")
-                      .arg(text12_->text())
+                      .arg(oldCode_->text())
                       .arg(result.replaced));
         if (const QString missing = fielddata::missingUnitsMessage(result); !missing.isEmpty())
             prompter_.message(QStringLiteral("ATENÇÃO"), missing, host::Prompter::Icon::Warning);

@@ -27,18 +27,16 @@ class SpeciesTabPanel : public QWidget, public GrowingPanel {
 public:
     static constexpr int tabIndex = 2;
 
-    // `showUnit` makes the tree tab show a unit's database (Data2 and the grid's caption);
-    // after a substitution it is given the last unit processed.
-    SpeciesTabPanel(AppState& state, host::Prompter& prompter,
-                    std::function<void(const QString& path)> showUnit, QWidget* parent = nullptr);
+    SpeciesTabPanel(AppState& state, host::Prompter& prompter, QWidget* parent = nullptr);
     ~SpeciesTabPanel() override;
 
     // Takes the place of the third tab of the tab panel and shows the register whenever the
     // panel turns to it.
-    void attachTo(QTabWidget* fichario);
+    void attachTo(QTabWidget* records);
 
     void showRegister();
-    // "Substituição de Código": Text12 by Text13 in every unit, List3 showing the progress.
+    // "Substituição de Código": the old code by the new one in every unit, the units listed as
+    // they are done.
     void substitute();
 
     RecordGrid* grid() const { return grid_; }
@@ -46,16 +44,19 @@ public:
     // The register's grid takes the extra room of a larger window.
     void grow(QSize extra) override { growth_.apply(extra); }
 
+signals:
+    // After a substitution: the last unit changed, for the tree tab to show (its database).
+    void unitChanged(const QString& path);
+
 private:
     PanelGrowth growth_;
     AppState& state_;
     host::Prompter& prompter_;
-    std::function<void(const QString&)> showUnit_;
     RecordGrid* grid_ = nullptr;
-    QListWidget* list3_ = nullptr;
-    QLineEdit* text12_ = nullptr;
-    QLineEdit* text13_ = nullptr;
-    QPushButton* command5_ = nullptr;
+    QListWidget* progressList_ = nullptr;
+    QLineEdit* oldCode_ = nullptr;
+    QLineEdit* newCode_ = nullptr;
+    QPushButton* substituteButton_ = nullptr;
 
     void build();
 };

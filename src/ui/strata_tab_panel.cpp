@@ -88,8 +88,8 @@ StrataTabPanel::~StrataTabPanel() {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
 }
 
-void StrataTabPanel::attachTo(QTabWidget* fichario) {
-    replaceTabPage(fichario, tabIndex, this);
+void StrataTabPanel::attachTo(QTabWidget* records) {
+    replaceTabPage(records, tabIndex, this);
 }
 
 void StrataTabPanel::showEvent(QShowEvent* event) {

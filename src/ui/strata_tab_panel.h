@@ -33,7 +33,7 @@ public:
     ~StrataTabPanel() override;
 
     // Takes the place of the fourth tab of the tab panel.
-    void attachTo(QTabWidget* fichario);
+    void attachTo(QTabWidget* records);
     // Points the grids at the current population's fisio.mdb and reads it.
     void showRegister();
 

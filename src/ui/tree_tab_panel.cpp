@@ -134,6 +134,7 @@ void TreeTabPanel::build() {
     QGroupBox* frame =
         frameAt(this, QStringLiteral("Digitação por linha"), {120, 3480, 9000, 1500});
     frame->setObjectName(QStringLiteral("Frm_Dig"));
+    lineEntry_ = frame;
     double left = 120;
     for (const EntryBox& e : entryOrder) {
         QLabel* label = labelAt(frame, QString::fromUtf8(e.label), {left, 240, e.width, 240});
@@ -161,12 +162,14 @@ void TreeTabPanel::build() {
         buttonAt(frame, QStringLiteral("Apagar"), QStringLiteral("Apagar"), {6000, 930, 850, 420});
     // The volume graph and the tree measures of the open unit: their operations are wired
     // by the panels that own them.
-    QPushButton* graph = buttonAt(frame, QStringLiteral("Cmd_Graf_Vol"), QStringLiteral("Gráfico"),
-                                  {6910, 930, 850, 420});
-    QPushButton* measures = buttonAt(frame, QStringLiteral("Command1"), QStringLiteral("Cálculos"),
-                                     {7820, 930, 1020, 420});
-    graph->setEnabled(false);
-    measures->setEnabled(false);
+    graph_ = buttonAt(frame, QStringLiteral("Cmd_Graf_Vol"), QStringLiteral("Gráfico"),
+                      {6910, 930, 850, 420});
+    calculation_ = buttonAt(frame, QStringLiteral("Command1"), QStringLiteral("Cálculos"),
+                            {7820, 930, 1020, 420});
+    graph_->setEnabled(false);
+    calculation_->setEnabled(false);
+    connect(graph_, &QPushButton::clicked, this, &TreeTabPanel::graphRequested);
+    connect(calculation_, &QPushButton::clicked, this, &TreeTabPanel::calculationRequested);
 
     auto* progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("Panel3D1"));
@@ -174,6 +177,7 @@ void TreeTabPanel::build() {
     progress->setValue(0);
     placeInTwips(progress, {120, 1800, 9000, 300});
     progress->hide();
+    calculationProgress_ = progress;
 
     growth_.add(caption_, fillWidth);
     growth_.add(grid_, fillBoth);
@@ -186,9 +190,9 @@ void TreeTabPanel::build() {
     connect(back_, &QPushButton::clicked, this, [this] { moveTen(false); });
 }
 
-void TreeTabPanel::attachTo(QTabWidget* fichario) {
-    replaceTabPage(fichario, tabIndex, this);
-    connect(fichario, &QTabWidget::currentChanged, this, [this](int index) {
+void TreeTabPanel::attachTo(QTabWidget* records) {
+    replaceTabPage(records, tabIndex, this);
+    connect(records, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == tabIndex) {
             openUnit();
         } else if (state_.trees.hasPending() || state_.trees.isNew()) {
@@ -284,6 +288,13 @@ void TreeTabPanel::setCaption(const QString& path) {
         text = caption_->fontMetrics().elidedText(head, Qt::ElideMiddle, std::max(room, 40));
     caption_->setText(text);
     caption_->setToolTip(QDir::toNativeSeparators(path));
+}
+
+void TreeTabPanel::showCalculation(bool running) {
+    grid_->setVisible(!running);
+    lineEntry_->setVisible(!running);
+    if (running) calculationProgress_->setValue(0);
+    calculationProgress_->setVisible(running);
 }
 
 void TreeTabPanel::grow(QSize extra) {

@@ -14,6 +14,7 @@
 #include "ui/app_state.h"
 #include "ui/panel_growth.h"
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -39,7 +40,7 @@ public:
 
     // Takes the place of the second tab of the tab panel and opens the unit whenever the
     // panel turns to it.
-    void attachTo(QTabWidget* fichario);
+    void attachTo(QTabWidget* records);
 
     // Opens the unit of the header shown: through temp.mdb, creating its database from the
     // population's amostra.mdb on first use. A number that cannot name a file, or a missing
@@ -55,6 +56,18 @@ public:
     RecordGrid* grid() const { return grid_; }
     // Txt_dig(i), i = 0..7.
     QLineEdit* entryBox(int i) const { return boxes_[size_t(i)]; }
+    // "Gráfico" and "Cálculos": disabled until their operations are connected to
+    // graphRequested and calculationRequested.
+    QPushButton* graphButton() const { return graph_; }
+    QPushButton* calculationButton() const { return calculation_; }
+    // While the trees of the open unit are calculated the grid and the line entry give their
+    // place to a progress bar (Panel3D1), which shows `percent`.
+    void showCalculation(bool running);
+    QProgressBar* calculationProgress() const { return calculationProgress_; }
+
+signals:
+    void graphRequested();        // "Gráfico" clicked
+    void calculationRequested();  // "Cálculos" clicked
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -74,6 +87,10 @@ private:
     QPushButton* delete_ = nullptr;
     QPushButton* forward_ = nullptr;
     QPushButton* back_ = nullptr;
+    QPushButton* graph_ = nullptr;
+    QPushButton* calculation_ = nullptr;
+    QGroupBox* lineEntry_ = nullptr;  // "Digitação por linha"
+    QProgressBar* calculationProgress_ = nullptr;
     int listener_ = 0;
 
     void build();

@@ -41,7 +41,7 @@ struct FicharioWindow {
         pressMenuKeys(w, QStringLiteral("C"));
     }
 
-    QTabWidget* fichario() const { return w->fichario(); }
+    QTabWidget* fichario() const { return w->recordTabs(); }
     QWidget* tab(int index) const { return fichario()->widget(index); }
     template <class T = QWidget>
     T* control(int tabIndex, const QString& name) const {

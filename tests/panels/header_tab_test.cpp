@@ -38,7 +38,7 @@ struct HeaderWindow {
         paneltest::pressMenuKeys(w, QStringLiteral("C"));
     }
 
-    QWidget* tab() const { return w->fichario()->widget(0); }
+    QWidget* tab() const { return w->recordTabs()->widget(0); }
     template <class T = QWidget>
     T* control(const QString& name) const {
         T* c = tab()->findChild<T*>(name);
@@ -86,7 +86,7 @@ private slots:
     void opensOnTheFirstHeader() {
         HeaderWindow h(numbered({"0007", "0008"}));
         QVERIFY(h.w->panel("Fichario")->isVisible());
-        QCOMPARE(h.w->fichario()->currentIndex(), 0);
+        QCOMPARE(h.w->recordTabs()->currentIndex(), 0);
         QVERIFY(qobject_cast<ui::HeaderTabPanel*>(h.tab()));
         QCOMPARE(h.number()->text(), QStringLiteral("0007"));
         QCOMPARE(h.w->state().sampleNumber, QStringLiteral("0007"));
@@ -281,7 +281,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QStringLiteral("43"));
         QCOMPARE(h.number()->text(), QStringLiteral("43"));
-        QTabWidget* fichario = h.w->fichario();
+        QTabWidget* fichario = h.w->recordTabs();
         QTest::keyClick(fichario, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(fichario->currentIndex(), fichario->count() - 1);  // round to the last tab
         QCOMPARE(box->text(), QStringLiteral("43"));  // not padded while away

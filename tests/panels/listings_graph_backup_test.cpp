@@ -148,7 +148,7 @@ private slots:
         QTest::mouseClick(graph, Qt::LeftButton);
         QWidget* panel = t.w->panel("Pn_Graf_Vol");
         QVERIFY(panel->isVisible());
-        QVERIFY(!t.w->fichario()->isVisible());
+        QVERIFY(!t.w->recordTabs()->isVisible());
         auto* title = panel->findChild<QLabel*>("lbl_Pn_Graf_Vol");
         QCOMPARE(title->text(), QStringLiteral("Volume da Unidade Amostral 0001 - Pop_01"));
         QCOMPARE(title->toolTip(), t.unit("0001"));
@@ -157,8 +157,8 @@ private slots:
 
         QTest::mouseClick(panel->findChild<QPushButton*>("Command3"), Qt::LeftButton);
         QVERIFY(!panel->isVisible());
-        QVERIFY(t.w->fichario()->isVisible());
-        QCOMPARE(t.w->fichario()->currentIndex(), 1);
+        QVERIFY(t.w->recordTabs()->isVisible());
+        QCOMPARE(t.w->recordTabs()->currentIndex(), 1);
     }
 };
 

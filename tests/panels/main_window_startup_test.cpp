@@ -214,7 +214,7 @@ private slots:
     void ficharioTabs() {
         WindowFixture f;
         app::MainWindow& w = f.open();
-        QTabWidget* tabs = w.fichario();
+        QTabWidget* tabs = w.recordTabs();
         QCOMPARE(tabs, qobject_cast<QTabWidget*>(w.panel("Fichario")));
         QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QString("  Identificação das Unidades Amostrais  "));

@@ -64,7 +64,7 @@ private slots:
         }
         processButton->show();
         for (const QString& name : taskPanels) w.panel(name)->setVisible(before.contains(name));
-        w.fichario()->setCurrentIndex(2);
+        w.recordTabs()->setCurrentIndex(2);
         f.prompter.clear();
 
         paneltest::pressMenuKeys(&w, keys);
@@ -72,7 +72,7 @@ private slots:
 
         QCOMPARE(visiblePanels(w), after);
         QCOMPARE(processButton->isVisibleTo(w.panel("Stat_Bacia")), processButtonAfter);
-        QCOMPARE(w.fichario()->currentIndex(), ficharioTabAfter);
+        QCOMPARE(w.recordTabs()->currentIndex(), ficharioTabAfter);
         QVERIFY(f.prompter.messages.empty());
     }
 
