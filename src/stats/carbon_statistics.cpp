@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "stats/result_files.h"
 #include "stats/student_t.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -88,24 +88,24 @@ CarbonResults computeCarbon(const std::vector<UnitBiomassSums>& units,
     return r;
 }
 
-void writeCarbon(ResultFiles& files, const CarbonResults& r) {
+void writeCarbon(store::ResultFiles& files, const CarbonResults& r) {
     {
-        ResultTableWriter w(files, ResultFile::Carbon, QStringLiteral("Carbono"),
-                            {"Código",       "AGB_ha",
-                             "EP_AGB_ha",    "LI_AGB_ha",
-                             "LS_AGB_ha",    "Erro_pct",
-                             "C_ha",         "CO2_ha",
-                             "AGB_total",    "C_total",
-                             "CO2_total",    "Nome_Vulgar",
-                             "N_arvores",    "N_densidade_padrao",
-                             "CV_pct",       "t_Student",
-                             "GL_t",         "EP_C_ha",
-                             "LI_C_ha",      "LS_C_ha",
-                             "EP_CO2_ha",    "LI_CO2_ha",
-                             "LS_CO2_ha",    "LI_AGB_total",
-                             "LS_AGB_total", "LI_C_total",
-                             "LS_C_total",   "LI_CO2_total",
-                             "LS_CO2_total"});
+        store::ResultTableWriter w(files, store::ResultFile::Carbon, QStringLiteral("Carbono"),
+                                   {"Código",       "AGB_ha",
+                                    "EP_AGB_ha",    "LI_AGB_ha",
+                                    "LS_AGB_ha",    "Erro_pct",
+                                    "C_ha",         "CO2_ha",
+                                    "AGB_total",    "C_total",
+                                    "CO2_total",    "Nome_Vulgar",
+                                    "N_arvores",    "N_densidade_padrao",
+                                    "CV_pct",       "t_Student",
+                                    "GL_t",         "EP_C_ha",
+                                    "LI_C_ha",      "LS_C_ha",
+                                    "EP_CO2_ha",    "LI_CO2_ha",
+                                    "LS_CO2_ha",    "LI_AGB_total",
+                                    "LS_AGB_total", "LI_C_total",
+                                    "LS_C_total",   "LI_CO2_total",
+                                    "LS_CO2_total"});
         const auto add = [&](const CarbonEstimate& e) {
             const MeasureStatistics& a = e.agb;
             w.setText(0, e.code);
@@ -142,8 +142,8 @@ void writeCarbon(ResultFiles& files, const CarbonResults& r) {
         add(r.population);
     }
     {
-        ResultTableWriter w(files, ResultFile::Carbon, QStringLiteral("Subparcelas"),
-                            {"Número", "US", "AGB", "C", "CO2"});
+        store::ResultTableWriter w(files, store::ResultFile::Carbon, QStringLiteral("Subparcelas"),
+                                   {"Número", "US", "AGB", "C", "CO2"});
         for (const SubUnitBiomass& s : r.subUnits) {
             w.setText(0, s.number);
             const double values[] = {double(s.us), s.agb, r.carbon(s.agb), r.co2(s.agb)};
@@ -151,9 +151,9 @@ void writeCarbon(ResultFiles& files, const CarbonResults& r) {
             w.add();
         }
     }
-    ResultTableWriter w(files, ResultFile::Carbon, QStringLiteral("Calculo"),
-                        {"Alometria", "Equacao", "Densidade_padrao", "Fracao_carbono", "Arvores",
-                         "Arvores_densidade_padrao", "Arvores_sem_altura"});
+    store::ResultTableWriter w(files, store::ResultFile::Carbon, QStringLiteral("Calculo"),
+                               {"Alometria", "Equacao", "Densidade_padrao", "Fracao_carbono",
+                                "Arvores", "Arvores_densidade_padrao", "Arvores_sem_altura"});
     w.setText(0, fielddata::allometryName(r.variables.allometry));
     w.setText(1, fielddata::allometryFormula(r.variables));
     const double values[] = {r.variables.defaultDensity, r.variables.carbonFraction,

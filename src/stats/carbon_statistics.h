@@ -21,7 +21,7 @@
 
 namespace stats {
 
-class ResultFiles;
+class store::ResultFiles;
 
 // One unit's sums, with the unit's position in the list of sample numbers.
 struct UnitBiomassSums {
@@ -61,7 +61,7 @@ CarbonResults computeCarbon(const std::vector<UnitBiomassSums>& units,
                             const fielddata::CarbonVariables& variables);
 
 // The records of carbono.mdb on its new file.
-void writeCarbon(ResultFiles& files, const CarbonResults& results);
+void writeCarbon(store::ResultFiles& files, const CarbonResults& results);
 
 // The lines of the run's summary: the allometry, the trees with the default density, and the
 // biomass, carbon and CO₂e per hectare with their limits and totals.

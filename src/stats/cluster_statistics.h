@@ -11,6 +11,7 @@
 #include <array>
 
 #include "fielddata/processing_variables.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -94,14 +95,13 @@ void computeStatistics(StatisticsRecord& record, const RunConstants& c);
 QStringList statisticsFieldNames(const QString& measure);
 inline constexpr int statisticsFieldCount = 26;
 
-// The fields of the population record (stat.mdb "1") after those of the two measures: the
-// degrees of freedom t was read at and the t of every limit and sampling error of the run.
-inline const QString studentDegreesField = QStringLiteral("GL_t");
-inline const QString studentTField = QStringLiteral("t_Student");
-// And the finite population: N, n / N and whether (1 − n / N) was applied (1) or not (0).
-inline const QString populationUnitsField = QStringLiteral("N_UP");
-inline const QString samplingFractionField = QStringLiteral("f_Amostral");
-inline const QString finitePopulationField = QStringLiteral("Pop_Finita");
+// The fields of the population record (stat.mdb "1") after those of the two measures
+// (store/result_files.h).
+using store::finitePopulationField;
+using store::populationUnitsField;
+using store::samplingFractionField;
+using store::studentDegreesField;
+using store::studentTField;
 std::array<double, statisticsFieldCount> statisticsValues(const MeasureStatistics& m);
 
 }  // namespace stats

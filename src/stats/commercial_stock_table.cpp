@@ -2,11 +2,11 @@
 
 namespace stats {
 
-void writeCommercialStock(ResultFiles& files, const CommercialStock& stock) {
-    ResultTableWriter w(files, ResultFile::Stock, QStringLiteral("Estoque"),
-                        {"Código", "Nome_Vulgar", "N", "N_ha", "G_ha", "V_ha", "EP_V_ha", "LI_V_ha",
-                         "LS_V_ha", "Erro_pct", "V_total", "LI_V_total", "LS_V_total", "t_Student",
-                         "GL", "DAP_min", "Qualidades"});
+void writeCommercialStock(store::ResultFiles& files, const CommercialStock& stock) {
+    store::ResultTableWriter w(files, store::ResultFile::Stock, QStringLiteral("Estoque"),
+                               {"Código", "Nome_Vulgar", "N", "N_ha", "G_ha", "V_ha", "EP_V_ha",
+                                "LI_V_ha", "LS_V_ha", "Erro_pct", "V_total", "LI_V_total",
+                                "LS_V_total", "t_Student", "GL", "DAP_min", "Qualidades"});
     const QString qualities = qualitiesText(stock.selection.qualities);
     const auto write = [&](const CommercialStockRecord& r) {
         const MeasureStatistics& v = r.stats.vol;

@@ -4,10 +4,10 @@
 // per commercial species in the order of the codes, then the record "*" of all of them.
 
 #include "stats/commercial_stock.h"
-#include "stats/result_files.h"
+#include "store/result_files.h"
 
 namespace stats {
 
-void writeCommercialStock(ResultFiles& files, const CommercialStock& stock);
+void writeCommercialStock(store::ResultFiles& files, const CommercialStock& stock);
 
 }  // namespace stats

@@ -126,7 +126,7 @@ private:
 
 // Reads and accumulates every unit on the run's threads; what the units gathered, in their
 // order. The first unit at fault is told, at the first of its steps that failed.
-std::vector<Outcome> accumulateAllUnits(Accumulation& a, ResultFiles& files, RunShape& shape,
+std::vector<Outcome> accumulateAllUnits(Accumulation& a, store::ResultFiles& files, RunShape& shape,
                                         UnitProgress& progress) {
     std::vector<Outcome> outcomes(size_t(shape.threads));
     std::vector<Outcome> gathered;  // in the order of the units
@@ -197,7 +197,7 @@ GatheredUnits joinUnits(std::vector<Outcome>& gathered) {
 
 // The structure of the forest, the stratified estimates, the commercial stock and the carbon,
 // each formed from what the units gathered and written into its result file.
-void writeEstimates(ResultFiles& files, const GatheredUnits& units, const RunDesign& design,
+void writeEstimates(store::ResultFiles& files, const GatheredUnits& units, const RunDesign& design,
                     const RunChoices& choices, const QStringList& sampleNumbers,
                     ProcessingSummary& summary) {
     summary.structure = computeForestStructure(units.structure, design.structure, design.names);
@@ -223,7 +223,7 @@ void prepareRunThreads() {
     // The result files are made side by side (one thread each, and one more that removes what an
     // interrupted run left); then the units are read on a thread per processor, and at the end
     // a few files are completed beside the statistics.
-    concurrency::keepThreadsWaiting(concurrency::workerCount(INT_MAX) + resultFileCount + 2);
+    concurrency::keepThreadsWaiting(concurrency::workerCount(INT_MAX) + store::resultFileCount + 2);
 }
 
 ProcessingSummary processPopulation(const QString& populationFolder,
@@ -242,7 +242,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // The new result files are made while the units are checked and the register read. A refused
     // unit is told first; the files made meanwhile go when `made` does, after `making` has
     // waited for them.
-    std::optional<ResultFiles> made;
+    std::optional<store::ResultFiles> made;
     Task making(
         [&] { made.emplace(populationFolder, shape.unitParts(), shape.ownStatisticsPart); });
     const RunDesign design(populationFolder, sampleNumbers, variables, requiredError,
@@ -250,7 +250,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.populationKey = design.population;
     summary.units = int(design.units.size());
     making.get();
-    ResultFiles& files = *made;
+    store::ResultFiles& files = *made;
     Accumulation a{design.units, design.population,        rulesOf(files, choices.area),
                    progress,     int(summary.constants.m), fielddata::readDapClasses(variables)};
     a.biomass = &design.biomass;
@@ -274,7 +274,7 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // With parts, the placeholders are stat.mdb's own records, complete before the statistics
     // are formed: each part goes into the file as soon as it and those before it are closed,
     // while the others are still written.
-    if (shape.ownStatisticsPart > 0) files.closePart(ResultFile::Stat, 0);
+    if (shape.ownStatisticsPart > 0) files.closePart(store::ResultFile::Stat, 0);
     // The statistics' species side by side on the processors the accumulation files leave: a
     // group of them beside an index shares its processor, and the others wait for it (on two
     // processors the statistics of 10 600 trees took 1.8 ms in two groups, 1.5 in one).

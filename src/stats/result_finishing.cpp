@@ -8,7 +8,7 @@ namespace stats {
 
 using concurrency::Task;
 
-ResultFinishing::ResultFinishing(ResultFiles& files, int threads)
+ResultFinishing::ResultFinishing(store::ResultFiles& files, int threads)
     : files_(files),
       threads_(threads),
       finishers_(std::clamp(threads - 1, 1, int(accumulationFiles_.size()))) {
@@ -32,8 +32,9 @@ void ResultFinishing::finishAccumulationFiles() {
 }
 
 void ResultFinishing::finishAll() {
-    for (ResultFile f : {ResultFile::Stat, ResultFile::CalcHa, ResultFile::Structure,
-                         ResultFile::Stock, ResultFile::Carbon})
+    for (store::ResultFile f :
+         {store::ResultFile::Stat, store::ResultFile::CalcHa, store::ResultFile::Structure,
+          store::ResultFile::Stock, store::ResultFile::Carbon})
         finishing_.emplace_back([this, f] { files_.finish(f); });
     finishAccumulationFiles();
     for (Task& f : finishing_) f.get();

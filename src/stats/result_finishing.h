@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "concurrency/task.h"
-#include "stats/result_files.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -23,7 +23,7 @@ namespace stats {
 class ResultFinishing {
 public:
     // Starts the finishers of the accumulation files, on a run of `threads` threads.
-    ResultFinishing(ResultFiles& files, int threads);
+    ResultFinishing(store::ResultFiles& files, int threads);
     ResultFinishing(const ResultFinishing&) = delete;
     ResultFinishing& operator=(const ResultFinishing&) = delete;
 
@@ -34,9 +34,9 @@ public:
     void finishAll();
 
 private:
-    static constexpr std::array accumulationFiles_{ResultFile::Calc, ResultFile::CalcFis,
-                                                   ResultFile::CalcAm};
-    ResultFiles& files_;
+    static constexpr std::array accumulationFiles_{
+        store::ResultFile::Calc, store::ResultFile::CalcFis, store::ResultFile::CalcAm};
+    store::ResultFiles& files_;
     const int threads_;
     const int finishers_;
     std::atomic<size_t> next_{0};

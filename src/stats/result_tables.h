@@ -10,7 +10,7 @@
 #include <initializer_list>
 
 #include "measures/accumulation.h"
-#include "stats/result_files.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -33,23 +33,23 @@ QStringList unitTotalsFields();
 // The writers of the accumulation tables on one part of the files (part 0: the new files
 // themselves).
 struct AccumulationWriters {
-    AccumulationWriters(ResultFiles& f, int part);
+    AccumulationWriters(store::ResultFiles& f, int part);
 
-    ResultTableWriter calc, unit, unitPerHa, speciesPerHa;
+    store::ResultTableWriter calc, unit, unitPerHa, speciesPerHa;
 };
 
 // The writers of stat.mdb on one part of the file (part 0: the file itself).
 struct StatisticsWriters {
-    StatisticsWriters(ResultFiles& f, int part);
+    StatisticsWriters(store::ResultFiles& f, int part);
 
-    ResultTableWriter species, population, speciesUnits, subUnits, units;
+    store::ResultTableWriter species, population, speciesUnits, subUnits, units;
 };
 
 // The writers of estrutura.mdb.
 struct StructureWriters {
-    explicit StructureWriters(ResultFiles& f);
+    explicit StructureWriters(store::ResultFiles& f);
 
-    ResultTableWriter species, diversity, distribution, sufficiency;
+    store::ResultTableWriter species, diversity, distribution, sufficiency;
 };
 
 // The new tables start empty; calc_am "1", calc_ha "0" and stat "2", "3", "4" keep a
@@ -57,11 +57,11 @@ struct StructureWriters {
 // A placeholder: the key " ", every number 0, no name.
 //
 // calc_am.mdb "1"'s, which comes before every unit's record.
-void addUnitPerHectarePlaceholder(ResultFiles& f);
+void addUnitPerHectarePlaceholder(store::ResultFiles& f);
 // calc_ha.mdb's and stat.mdb's, on the files themselves: they come first in their tables.
-void addPlaceholders(ResultFiles& f);
+void addPlaceholders(store::ResultFiles& f);
 
 // The holdings of the accumulator fields, from the tables' declared types.
-measures::AccumulationRules rulesOf(const ResultFiles& f, float sampledArea);
+measures::AccumulationRules rulesOf(const store::ResultFiles& f, float sampledArea);
 
 }  // namespace stats

@@ -13,7 +13,7 @@ namespace {
 
 using concurrency::Task;
 
-void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
+void setStatistics(store::ResultTableWriter& w, int first, const StatisticsRecord& r) {
     const auto vol = statisticsValues(r.vol);
     const auto g = statisticsValues(r.g);
     for (int i = 0; i < statisticsFieldCount; ++i) w.setNumber(first + i, vol[i]);
@@ -22,7 +22,7 @@ void setStatistics(ResultTableWriter& w, int first, const StatisticsRecord& r) {
 }
 
 // stat.mdb "2" or "3": key, name, T_Vol, T_G.
-void writeTotals(ResultTableWriter& w, std::vector<TotalsRecord>::const_iterator from,
+void writeTotals(store::ResultTableWriter& w, std::vector<TotalsRecord>::const_iterator from,
                  std::vector<TotalsRecord>::const_iterator to) {
     for (; from != to; ++from) {
         const TotalsRecord& r = *from;
@@ -36,7 +36,7 @@ void writeTotals(ResultTableWriter& w, std::vector<TotalsRecord>::const_iterator
 
 }  // namespace
 
-void writeStatistics(ResultFiles& files, const StatTables& t, const RunConstants& constants,
+void writeStatistics(store::ResultFiles& files, const StatTables& t, const RunConstants& constants,
                      int speciesUnitParts, int ownPart) {
     std::vector<Task> speciesUnits;
     for (int k = 0; k < speciesUnitParts; ++k)
@@ -46,15 +46,16 @@ void writeStatistics(ResultFiles& files, const StatTables& t, const RunConstants
             const auto to =
                 t.speciesUnits.begin() +
                 ptrdiff_t(t.speciesUnits.size() * size_t(k + 1) / size_t(speciesUnitParts));
-            files.createPart(ResultFile::Stat, k + 1);
+            files.createPart(store::ResultFile::Stat, k + 1);
             {
-                ResultTableWriter part(files, ResultFile::Stat, "2", totalsFields(), k + 1);
+                store::ResultTableWriter part(files, store::ResultFile::Stat, "2", totalsFields(),
+                                              k + 1);
                 writeTotals(part, from, to);
             }
-            files.closePart(ResultFile::Stat, k + 1);
-            files.appendClosedParts(ResultFile::Stat);
+            files.closePart(store::ResultFile::Stat, k + 1);
+            files.appendClosedParts(store::ResultFile::Stat);
         });
-    if (ownPart > 0) files.createPart(ResultFile::Stat, ownPart);
+    if (ownPart > 0) files.createPart(store::ResultFile::Stat, ownPart);
     {
         StatisticsWriters w(files, ownPart);
         if (speciesUnitParts == 0)
@@ -81,12 +82,12 @@ void writeStatistics(ResultFiles& files, const StatTables& t, const RunConstants
             w.units.add();
         }
     }
-    files.closePart(ResultFile::Stat, ownPart);
-    files.appendClosedParts(ResultFile::Stat);
+    files.closePart(store::ResultFile::Stat, ownPart);
+    files.appendClosedParts(store::ResultFile::Stat);
     for (Task& f : speciesUnits) f.get();
 }
 
-void writeStructure(ResultFiles& files, const ForestStructure& s) {
+void writeStructure(store::ResultFiles& files, const ForestStructure& s) {
     StructureWriters w(files);
     for (const PhytosociologyRecord& r : s.species) {
         w.species.setText(0, r.code);

@@ -5,8 +5,8 @@
 
 #include "stats/cluster_statistics.h"
 #include "stats/forest_structure.h"
-#include "stats/result_files.h"
 #include "stats/stat_tables.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -14,10 +14,10 @@ namespace stats {
 // side in that many parts (1 … speciesUnitParts), and the other tables in part `ownPart` after
 // them; otherwise every table on the file itself (`ownPart` 0). The file's own records (its
 // placeholders) are closed before.
-void writeStatistics(ResultFiles& files, const StatTables& t, const RunConstants& constants,
+void writeStatistics(store::ResultFiles& files, const StatTables& t, const RunConstants& constants,
                      int speciesUnitParts, int ownPart);
 
 // estrutura.mdb's four tables.
-void writeStructure(ResultFiles& files, const ForestStructure& s);
+void writeStructure(store::ResultFiles& files, const ForestStructure& s);
 
 }  // namespace stats

@@ -48,17 +48,17 @@ StratifiedResult stratifiedRun(const StrataDesign& design, const QStringList& sa
     return stratify(in);
 }
 
-void writeStratifiedResults(ResultFiles& files, const StratifiedResult& r) {
-    ResultTableWriter strata(files, ResultFile::Strata, "Estratos",
-                             {"Fisionomia", "Área", "n", "Media_Vol_ha", "EP_Vol_ha", "Media_G_ha",
-                              "EP_G_ha", "Media_N_ha", "EP_N_ha"});
-    ResultTableWriter estimates(files, ResultFile::Strata, "Estratificada",
-                                {"Variavel", "Media", "EP", "GL", "t", "LI", "LS", "Erro_pct",
-                                 "Total", "LI_Total", "LS_Total"});
-    ResultTableWriter allocation(files, ResultFile::Strata, "Alocacao",
-                                 {"Fisionomia", "n_proporcional", "n_Neyman"});
-    ResultTableWriter species(files, ResultFile::Strata, "Especies_Estratificada",
-                              {"Código", "Vol_ha", "G_ha", "N_ha", "Vol_total"});
+void writeStratifiedResults(store::ResultFiles& files, const StratifiedResult& r) {
+    store::ResultTableWriter strata(files, store::ResultFile::Strata, "Estratos",
+                                    {"Fisionomia", "Área", "n", "Media_Vol_ha", "EP_Vol_ha",
+                                     "Media_G_ha", "EP_G_ha", "Media_N_ha", "EP_N_ha"});
+    store::ResultTableWriter estimates(files, store::ResultFile::Strata, "Estratificada",
+                                       {"Variavel", "Media", "EP", "GL", "t", "LI", "LS",
+                                        "Erro_pct", "Total", "LI_Total", "LS_Total"});
+    store::ResultTableWriter allocation(files, store::ResultFile::Strata, "Alocacao",
+                                        {"Fisionomia", "n_proporcional", "n_Neyman"});
+    store::ResultTableWriter species(files, store::ResultFile::Strata, "Especies_Estratificada",
+                                     {"Código", "Vol_ha", "G_ha", "N_ha", "Vol_total"});
     if (!r.stratified) return;
     for (const StratumRecord& s : r.strata) {
         strata.setText(0, s.name);

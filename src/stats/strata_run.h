@@ -10,8 +10,8 @@
 
 #include "stats/finite_population.h"
 #include "stats/forest_structure.h"
-#include "stats/result_files.h"
 #include "stats/stratified_estimates.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -32,7 +32,7 @@ StratifiedResult stratifiedRun(const StrataDesign& design, const QStringList& sa
                                double populationArea);
 
 // The four tables of estratos.mdb on the run's new file.
-void writeStratifiedResults(ResultFiles& files, const StratifiedResult& r);
+void writeStratifiedResults(store::ResultFiles& files, const StratifiedResult& r);
 
 // The lines the run's summary and the processing screen show: whether the run is stratified,
 // and the stratified estimates or why there are none.

@@ -38,7 +38,8 @@ Chunks::Chunks(int unitCount, int threads)
     firsts_.push_back(unitCount);
 }
 
-void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k, Outcome& out) {
+void accumulateUnits(Accumulation& a, store::ResultFiles& files, Chunks& chunks, int k,
+                     Outcome& out) {
     Reading reading;
     UnitRecords records;
     std::unique_ptr<AccumulationWriters> w;

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <vector>
 
-#include "stats/result_files.h"
 #include "stats/unit_accumulation.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -44,6 +44,7 @@ private:
 // later part for that chunk. It stops at its first failure, or when a unit before the chunk it
 // would take has failed; a failure to prepare or close a part is charged to the first unit of
 // the part, so that a failure of a unit before it is told first.
-void accumulateUnits(Accumulation& a, ResultFiles& files, Chunks& chunks, int k, Outcome& out);
+void accumulateUnits(Accumulation& a, store::ResultFiles& files, Chunks& chunks, int k,
+                     Outcome& out);
 
 }  // namespace stats

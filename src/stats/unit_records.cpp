@@ -10,14 +10,15 @@ using measures::measureCount;
 
 // The accumulators of a record that are not +0, each at its place among the 144 (a -0 is handed
 // over as it is).
-void appendSums(const ClassQualitySums& sums, std::vector<PlacedNumber>& into) {
+void appendSums(const ClassQualitySums& sums, std::vector<store::PlacedNumber>& into) {
     for (int m = 0; m < measureCount; ++m)
         for (int cell = 0; cell < cellCount; ++cell)
             if (const double v = sums.value[m][cell]; !measures::isPlusZero(v))
                 into.push_back({m * cellCount + cell, v});
 }
 
-void setSums(ResultTableWriter& w, int first, const UnitRecords& r, UnitRecords::Numbers sums) {
+void setSums(store::ResultTableWriter& w, int first, const UnitRecords& r,
+             UnitRecords::Numbers sums) {
     w.setNumbersAt(first, measureCount * cellCount, r.view(sums));
 }
 
@@ -81,7 +82,7 @@ void packUnit(const QString& population, int c, const RunUnit& u,
             {r.view(t.code), r.view(t.name), std::span(r.classes).subspan(t.from, t.end - t.from)});
 }
 
-void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc) {
+void writeSpeciesSubUnits(const UnitRecords& r, store::ResultTableWriter& calc) {
     for (const UnitRecords::Kept& k : r.calc) {
         calc.setText(0, r.view(k.key));
         calc.setText(1, r.view(k.name));
@@ -92,7 +93,8 @@ void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc) {
     }
 }
 
-void writeUnitRecords(const UnitRecords& r, ResultTableWriter& unit, ResultTableWriter& perHa) {
+void writeUnitRecords(const UnitRecords& r, store::ResultTableWriter& unit,
+                      store::ResultTableWriter& perHa) {
     if (!r.hasTrees) return;
     if (r.unitKept) {
         unit.setText(0, r.view(r.unit.key));
@@ -105,7 +107,7 @@ void writeUnitRecords(const UnitRecords& r, ResultTableWriter& unit, ResultTable
     perHa.add();
 }
 
-void writeSpeciesPerHectare(const UnitRecords& r, ResultTableWriter& speciesPerHa) {
+void writeSpeciesPerHectare(const UnitRecords& r, store::ResultTableWriter& speciesPerHa) {
     for (const UnitRecords::Record& s : r.speciesPerHectare) {
         speciesPerHa.setText(0, r.view(s.key));
         speciesPerHa.setText(1, r.view(s.name));

@@ -16,9 +16,9 @@
 #include "measures/tree_measures.h"
 #include "stats/commercial_stock.h"
 #include "stats/forest_structure.h"
-#include "stats/result_files.h"
 #include "stats/run_refusals.h"
 #include "stats/stat_tables.h"
+#include "store/result_files.h"
 
 namespace stats {
 
@@ -59,7 +59,7 @@ struct UnitRecords {
         measures::RecordTotals totals;
     };
     std::vector<char16_t> chars;
-    std::vector<PlacedNumber> numbers;
+    std::vector<store::PlacedNumber> numbers;
     std::vector<ClassTrees> classes;
     std::vector<Kept> calc;
     std::vector<CalcTotal> calcTotals;      // of `calc`, taken by the thread that gathers
@@ -80,7 +80,7 @@ struct UnitRecords {
     }
     QStringView view(Text t) const { return QStringView(chars.data() + t.from, t.length); }
     Numbers sums(const measures::ClassQualitySums& s);
-    std::span<const PlacedNumber> view(Numbers n) const {
+    std::span<const store::PlacedNumber> view(Numbers n) const {
         return std::span(numbers).subspan(size_t(n.from), size_t(n.end - n.from));
     }
 };
@@ -92,10 +92,11 @@ void packUnit(const QString& population, int c, const RunUnit& unit,
 
 // calc.mdb "0" with the class and quality totals (a record of no tree, basal area or volume
 // was dropped).
-void writeSpeciesSubUnits(const UnitRecords& r, ResultTableWriter& calc);
+void writeSpeciesSubUnits(const UnitRecords& r, store::ResultTableWriter& calc);
 // calc_am.mdb "0" and "1".
-void writeUnitRecords(const UnitRecords& r, ResultTableWriter& unit, ResultTableWriter& perHa);
+void writeUnitRecords(const UnitRecords& r, store::ResultTableWriter& unit,
+                      store::ResultTableWriter& perHa);
 // calc_fis.mdb "0".
-void writeSpeciesPerHectare(const UnitRecords& r, ResultTableWriter& speciesPerHa);
+void writeSpeciesPerHectare(const UnitRecords& r, store::ResultTableWriter& speciesPerHa);
 
 }  // namespace stats

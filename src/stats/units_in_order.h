@@ -31,7 +31,7 @@ class UnitsInOrder {
 public:
     static constexpr int maxThreads = 2;
 
-    UnitsInOrder(Accumulation& a, ResultFiles& files, int threads)
+    UnitsInOrder(Accumulation& a, store::ResultFiles& files, int threads)
         : a_(a), writers_(files, 0), slots_(slotCount), threads_(threads) {}
 
     // Thread k's part of the work, until every unit is in every file or, after a failure, every

@@ -12,9 +12,9 @@
 #include "processing_fixture.h"
 #include "stats/processing_run.h"
 #include "stats/processing_screen.h"
-#include "stats/result_files.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
+#include "store/result_files.h"
 
 using namespace processingtest;
 
@@ -84,7 +84,7 @@ TEST_P(CutReplacement, NextOpeningFinishesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterRename, CutReplacement,
-                         testing::Range(1, stats::resultFileCount + 1));
+                         testing::Range(1, store::resultFileCount + 1));
 
 // The run returns once the new files are in place; the old ones are removed meanwhile, and a
 // run right after waits for that before it replaces them in turn.
@@ -111,7 +111,7 @@ TEST(ResultReplacement, FailedRenamePutsBackTheOldFiles) {
     moreTrees(pop);
     // After the third rename the fourth new file cannot be renamed: a non-empty folder stands in
     // its place.
-    const QString blocked = stats::newResultPath(store::fileIn(pop, "calc_ha.mdb"));
+    const QString blocked = store::newResultPath(store::fileIn(pop, "calc_ha.mdb"));
     store::setReplacementFaultSeam([&](int renamed) {
         if (renamed != 3) return;
         QFile::remove(blocked);

@@ -2,7 +2,7 @@
 // set for it (a field not set is reset: 0 for a number, null for a text), the storage rule of
 // each field, and the numbers it refuses naming the field and the record.
 
-#include "stats/result_files.h"
+#include "store/result_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-using stats::ResultFile;
+using store::ResultFile;
 
 const QStringList fields{"sp_amo_fisio", "vc1q1", "fc1q1", "Nome_Vulgar", "tv"};
 
@@ -37,8 +37,8 @@ protected:
 
 TEST_F(ResultWriter, EachRecordHoldsWhatWasSetForItAndNothingOfTheOneBefore) {
     {
-        stats::ResultFiles files(pop);
-        stats::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
+        store::ResultFiles files(pop);
+        store::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
         w.setText(0, "MMB_0001_1");
         w.setNumber(1, 0.1);
         w.setNumber(2, 2.5);  // whole, halves to even
@@ -71,10 +71,10 @@ TEST_F(ResultWriter, EachRecordHoldsWhatWasSetForItAndNothingOfTheOneBefore) {
 // The accumulators handed over as the few that are not 0: those of the record before are not
 // carried over into the fields a record leaves out.
 TEST_F(ResultWriter, NumbersPlacedAmongZerosLeaveTheOthersZero) {
-    const std::vector<stats::PlacedNumber> first{{0, 0.1}, {1, 3}}, second{{1, 4}}, none;
+    const std::vector<store::PlacedNumber> first{{0, 0.1}, {1, 3}}, second{{1, 4}}, none;
     {
-        stats::ResultFiles files(pop);
-        stats::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
+        store::ResultFiles files(pop);
+        store::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
         // The keys as views into one text, as a packed unit hands them over.
         const QString keys = QStringLiteral("MMB_0001_1MMB_0001_2MMB_0001_3");
         int k = 0;
@@ -109,8 +109,8 @@ class WriterRefusal : public ResultWriter, public ::testing::WithParamInterface<
 TEST_P(WriterRefusal, NamesTheFieldAndTheRecordAndWritesNothing) {
     const Refusal& r = GetParam();
     {
-        stats::ResultFiles files(pop);
-        stats::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
+        store::ResultFiles files(pop);
+        store::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
         w.setText(0, "MMB_0043_2");
         try {
             w.setNumber(r.field, r.value);
@@ -134,7 +134,7 @@ TEST_F(ResultWriter, PartsOfAKilledRunAreRemoved) {
         f.write("left by a killed run");
     }
     {
-        stats::ResultFiles files(pop, 2);
+        store::ResultFiles files(pop, 2);
         files.createParts(1);
         files.createParts(2);
         files.closeParts(1);
@@ -152,11 +152,11 @@ TEST_F(ResultWriter, PartsOfAKilledRunAreRemoved) {
 TEST_F(ResultWriter, PartsFollowTheRecordsOfTheFileItself) {
     const int ownCount = 6000;
     {
-        stats::ResultFiles files(pop, 1);
+        store::ResultFiles files(pop, 1);
         QStringList all;
         for (const store::Column& c : files.table(ResultFile::Calc, "0").columns) all << c.name;
         const auto writeOwn = [&](int from, int to) {
-            stats::ResultTableWriter own(files, ResultFile::Calc, "0", all);
+            store::ResultTableWriter own(files, ResultFile::Calc, "0", all);
             for (int r = from; r < to; ++r) {
                 own.setText(0, QString::asprintf("MMB_%04d_1", r));
                 for (int f = 1; f < all.size(); ++f)
@@ -167,7 +167,7 @@ TEST_F(ResultWriter, PartsFollowTheRecordsOfTheFileItself) {
         writeOwn(0, ownCount / 2);
         files.createParts(1);
         {
-            stats::ResultTableWriter part(files, ResultFile::Calc, "0", fields, 1);
+            store::ResultTableWriter part(files, ResultFile::Calc, "0", fields, 1);
             part.setText(0, "ANG_9999_1");
             part.add();
         }

@@ -32,7 +32,16 @@ class Database;
 class Statement;
 }  // namespace SQLite
 
-namespace stats {
+namespace store {
+
+// The fields of the population record (stat.mdb "1") after those of the two measures: the
+// degrees of freedom t was read at and the t of every limit and sampling error of the run.
+inline const QString studentDegreesField = QStringLiteral("GL_t");
+inline const QString studentTField = QStringLiteral("t_Student");
+// And the finite population: N, n / N and whether (1 − n / N) was applied (1) or not (0).
+inline const QString populationUnitsField = QStringLiteral("N_UP");
+inline const QString samplingFractionField = QStringLiteral("f_Amostral");
+inline const QString finitePopulationField = QStringLiteral("Pop_Finita");
 
 enum class ResultFile { Calc = 0, CalcAm, CalcFis, CalcHa, Stat, Structure, Strata, Stock, Carbon };
 inline constexpr int resultFileCount = 9;
@@ -197,4 +206,4 @@ private:
     std::string scratch_;
 };
 
-}  // namespace stats
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "stats/result_files.h"
+#include "store/result_files.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -16,7 +16,6 @@
 
 #include "concurrency/task.h"
 #include "concurrency/worker_threads.h"
-#include "stats/cluster_statistics.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/link_guard.h"
@@ -29,7 +28,7 @@
 using concurrency::Task;
 using concurrency::usableProcessors;
 
-namespace stats {
+namespace store {
 
 namespace {
 
@@ -131,16 +130,16 @@ bool rewritten(ResultFile file, const QString& table) {
 // program; nothing for the files every population has.
 const char* providedSchema(ResultFile file) {
     static const char* const structure =
-#include "stats/estrutura_schema.inc"
+#include "store/estrutura_schema.inc"
         ;
     static const char* const strata =
-#include "stats/estratos_schema.inc"
+#include "store/estratos_schema.inc"
         ;
     static const char* const stock =
-#include "stats/estoque_schema.inc"
+#include "store/estoque_schema.inc"
         ;
     static const char* const carbon =
-#include "stats/carbono_schema.inc"
+#include "store/carbono_schema.inc"
         ;
     switch (file) {
         case ResultFile::Structure:
@@ -763,4 +762,4 @@ void ResultTableWriter::add() {
     });
 }
 
-}  // namespace stats
+}  // namespace store
