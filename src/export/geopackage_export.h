@@ -1,12 +1,12 @@
 #pragma once
 
-// The map of the clusters: a GeoPackage (written through GDAL) in WGS 84, EPSG:4326, that QGIS
-// opens as it is. Its point layer "unidades" holds one point per header whose coordinates can be
-// read, with the unit's number, Fisionomia and Extrato and, from the last processing run, the
-// trees accumulated and the trees, basal area and volume per hectare of the cluster; its table
-// "populacao" holds the population's estimates of that run. A header whose coordinates cannot
-// be read is listed and left out, never placed at 0,0. The file is written under a temporary
-// name and put in place only when complete.
+// The map of the clusters: a GeoPackage (written through GDAL, by the module that
+// export/geopackage_module.h loads) in WGS 84, EPSG:4326, that QGIS opens as it is. Its point layer
+// "unidades" holds one point per header whose coordinates can be read, with the unit's number,
+// Fisionomia and Extrato and, from the last processing run, the trees accumulated and the trees,
+// basal area and volume per hectare of the cluster; its table "populacao" holds the population's
+// estimates of that run. A header whose coordinates cannot be read is listed and left out, never
+// placed at 0,0. The file is written under a temporary name and put in place only when complete.
 
 #include <QString>
 #include <QStringList>

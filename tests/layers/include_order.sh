@@ -16,6 +16,7 @@ declare -A allowed=(
   [stats]="host concurrency store fielddata models measures stats"
   [reports]="host concurrency store fielddata models measures stats reports"
   [export]="host concurrency store fielddata models measures stats reports export"
+  [geopackage]="host concurrency store fielddata models measures stats reports export geopackage"
   [ui]="host concurrency store workspace fielddata models measures stats reports export ui"
   [app]="host concurrency store workspace fielddata models measures stats reports export ui app"
   [app/lote]="host concurrency store workspace fielddata models measures stats reports export app/lote"

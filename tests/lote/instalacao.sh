@@ -2,7 +2,8 @@
 # The Debian package as a user installs it: built by cpack from this build, unpacked with
 # dpkg-deb -x into a temporary root made read-only, and run from there with a fresh HOME:
 # --version of both programs, the demonstration population made in ~/Inventário Florestal and
-# backed up by the system's arj, the folder chosen in the window's settings taken by criar, and
+# backed up by the system's arj, its map written through the GeoPackage module installed in
+# /usr/lib/inventario-florestal, the folder chosen in the window's settings taken by criar, and
 # nothing written under the root. Also a copy of the build's folder, which keeps its
 # populations beside the binaries.
 set -u
@@ -27,7 +28,7 @@ for p in arj qt6-translations-l10n libqt6core6 libqt6widgets6 libsqlite3-0 libmd
   'libxlsxwriter[0-9]+' 'libzip[0-9]+' 'libgdal[0-9]+'; do
   needs "$p"
 done
-for program in "$bin/inventario" "$lote"; do
+for program in "$bin/inventario" "$lote" "$bin/libinventario-geopackage.so"; do
   for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldd "$program" | awk -v l="$lib" '$1 == l { print $3 }')
     [ -n "$path" ] || continue
@@ -44,6 +45,7 @@ share="$root/usr/share"
 for f in usr/bin/inventario usr/bin/inventario-lote usr/share/man/man1/inventario-lote.1.gz \
   usr/share/bash-completion/completions/inventario-lote \
   usr/share/applications/inventario-florestal.desktop \
+  usr/lib/inventario-florestal/libinventario-geopackage.so \
   usr/share/icons/hicolor/scalable/apps/inventario-florestal.svg; do
   [ -f "$root/$f" ] || fail "o pacote não tem $f"
 done
@@ -87,6 +89,11 @@ if [ -x /usr/bin/arj ]; then
   [ -f "$pop/bck/amostras.arj" ] || fail "copia sem o arquivo amostras.arj"
 fi
 
+# The map, through the module found from /usr/bin.
+run "$root/usr/bin/inventario-lote" exportar "$pop" --formato gpkg --saida "$home/mapa.gpkg" \
+  >"$work/out" 2>"$work/err" || fail "exportar gpkg instalado: $(cat "$work/err")"
+[ -s "$home/mapa.gpkg" ] || fail "o mapa não foi gravado pelo programa instalado"
+
 # The folder chosen in the window ("Arquivo › Pasta das populações…") is the batch tool's too.
 mkdir -p "$home/.config/inventario-florestal" "$work/escolhida"
 printf '[General]\npasta_populacoes=%s\n' "$work/escolhida" \
@@ -105,4 +112,17 @@ for d in Ori Rel arj; do ln -s "$bin/$d" "$prog/$d"; done
 rm "$home/.config/inventario-florestal/inventario.conf"
 created=$(run "$prog/inventario-lote" criar 2>"$work/err") || fail "criar na cópia: $(cat "$work/err")"
 [ "$created" = "$prog/Pop_01" ] || fail "a cópia da compilação criou fora da sua pasta: $created"
+# Without the map's module beside it the copy says so and writes nothing; with it, the map.
+pop="$prog/Pop_01"
+run "$prog/inventario-lote" demo >/dev/null 2>"$work/err" || fail "demo na cópia: $(cat "$work/err")"
+run "$prog/inventario-lote" exportar "$pop" --formato gpkg --saida "$work/mapa.gpkg" \
+  >/dev/null 2>"$work/err"
+[ $? -eq 1 ] || fail "o mapa sem o módulo não falhou"
+grep -q "O mapa (GeoPackage) não pode ser gravado nesta instalação: o módulo libinventario-geopackage.so não foi encontrado" "$work/err" ||
+  fail "mensagem do módulo ausente: $(cat "$work/err")"
+[ -e "$work/mapa.gpkg" ] && fail "o mapa sem o módulo deixou um arquivo"
+ln -s "$bin/libinventario-geopackage.so" "$prog/"
+run "$prog/inventario-lote" exportar "$pop" --formato gpkg --saida "$work/mapa.gpkg" \
+  >/dev/null 2>"$work/err" || fail "mapa na cópia com o módulo: $(cat "$work/err")"
+[ -s "$work/mapa.gpkg" ] || fail "o mapa da cópia não foi gravado"
 echo "instalacao: ok"

@@ -85,6 +85,19 @@ map="$work/novo.gpkg"
 got=$(ogr "SELECT numero, latitude, longitude, n_ha FROM unidades")
 [ "$got" = "$(printf 'numero=0100\nlatitude=-10.5\nlongitude=-50.25\nn_ha=(null)')" ] || fail "não processada: $got"
 
+# GDAL is loaded only for the map: neither program is linked with it, a spreadsheet export
+# never loads it (glibc's LD_DEBUG=files names every library the loader opens), the map does.
+bin=$(dirname "$lote")
+for program in "$lote" "$bin/inventario"; do
+  [ -x "$program" ] || continue
+  ldd "$program" | grep -q libgdal && fail "$(basename "$program") ligado ao GDAL: $(ldd "$program" | grep libgdal)"
+done
+LD_DEBUG=files "$lote" exportar "$pop" --saida "$work/p.xlsx" >/dev/null 2>"$work/ld" || fail "exportar xlsx"
+grep -q "file=libgdal" "$work/ld" && fail "a planilha carregou o GDAL"
+LD_DEBUG=files "$lote" exportar "$pop" --formato gpkg --saida "$work/m.gpkg" >/dev/null 2>"$work/ld" ||
+  fail "exportar gpkg com LD_DEBUG"
+grep -q "file=libgdal" "$work/ld" || fail "o mapa não carregou o GDAL pelo módulo"
+
 # Bad usage and a folder that cannot be written.
 "$lote" exportar "$pop" --formato kml --saida "$work/x.kml" >/dev/null 2>&1
 [ $? -eq 2 ] || fail "formato desconhecido não é uso incorreto"
