@@ -40,87 +40,6 @@ int countOf(const QString& html, const QString& tag) {
     return int(html.count(tag, Qt::CaseInsensitive));
 }
 
-QString decodeEntities(const QString& text) {
-    static const QRegularExpression entity(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|[a-zA-Z]+);"));
-    QString out;
-    qsizetype last = 0;
-    for (auto m = entity.globalMatch(text); m.hasNext();) {
-        const auto e = m.next();
-        out += text.mid(last, e.capturedStart() - last);
-        const QString name = e.captured(1);
-        char32_t code = 0;
-        if (name.startsWith(u"#x", Qt::CaseInsensitive))
-            code = name.mid(2).toUInt(nullptr, 16);
-        else if (name.startsWith(u'#'))
-            code = name.mid(1).toUInt();
-        else if (name == u"amp")
-            code = '&';
-        else if (name == u"lt")
-            code = '<';
-        else if (name == u"gt")
-            code = '>';
-        else if (name == u"quot")
-            code = '"';
-        else if (name == u"apos")
-            code = '\'';
-        else if (name == u"nbsp")
-            code = 0xA0;
-        if (code)
-            out += QString::fromUcs4(&code, 1);
-        else
-            out += e.captured(0);
-        last = e.capturedEnd();
-    }
-    return out + text.mid(last);
-}
-
-bool tagIs(QStringView tag, QLatin1StringView name) {
-    if (!tag.startsWith(name, Qt::CaseInsensitive)) return false;
-    if (tag.size() == name.size()) return true;
-    const QChar next = tag[name.size()];
-    return next.isSpace() || next == u'>' || next == u'/';
-}
-
-// The text of the cells of one table row: tags taken off, line breaks kept, entities decoded,
-// white space folded as the document does.
-std::vector<QString> cellTexts(const QString& row) {
-    std::vector<QString> texts;
-    QString* cell = nullptr;
-    bool space = false;
-    const qsizetype n = row.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = row[i];
-        if (c == u'<') {
-            const qsizetype close = row.indexOf(u'>', i);
-            if (close < 0) break;
-            const QStringView tag = QStringView(row).mid(i + 1, close - i - 1);
-            if (tagIs(tag, QLatin1StringView("td")) || tagIs(tag, QLatin1StringView("th"))) {
-                texts.emplace_back();
-                cell = &texts.back();
-                space = false;
-            } else if (tagIs(tag, QLatin1StringView("/td")) ||
-                       tagIs(tag, QLatin1StringView("/th"))) {
-                cell = nullptr;
-            } else if (cell && tagIs(tag, QLatin1StringView("br"))) {
-                *cell += u'\n';
-                space = false;
-            }
-            i = close;
-        } else if (cell) {
-            if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
-                space = true;
-            } else {
-                if (space && !cell->isEmpty() && !cell->endsWith(u'\n')) *cell += u' ';
-                space = false;
-                *cell += c;
-            }
-        }
-    }
-    for (QString& t : texts)
-        if (t.contains(u'&')) t = decodeEntities(t);
-    return texts;
-}
-
 struct CellStyle {
     qreal left = 0, right = 0;          // the cell's box
     qreal textLeft = 0, textRight = 0;  // where its text may go
@@ -434,7 +353,7 @@ void ReportPages::Layout::paginate(const Progress& progress) {
             cancelled = true;
             return;
         }
-        const qreal h = sameHeights ? rowHeight : recordHeight(cellTexts(content.record(k)));
+        const qreal h = sameHeights ? rowHeight : recordHeight(content.cells(k));
         if (y - textOffset + h > bottom && k > pageStart.back()) {
             pageStart.push_back(k);
             y = contTop;
@@ -472,7 +391,7 @@ void ReportPages::Layout::paintRows(QPainter& p, int page) {
     std::vector<qreal> bottoms;
     qreal y = top;
     for (int k = begin; k < end; ++k) {
-        const std::vector<QString> texts = cellTexts(content.record(k));
+        const std::vector<QString> texts = content.cells(k);
         const qreal h = recordHeight(texts);
         for (size_t c = 0; c < cells.size() && c < texts.size(); ++c) {
             const CellStyle& cell = cells[c];

@@ -5,10 +5,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <kainjow/mustache.hpp>
+#include <map>
 #include <mutex>
 #include <set>
 
 #include "reports/number_format.h"
+#include "reports/record_cells.h"
 #include "reports/report_sections.h"
 #include "stats/cluster_statistics.h"
 #include "store/error.h"
@@ -401,6 +403,7 @@ struct ReportContent::Impl {
     bool split = false;
     mu::data root{mu::data::type::object};
     std::optional<mu::mustache> recordEngine;
+    std::optional<RecordCells> recordCells;  // the rows' cells without the engine's data
     std::mutex mutex;
     Row row;
 
@@ -507,6 +510,78 @@ QString ReportContent::record(int k) const {
     list.push_back(impl->record(k));
     impl->root.set("registros", list);
     return QString::fromStdString(impl->render(*impl->recordEngine, impl->root));
+}
+
+namespace {
+
+// The record's names for the program of its cells.
+class ContentNames : public RecordNames {
+public:
+    explicit ContentNames(const ReportContent::Impl& r) : r_(r) {
+        for (size_t j = 0; j < r.values.size(); ++j) index_.emplace(r.values[j].first, int(j));
+    }
+    int value(const std::string& key) const override {
+        const auto it = index_.find(key);
+        return it == index_.end() ? -1 : it->second;
+    }
+    bool recordList(bool qualities) const override {
+        return r_.sums && (qualities ? r_.wantQualities : r_.wantClasses);
+    }
+    std::optional<std::pair<int, int>> entrySum(const std::string& key) const override {
+        for (const EntryName& e : r_.entries)
+            if (e.key == key && (e.base == u"v" || e.base == u"g" || e.base == u"f"))
+                return std::pair{int(std::string("vgf").find(e.base.toLatin1().at(0))), e.decimals};
+        return std::nullopt;
+    }
+    const mu::data& root() const override { return r_.root; }
+
+private:
+    const ReportContent::Impl& r_;
+    std::map<std::string, int> index_;
+};
+
+// Record k (read into the content's row) for the program of its cells: texts formatted when
+// first asked for, the class and quality sums added once.
+class ContentRecord : public RecordFields {
+public:
+    ContentRecord(ReportContent::Impl& r, int k) : r_(r), k_(k), texts_(r.values.size()) {}
+    QString text(int value) override {
+        auto& t = texts_[size_t(value)];
+        if (!t) t = r_.table->text(r_.row, k_ + 1, r_.values[size_t(value)].second);
+        return *t;
+    }
+    bool mark(int which) override {
+        return which == 0 ? k_ == 0 : which == 1 ? k_ == r_.count - 1 : (k_ + 1) % 2 == 0;
+    }
+    QString sum(bool qualities, int measure, int entry, int decimals) override {
+        if (!summed_) {
+            r_.classAndQualitySums(cls_, qual_);
+            summed_ = true;
+        }
+        return entryNumber(qualities ? qual_[measure][entry - 1] : cls_[measure][entry - 1],
+                           decimals);
+    }
+
+private:
+    ReportContent::Impl& r_;
+    int k_;
+    std::vector<std::optional<QString>> texts_;
+    bool summed_ = false;
+    double cls_[3][12]{}, qual_[3][4]{};
+};
+
+}  // namespace
+
+std::vector<QString> ReportContent::cells(int k) const {
+    {
+        std::lock_guard lock(impl->mutex);
+        if (impl->recordCells) {
+            impl->rt->read(k, impl->wanted, impl->row);
+            ContentRecord record(*impl, k);
+            return impl->recordCells->cells(record);
+        }
+    }
+    return cellTexts(record(k));
 }
 
 std::shared_ptr<void> ReportContent::reading() const {
@@ -714,6 +789,7 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     r.recordEngine.emplace(
         r.compile(QStringLiteral("{{#registros}}%1{{/registros}}").arg(split.inner)));
     r.split = true;
+    r.recordCells = compileRecordCells(split.inner, ContentNames(r));
     static const QRegularExpression breaks(QStringLiteral("<(br|p|div|li|table|h\\d)[\\s/>]"),
                                            QRegularExpression::CaseInsensitiveOption);
     content.singleLineRecords = !split.inner.contains(breaks);

@@ -35,6 +35,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "reports/report_table.h"
 #include "reports/report_template.h"
@@ -66,7 +67,11 @@ public:
 
     int records() const;          // the records rendered one at a time
     QString record(int k) const;  // the HTML of record k (0-based); thread-safe
-    QString html() const;         // the whole document
+    // The texts of the cells of record k's table row, as the document shows them (tags taken
+    // off, line breaks kept, entities decoded, white space folded); thread-safe. Formed from the
+    // record's fields by the template's record part read once, without the HTML of the row.
+    std::vector<QString> cells(int k) const;
+    QString html() const;  // the whole document
     // Holds the table open in one read while many records are taken (see ReportTable).
     std::shared_ptr<void> reading() const;
 
