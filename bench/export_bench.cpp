@@ -74,6 +74,31 @@ public:
     QStringList commit() override { return {}; }
 };
 
+// Receives the cells and drops them, timing every sheet: what reading the results and forming
+// the cells cost without any writing.
+class SheetTimer : public spreadsheet::SheetOutput {
+public:
+    std::vector<std::pair<std::string, double>> times;
+    void begin(const QString& name, const QString&) override {
+        name_ = name.toStdString();
+        start_ = std::chrono::steady_clock::now();
+    }
+    void info(const QString&, const spreadsheet::Cell&) override {}
+    void headings(const std::vector<spreadsheet::Column>&) override {}
+    void row(const std::vector<spreadsheet::Cell>& cells) override { cells_ += cells.size(); }
+    void end() override {
+        times.emplace_back(
+            name_,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count());
+    }
+    QStringList commit() override { return {}; }
+
+private:
+    std::string name_;
+    std::chrono::steady_clock::time_point start_;
+    size_t cells_ = 0;
+};
+
 // The column widths the export gives: read back from the export's own sheets is not possible
 // with libxlsxwriter, so they are formed here as the export forms them, from the text widths.
 void fitWidths(SheetCells& s) {
@@ -197,6 +222,21 @@ int main(int argc, char** argv) {
         std::printf("repetition %d: export %.3f s, floor %.3f s\n", i + 1, exports.back(),
                     floors.back());
     }
+    // Reading and forming alone, sheet by sheet (the best of the repetitions).
+    std::vector<std::pair<std::string, double>> best;
+    for (int i = 0; i < repetitions; ++i) {
+        SheetTimer timer;
+        spreadsheet::writeSheets(population, timer);
+        if (best.empty()) best = timer.times;
+        for (size_t k = 0; k < best.size() && k < timer.times.size(); ++k)
+            best[k].second = std::min(best[k].second, timer.times[k].second);
+    }
+    double reading = 0;
+    for (const auto& [name, time] : best) {
+        std::printf("  reading and forming %-20s %.3f s\n", name.c_str(), time);
+        reading += time;
+    }
+    std::printf("reading and forming, all sheets: %.3f s\n", reading);
     const double e = median(exports), f = median(floors);
     std::printf("median: export %.3f s, floor %.3f s, ratio %.2f\n", e, f, e / f);
     return 0;

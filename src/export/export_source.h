@@ -17,6 +17,8 @@
 
 namespace spreadsheet {
 
+struct TreeCountEstimates;  // stored_results.h
+
 struct ExportSource {
     QString folder;
     fielddata::VariablesText variables;
@@ -32,6 +34,9 @@ struct ExportSource {
     // The per-species class means of the last run (stored_results.h), formed for the first
     // sheet that shows them and kept for the next.
     mutable std::shared_ptr<const std::vector<stats::ClassMeans>> speciesMeans;
+    // The statistics of the number of trees, of the population and per species
+    // (stored_results.h), formed from one read of calc.mdb for the first sheet that shows them.
+    mutable std::shared_ptr<const TreeCountEstimates> treeCounts;
     // Told by a long sheet how far it is (done of total); the export turns it into its progress.
     std::function<void(long long done, long long total)> sheetProgress;
 };

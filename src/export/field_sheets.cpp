@@ -44,8 +44,11 @@ void writeRecords(store::Database& db, const store::TableInfo& layout,
             types.push_back(table.columns[size_t(at)].type);
         }
     }
+    // One row of cells for the whole table, its memory kept from record to record.
+    std::vector<Cell> cells;
+    cells.reserve(leading.size() + position.size() + 4);
     store::scanTable(db, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
-        std::vector<Cell> cells = leading;
+        cells.assign(leading.begin(), leading.end());
         for (int p : position)
             cells.push_back(p < 0 ? emptyCell() : fieldCell(v[size_t(p)], types[size_t(p)]));
         if (extra) extra(cells);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <map>
+#include <memory>
 
 #include "measures/accumulation.h"
 #include "stats/t_table.h"
@@ -85,7 +86,11 @@ Estimate estimateOf(const stats::MeasureStatistics& m) {
     return {m.x_ha, m.sx_ha, m.li_ha, m.ls_ha, m.le, m.T_m_ha, m.T_li_ha, m.T_ls_ha};
 }
 
-PopulationResults populationResults(const ExportSource& s) {
+namespace {
+
+// The population's estimates of volume and basal area and the t they were computed with, as
+// stat.mdb "1" stores them (no tree counts read).
+PopulationResults storedPopulationResults(const ExportSource& s) {
     PopulationResults r;
     store::Database stat(path(s, "stat.mdb"));
     const store::TableInfo& table = stat.table(QStringLiteral("1"));
@@ -110,11 +115,31 @@ PopulationResults populationResults(const ExportSource& s) {
         r.degreesOfFreedom = std::round(s.constants->dfWithin);
         r.t = stats::studentT(static_cast<long long>(r.degreesOfFreedom));
     }
-    if (s.constants) {
+    return r;
+}
+
+// The estimates of the number of trees, from the records of calc.mdb "0" read once for the
+// export (`s.constants` given).
+const TreeCountEstimates& treeCountEstimates(const ExportSource& s, double t) {
+    if (!s.treeCounts) {
         stats::RunConstants c = *s.constants;
-        c.t = r.t;
-        r.trees = estimateOf(
-            stats::treeCountStatistics(stats::storedSubUnitCounts(s.folder, s.numbers), c));
+        c.t = t;
+        const stats::StoredTreeCounts counts = stats::storedTreeCounts(s.folder, s.numbers);
+        auto estimates = std::make_shared<TreeCountEstimates>();
+        estimates->population = estimateOf(stats::treeCountStatistics(counts.population, c));
+        for (const auto& [code, species] : counts.species)
+            estimates->species[code] = estimateOf(stats::treeCountStatistics(species, c));
+        s.treeCounts = std::move(estimates);
+    }
+    return *s.treeCounts;
+}
+
+}  // namespace
+
+PopulationResults populationResults(const ExportSource& s) {
+    PopulationResults r = storedPopulationResults(s);
+    if (s.constants) {
+        r.trees = treeCountEstimates(s, r.t).population;
         r.treesKnown = true;
     }
     return r;
@@ -141,14 +166,14 @@ std::vector<SpeciesResults> speciesResults(const ExportSource& s) {
     // The statistics of each species' number of trees, as those of the population (the same
     // constants and t), from its records of calc.mdb "0".
     if (s.constants && !out.empty()) {
+        const double t = storedPopulationResults(s).t;
+        const TreeCountEstimates& counts = treeCountEstimates(s, t);
         stats::RunConstants c = *s.constants;
-        c.t = populationResults(s).t;
-        const std::map<QString, std::vector<stats::SubUnitCount>> bySpecies =
-            stats::storedSpeciesSubUnitCounts(s.folder, s.numbers);
+        c.t = t;
+        const Estimate none = estimateOf(stats::treeCountStatistics({}, c));
         for (SpeciesResults& r : out) {
-            const auto it = bySpecies.find(r.code);
-            r.trees = estimateOf(stats::treeCountStatistics(
-                it == bySpecies.end() ? std::vector<stats::SubUnitCount>{} : it->second, c));
+            const auto it = counts.species.find(r.code);
+            r.trees = it == counts.species.end() ? none : it->second;
             r.treesKnown = true;
         }
     }

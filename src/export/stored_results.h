@@ -7,6 +7,7 @@
 // means over the population) is computed by the statistics layer from these records.
 
 #include <QString>
+#include <map>
 #include <vector>
 
 #include "export/export_source.h"
@@ -29,6 +30,14 @@ struct PopulationResults {
     double degreesOfFreedom = 0;  // its degrees of freedom
 };
 PopulationResults populationResults(const ExportSource& source);
+
+// The estimates of the number of trees, which the run does not store, of the population and
+// of each species (by code as the key holds it), with the constants and the t of the run;
+// formed once for an export.
+struct TreeCountEstimates {
+    Estimate population;
+    std::map<QString, Estimate> species;
+};
 
 struct SpeciesResults {
     QString code;  // as the key holds it

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "export/sheet_output.h"
@@ -39,6 +40,7 @@ private:
     std::map<int, lxw_format*> numberFormats_;  // by decimals
     std::vector<int> decimals_;
     std::vector<int> widths_;  // in characters
+    std::string text_;         // the UTF-8 of the text cell being written
     unsigned row_ = 0;
 
     lxw_format* numberFormat(int decimals);

@@ -45,6 +45,14 @@ void scanCounts(const QString& populationFolder, const QStringList& numbers,
                 });
 }
 
+using SubUnitSums = std::map<std::pair<int, int>, double>;
+
+std::vector<SubUnitCount> countsOf(const SubUnitSums& subUnits) {
+    std::vector<SubUnitCount> counts;
+    for (const auto& [at, trees] : subUnits) counts.push_back({at.first, at.second, trees});
+    return counts;
+}
+
 }  // namespace
 
 std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
@@ -52,22 +60,27 @@ std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
     // Summed per secondary unit as the records stream by (a record per species and secondary
     // unit would take memory in proportion to the population). The counts are whole numbers of
     // trees, whose sums do not depend on the order they are added in.
-    std::map<std::pair<int, int>, double> subUnits;
+    SubUnitSums subUnits;
     scanCounts(populationFolder, numbers, [&](QStringView, int unit, int us, double trees) {
         subUnits[{unit, us}] += trees;
     });
-    std::vector<SubUnitCount> counts;
-    for (const auto& [at, trees] : subUnits) counts.push_back({at.first, at.second, trees});
-    return counts;
+    return countsOf(subUnits);
 }
 
 std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
     const QString& populationFolder, const QStringList& numbers) {
-    std::map<QString, std::vector<SubUnitCount>> bySpecies;
+    return storedTreeCounts(populationFolder, numbers).species;
+}
+
+StoredTreeCounts storedTreeCounts(const QString& populationFolder, const QStringList& numbers) {
+    SubUnitSums subUnits;
+    StoredTreeCounts counts;
     scanCounts(populationFolder, numbers, [&](QStringView code, int unit, int us, double trees) {
-        bySpecies[code.toString()].push_back({unit, us, trees});
+        subUnits[{unit, us}] += trees;
+        counts.species[code.toString()].push_back({unit, us, trees});
     });
-    return bySpecies;
+    counts.population = countsOf(subUnits);
+    return counts;
 }
 
 MeasureStatistics treeCountStatistics(const std::vector<SubUnitCount>& counts,

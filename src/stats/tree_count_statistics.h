@@ -33,6 +33,13 @@ std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
 std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
     const QString& populationFolder, const QStringList& numbers);
 
+// Both of the above from one read of calc.mdb "0".
+struct StoredTreeCounts {
+    std::vector<SubUnitCount> population;
+    std::map<QString, std::vector<SubUnitCount>> species;
+};
+StoredTreeCounts storedTreeCounts(const QString& populationFolder, const QStringList& numbers);
+
 // The totals (T, T_2 over the secondary units, TT_2 over the primary units) and the statistics
 // of the counts with the constants of the run; secondary and primary units without a record
 // count as zero.
