@@ -71,10 +71,10 @@ struct PanelLayout {
 
 const PanelLayout panelLayouts[] = {
     {"frm_Pop", " Populações ", 4695, 1095, Placement::PopulationTop},
-    {"Variáveis", " Variáveis do Processamento ", 11295, 6375, Placement::Centred},
+    {"Variáveis", " Variáveis do Processamento ", 11295, 6375, Placement::Centred, true},
     {"Fichario", "", 9375, 5775, Placement::Centred, true},
     {"Frame1", " Selecione uma Amostra de Campo ", 3855, 1095, Placement::Centred},
-    {"Pn_Graf_Vol", "", 9495, 6255, Placement::Centred},
+    {"Pn_Graf_Vol", "", 9495, 6255, Placement::Centred, true},
     {"Stat_Bacia", " Análise Volumétrica, de Frequência e Área Basal ", 9495, 5175,
      Placement::Centred, true},
     // Containers that no operation shows.
@@ -150,6 +150,9 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
         if (QScreen* screenNow = screen()) setGeometry(screenNow->geometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         placePanels();
+        // A change of the screen's resolution lays the panels out again.
+        if (QScreen* screenNow = screen())
+            connect(screenNow, &QScreen::geometryChanged, this, [this] { placePanels(); });
         showTask(WindowTask::None);
         populationList_->clear();
         populationList_->setCurrentIndex(-1);
@@ -170,58 +173,57 @@ MainWindow::~MainWindow() {
 void MainWindow::buildMenus() {
     QMenuBar* bar = menuBar();
 
-    QMenu* arquivo = namedMenu(bar, "Arquivo", QStringLiteral("&Arquivo"));
-    QMenu* populacao = namedMenu(arquivo, "População", QStringLiteral("&População"));
-    QAction* criar = namedItem(populacao, "Criar_População", QStringLiteral("&Criar"));
-    QAction* selecionar =
-        namedItem(populacao, "Selecionar_População", QStringLiteral("&Selecionar"));
-    namedItem(arquivo, "Compact", QStringLiteral("&Compactação"));
+    QMenu* fileMenu = namedMenu(bar, "Arquivo", QStringLiteral("&Arquivo"));
+    QMenu* populationMenu = namedMenu(fileMenu, "População", QStringLiteral("&População"));
+    QAction* create = namedItem(populationMenu, "Criar_População", QStringLiteral("&Criar"));
+    QAction* choose =
+        namedItem(populationMenu, "Selecionar_População", QStringLiteral("&Selecionar"));
+    QAction* backup = namedItem(fileMenu, "Compact", QStringLiteral("&Compactação"));
 
-    QAction* cadastros = namedItem(bar, "Cadastros", QStringLiteral("&Cadastros"));
+    QAction* records = namedItem(bar, "Cadastros", QStringLiteral("&Cadastros"));
 
-    QMenu* variaveis = namedMenu(bar, "Var", QStringLiteral("&Variáveis"));
-    QAction* varProc = namedItem(variaveis, "Var_Proc", QStringLiteral("do &Processamento"));
+    QMenu* variablesMenu = namedMenu(bar, "Var", QStringLiteral("&Variáveis"));
+    QAction* processingVariables =
+        namedItem(variablesMenu, "Var_Proc", QStringLiteral("do &Processamento"));
 
-    QMenu* relatorios = namedMenu(bar, "Relatórios", QStringLiteral("&Relatórios"));
+    QMenu* reportsMenu = namedMenu(bar, "Relatórios", QStringLiteral("&Relatórios"));
     // The listings that check the field data before a run.
-    QMenu* debug = namedMenu(relatorios, "rel_Debug_", QStringLiteral("Verifi&cação"));
-    namedItem(debug, "rel_debug_cab", QStringLiteral("&Cabeçalho"));
-    namedItem(debug, "rel_Debug_Am", QStringLiteral("&Dados de Campo"));
-    namedItem(debug, "rel_Debug_Fai", QStringLiteral("&Falhas do Processamento"));
-    namedItem(debug, "Menu_Códigos", QStringLiteral("Códi&gos"));
-    namedItem(relatorios, "Rel_Var", QStringLiteral("&Variáveis"));
-    namedItem(relatorios, "Cad_Amo", QStringLiteral("Cabeçalhos das &Amostras"));
-    namedItem(relatorios, "Dad_Amo", QStringLiteral("&Dados de Campo"));
-    namedItem(relatorios, "Cad_Esp", QStringLiteral("&Espécies Florestais"));
-    namedItem(relatorios, "Outros_Rel", QStringLiteral("&Outros relatórios…"));
-    namedItem(relatorios, "Vol_Freq", QStringLiteral("&Volume, Frequência e Área Basal"));
-    QMenu* estrutura =
-        namedMenu(relatorios, "Rel_Estrutura", QStringLiteral("Estrutura da &Floresta"));
-    namedItem(estrutura, "Rel_Fito", QStringLiteral("&Fitossociologia"));
-    namedItem(estrutura, "Rel_Dist", QStringLiteral("&Distribuição Diamétrica"));
-    namedItem(estrutura, "Rel_Suf", QStringLiteral("&Suficiência Amostral"));
-    namedItem(relatorios, "Rel_Estratos", QStringLiteral("Estimativas Es&tratificadas"));
-    namedItem(relatorios, "Rel_Carbono", QStringLiteral("Biomassa e &Carbono"));
+    QMenu* checks = namedMenu(reportsMenu, "rel_Debug_", QStringLiteral("Verifi&cação"));
+    namedItem(checks, "rel_debug_cab", QStringLiteral("&Cabeçalho"));
+    namedItem(checks, "rel_Debug_Am", QStringLiteral("&Dados de Campo"));
+    namedItem(checks, "rel_Debug_Fai", QStringLiteral("&Falhas do Processamento"));
+    namedItem(checks, "Menu_Códigos", QStringLiteral("Códi&gos"));
+    namedItem(reportsMenu, "Rel_Var", QStringLiteral("&Variáveis"));
+    namedItem(reportsMenu, "Cad_Amo", QStringLiteral("Cabeçalhos das &Amostras"));
+    namedItem(reportsMenu, "Dad_Amo", QStringLiteral("&Dados de Campo"));
+    namedItem(reportsMenu, "Cad_Esp", QStringLiteral("&Espécies Florestais"));
+    namedItem(reportsMenu, "Outros_Rel", QStringLiteral("&Outros relatórios…"));
+    namedItem(reportsMenu, "Vol_Freq", QStringLiteral("&Volume, Frequência e Área Basal"));
+    QMenu* structureMenu =
+        namedMenu(reportsMenu, "Rel_Estrutura", QStringLiteral("Estrutura da &Floresta"));
+    namedItem(structureMenu, "Rel_Fito", QStringLiteral("&Fitossociologia"));
+    namedItem(structureMenu, "Rel_Dist", QStringLiteral("&Distribuição Diamétrica"));
+    namedItem(structureMenu, "Rel_Suf", QStringLiteral("&Suficiência Amostral"));
+    namedItem(reportsMenu, "Rel_Estratos", QStringLiteral("Estimativas Es&tratificadas"));
+    namedItem(reportsMenu, "Rel_Carbono", QStringLiteral("Biomassa e &Carbono"));
 
-    QAction* fim = namedItem(bar, "Fim", QStringLiteral("&Fim"));
-    menus_ = {arquivo,    populacao, variaveis,
-              relatorios, estrutura, action(QStringLiteral("Compact"))};
+    QAction* end = namedItem(bar, "Fim", QStringLiteral("&Fim"));
+    menus_ = {fileMenu, populationMenu, variablesMenu, reportsMenu, structureMenu, backup};
 
-    connect(arquivo, &QMenu::aboutToShow, this, [this] { closeTaskPanels(); });
-    connect(relatorios, &QMenu::aboutToShow, this, [this] {
+    connect(fileMenu, &QMenu::aboutToShow, this, [this] { closeTaskPanels(); });
+    connect(reportsMenu, &QMenu::aboutToShow, this, [this] {
         hideProcessButton();
         closeTaskPanels();
     });
-    connect(criar, &QAction::triggered, this, [this] { createPopulation(); });
-    connect(selecionar, &QAction::triggered, this,
-            [this] { guarded([this] { listPopulations(); }); });
-    connect(fim, &QAction::triggered, this, [this] { endProgram(); });
+    connect(create, &QAction::triggered, this, [this] { createPopulation(); });
+    connect(choose, &QAction::triggered, this, [this] { guarded([this] { listPopulations(); }); });
+    connect(end, &QAction::triggered, this, [this] { endProgram(); });
 
     // The two items that only switch panels are still disabled until their panels exist.
-    varProc->setEnabled(false);
-    cadastros->setEnabled(false);
-    connect(varProc, &QAction::triggered, this, [this] { openVariables(); });
-    connect(cadastros, &QAction::triggered, this, [this] { openRecords(); });
+    processingVariables->setEnabled(false);
+    records->setEnabled(false);
+    connect(processingVariables, &QAction::triggered, this, [this] { openVariables(); });
+    connect(records, &QAction::triggered, this, [this] { openRecords(); });
     for (const char* name : laterItems) {
         const QString itemName = QString::fromUtf8(name);
         QAction* item = action(itemName);
@@ -329,12 +331,16 @@ QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
 }
 
 void MainWindow::placePanels() {
+    if (QScreen* s = screen()) layOutFor(s->geometry().size());
+}
+
+void MainWindow::layOutFor(QSize screenPixels) {
     QScreen* s = screen();
     if (!s) return;
     const double dpiX = s->logicalDotsPerInchX();
     const double dpiY = s->logicalDotsPerInchY();
-    const TwipSize screenSize{ui::pixelsToTwips(s->geometry().width(), dpiX),
-                              ui::pixelsToTwips(s->geometry().height(), dpiY)};
+    const TwipSize screenSize{ui::pixelsToTwips(screenPixels.width(), dpiX),
+                              ui::pixelsToTwips(screenPixels.height(), dpiY)};
     QRect reach;  // the client area holds every panel that can be shown
     for (const auto& [index, w] : placed_) {
         const PanelLayout& layout = panelLayouts[index];

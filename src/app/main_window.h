@@ -28,6 +28,10 @@ public:
 
     // The grey area the panels are laid over (inside the window's scroll area).
     QWidget* clientArea() const;
+    // Places the panels for a screen of that size in pixels (the window's screen at start-up
+    // and whenever its size changes): at 1024 × 768 and below as laid out in twips; on a
+    // larger one the growing panels take most of the extra room.
+    void layOutFor(QSize screenPixels);
 
     // "&Criar": the next free population folder from the templates.
     void createPopulation();

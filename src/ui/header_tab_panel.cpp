@@ -30,6 +30,12 @@ constexpr double labelToBox = 225;
 
 const QString numberField = QStringLiteral("Número");
 
+// On a larger window the two columns of boxes share the extra width: the left one widens by
+// half of it, the right one moves by that half and widens by the other.
+constexpr Growth leftColumn{0, 0, 0.5, 0};
+constexpr Growth rightColumn{0.5, 0, 0.5, 0};
+constexpr Growth rightPlace{0.5, 0, 0, 0};
+
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
                         const Twips& place) {
     auto* button = new QToolButton(parent);
@@ -81,6 +87,7 @@ void HeaderTabPanel::buildIdentification() {
 void HeaderTabPanel::buildNavigation() {
     QGroupBox* frame = frameAt(this, QStringLiteral("Navegação"), {4680, 0, 4380, 735});
     frame->setObjectName(QStringLiteral("Navegação"));
+    growth_.add(frame, rightPlace);
     auto* bar = new NavigationBar(state_.headers, QStringLiteral("Unidades"), prompter_, frame);
     bar->takeKeysIn(this);
     placeInTwips(bar, {120, 300, 3120, 345});
@@ -121,10 +128,12 @@ void HeaderTabPanel::buildSiteRows() {
             }
         }
     }
-    labelAt(this, QStringLiteral("Azimute"), {4680, top, 900, labelHeight});
-    headerBox(this, "Rumo", 4680, boxTop, 900);
-    labelAt(this, QStringLiteral("População "), {5820, top, 1200, labelHeight});
-    headerBox(this, "Extrato", 5820, boxTop, 3240);
+    growth_.add(labelAt(this, QStringLiteral("Azimute"), {4680, top, 900, labelHeight}),
+                rightPlace);
+    growth_.add(headerBox(this, "Rumo", 4680, boxTop, 900), rightPlace);
+    growth_.add(labelAt(this, QStringLiteral("População "), {5820, top, 1200, labelHeight}),
+                rightPlace);
+    growth_.add(headerBox(this, "Extrato", 5820, boxTop, 3240), {0.5, 0, 0.5, 0});
 
     // Rows 3 and 4: two boxes side by side.
     const struct {
@@ -136,19 +145,22 @@ void HeaderTabPanel::buildSiteRows() {
         top = 1440 + row * 660;
         for (int side = 0; side < 2; ++side) {
             const double left = 120 + side * 4560;
-            labelAt(this, QString::fromUtf8(pairs[row][side].label),
-                    {left, top, 2400, labelHeight});
-            headerBox(this, pairs[row][side].field, left, top + labelToBox, 4380);
+            QLabel* label = labelAt(this, QString::fromUtf8(pairs[row][side].label),
+                                    {left, top, 2400, labelHeight});
+            QLineEdit* box = headerBox(this, pairs[row][side].field, left, top + labelToBox, 4380);
+            if (side == 1) growth_.add(label, rightPlace);
+            growth_.add(box, side == 0 ? leftColumn : rightColumn);
         }
     }
 
     // Rows 5 and 6: crew leader and woodsman; beside them the history of the area.
     top = 2760;
     labelAt(this, QStringLiteral("Responsável"), {120, top, 2400, labelHeight});
-    headerBox(this, "Responsável", 120, top + labelToBox, 4380);
+    growth_.add(headerBox(this, "Responsável", 120, top + labelToBox, 4380), leftColumn);
     labelAt(this, QStringLiteral("Mateiro"), {120, top + 660, 2400, labelHeight});
-    headerBox(this, "Mateiro", 120, top + 660 + labelToBox, 4380);
-    labelAt(this, QStringLiteral("Histórico da Área"), {4680, top, 2400, labelHeight});
+    growth_.add(headerBox(this, "Mateiro", 120, top + 660 + labelToBox, 4380), leftColumn);
+    growth_.add(labelAt(this, QStringLiteral("Histórico da Área"), {4680, top, 2400, labelHeight}),
+                rightPlace);
     auto* history = new QPlainTextEdit(this);
     history->setObjectName(QStringLiteral("Histórico"));
     history->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -159,7 +171,7 @@ void HeaderTabPanel::buildSiteRows() {
     bindTextEdit(history, state_.headers, QStringLiteral("Histórico"));
     entries_.push_back(history);
     history_ = history;
-    growth_.add(history, fillBoth);
+    growth_.add(history, {0.5, 0, 0.5, 1});
 }
 
 void HeaderTabPanel::buildDateAndOptions() {

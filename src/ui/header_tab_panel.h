@@ -44,8 +44,8 @@ public:
     void deleteSampleUnit();  // SSCommand1, after the question
     void padNumber();         // the tab panel turned to this tab
 
-    // On a larger window the history of the area widens and lengthens; the date and the
-    // options move down under it.
+    // On a larger window the two columns of boxes share the extra width, the history of the
+    // area also lengthens; the date and the options move down under it.
     void grow(QSize extra) override { growth_.apply(extra); }
 
 private:

@@ -46,24 +46,25 @@ VariablesPanel::VariablesPanel(AppState& state, std::function<void(const QString
       state_(state),
       showError_(std::move(showError)) {
     setObjectName(QStringLiteral("Variáveis"));
-    setFixedSize(twipsToPixels(panelWidth, logicalDpiX()),
-                 twipsToPixels(panelHeight, logicalDpiY()));
+    resize(twipsToPixels(panelWidth, logicalDpiX()), twipsToPixels(panelHeight, logicalDpiY()));
     buildPopulationFrame();
     buildLimitsFrame();
     buildCoefficientsFrame();
     buildUnitFrames();
     buildClassesFrame();
     buildRecalcControls();
-    bindToData7();
+    bindToVariablesSource();
+    addGrowth();
 }
 
 void VariablesPanel::buildPopulationFrame() {
     QGroupBox* frame = frameAt(this, QStringLiteral(" População "), {120, 240, 5400, 1035});
+    populationFrame_ = frame;
     labelAt(frame, QStringLiteral("Identificação"), {120, 300, 1200, 255});
-    text11_ = boxAt(frame, QStringLiteral("Text11"), variablesBoxColour, Qt::AlignLeft,
-                    {1380, 270, 3900, boxHeight});
+    areaName_ = boxAt(frame, QStringLiteral("Text11"), variablesBoxColour, Qt::AlignLeft,
+                      {1380, 270, 3900, boxHeight});
     labelAt(frame, QStringLiteral("Área (ha)"), {120, 660, 1200, 255});
-    text10_ = numberBox(frame, QStringLiteral("Text10"), {1380, 630, 1335, boxHeight});
+    areaSize_ = numberBox(frame, QStringLiteral("Text10"), {1380, 630, 1335, boxHeight});
 }
 
 void VariablesPanel::buildLimitsFrame() {
@@ -102,20 +103,21 @@ void VariablesPanel::buildCoefficientsFrame() {
 void VariablesPanel::buildUnitFrames() {
     QGroupBox* primary = frameAt(this, QStringLiteral("U. Primária"), {120, 4725, 1740, 1035});
     labelAt(primary, QStringLiteral("(ha)"), {120, 390, 480, 255});
-    text8_ = numberBox(primary, QStringLiteral("Text8"), {600, 360, 1020, boxHeight});
+    primaryUnitArea_ = numberBox(primary, QStringLiteral("Text8"), {600, 360, 1020, boxHeight});
 
     QGroupBox* secondary =
         frameAt(this, QStringLiteral(" U. Secundária "), {1980, 4725, 3540, 1035});
     labelAt(secondary, QStringLiteral("(ha)"), {120, 390, 480, 255});
-    text6_ = numberBox(secondary, QStringLiteral("Text6"), {600, 360, 1020, boxHeight});
+    secondaryUnitArea_ = numberBox(secondary, QStringLiteral("Text6"), {600, 360, 1020, boxHeight});
     labelAt(secondary, QStringLiteral("n US/UP"), {1740, 390, 780, 255});
-    text7_ = numberBox(secondary, QStringLiteral("Text7"), {2520, 360, 900, boxHeight});
+    secondaryUnits_ = numberBox(secondary, QStringLiteral("Text7"), {2520, 360, 900, boxHeight});
 }
 
 void VariablesPanel::buildClassesFrame() {
     // Four classes to a row, three rows: the check box of class k, under it the lower bound,
     // under that " à < " and the upper bound.
     QGroupBox* frame = frameAt(this, QStringLiteral(" Classes de DAP "), {5640, 240, 5535, 3495});
+    classesFrame_ = frame;
     for (int k = 1; k <= 12; ++k) {
         const double left = 120 + ((k - 1) % 4) * 1335;
         const double top = 240 + ((k - 1) / 4) * 1065;
@@ -123,53 +125,79 @@ void VariablesPanel::buildClassesFrame() {
         check->setObjectName(QStringLiteral("SSCheck1_%1").arg(k - 1));
         check->setChecked(true);
         placeInTwips(check, {left + 420, top, 795, 255});
-        ssCheck1_[k - 1] = check;
-        text3_[2 * k - 2] = numberBox(frame, QStringLiteral("Text3_%1").arg(2 * k - 2),
-                                      {left + 480, top + 300, 735, boxHeight});
-        labelAt(frame, QStringLiteral(" à < "), {left, top + 660, 450, 255});
-        text3_[2 * k - 1] = numberBox(frame, QStringLiteral("Text3_%1").arg(2 * k - 1),
-                                      {left + 480, top + 630, 735, boxHeight});
+        classChecks_[k - 1] = check;
+        classBounds_[2 * k - 2] = numberBox(frame, QStringLiteral("Text3_%1").arg(2 * k - 2),
+                                            {left + 480, top + 300, 735, boxHeight});
+        QLabel* to = labelAt(frame, QStringLiteral(" à < "), {left, top + 660, 450, 255});
+        classBounds_[2 * k - 1] = numberBox(frame, QStringLiteral("Text3_%1").arg(2 * k - 1),
+                                            {left + 480, top + 630, 735, boxHeight});
+        // On a larger window the four columns spread over the frame's extra width.
+        const Growth spread{0.125 * ((k - 1) % 4), 0, 0, 0};
+        for (QWidget* control :
+             {static_cast<QWidget*>(check), static_cast<QWidget*>(classBounds_[2 * k - 2]),
+              static_cast<QWidget*>(to), static_cast<QWidget*>(classBounds_[2 * k - 1])})
+            growth_.add(control, spread);
     }
 }
 
 void VariablesPanel::buildRecalcControls() {
     QGroupBox* frame = frameAt(this, QString(), {5640, 3855, 5535, 1905});
-    list2_ = new QListWidget(frame);
-    list2_->setObjectName(QStringLiteral("List2"));
-    placeInTwips(list2_, {120, 120, 2895, 1665});
-    panelRecalc_ = new QProgressBar(frame);
-    panelRecalc_->setObjectName(QStringLiteral("Panel_Recalc"));
-    panelRecalc_->setRange(0, 100);
-    panelRecalc_->setValue(0);
-    placeInTwips(panelRecalc_, {3135, 360, 2280, 315});
-    panelAmostras_ = new QProgressBar(frame);
-    panelAmostras_->setObjectName(QStringLiteral("Panel_Amostras"));
-    panelAmostras_->setRange(0, 100);
-    panelAmostras_->setValue(0);
-    placeInTwips(panelAmostras_, {3135, 960, 2280, 315});
+    recalcFrame_ = frame;
+    recalculatedUnits_ = new QListWidget(frame);
+    recalculatedUnits_->setObjectName(QStringLiteral("List2"));
+    placeInTwips(recalculatedUnits_, {120, 120, 2895, 1665});
+    recalcProgress_ = new QProgressBar(frame);
+    recalcProgress_->setObjectName(QStringLiteral("Panel_Recalc"));
+    recalcProgress_->setRange(0, 100);
+    recalcProgress_->setValue(0);
+    placeInTwips(recalcProgress_, {3135, 360, 2280, 315});
+    unitsProgress_ = new QProgressBar(frame);
+    unitsProgress_->setObjectName(QStringLiteral("Panel_Amostras"));
+    unitsProgress_->setRange(0, 100);
+    unitsProgress_->setValue(0);
+    placeInTwips(unitsProgress_, {3135, 960, 2280, 315});
 
     recalc_ = new QPushButton(QStringLiteral("Recalcular"), this);
     recalc_->setObjectName(QStringLiteral("Recalc"));
     recalc_->setEnabled(false);
     placeInTwips(recalc_, {5640, 5880, 1335, 375});
 
-    gravar_ = new QPushButton(QStringLiteral("Gravar"), this);
-    gravar_->setObjectName(QStringLiteral("Grava_Variáveis"));
-    placeInTwips(gravar_, {120, 5880, 1335, 375});
-    connect(gravar_, &QPushButton::clicked, this, [this] { storeTyped(); });
+    storeButton_ = new QPushButton(QStringLiteral("Gravar"), this);
+    storeButton_->setObjectName(QStringLiteral("Grava_Variáveis"));
+    placeInTwips(storeButton_, {120, 5880, 1335, 375});
+    connect(storeButton_, &QPushButton::clicked, this, [this] { storeTyped(); });
     commercial_ = new CommercialVariables(this, 1530, 5910, showError_);
     addCarbonVariablesButton(
         this, {7095, 5880, 2340, 375},
         [this] { return state_.populationChosen() ? state_.population : QString(); }, showError_);
 }
 
-void VariablesPanel::bindToData7() {
+void VariablesPanel::addGrowth() {
+    // The left column keeps its boxes; the name of the area widens with its frame. The right
+    // column moves by half the extra width and takes the other half: the classes spread over
+    // it, the list of recalculated units and the bars share it, the list takes the extra height.
+    const Growth halfWidth{0, 0, 0.5, 0};
+    growth_.add(populationFrame_, halfWidth);
+    growth_.add(areaName_, halfWidth);
+    growth_.add(classesFrame_, {0.5, 0, 0.5, 0});
+    growth_.add(recalcFrame_, {0.5, 0, 0.5, 1});
+    growth_.add(recalculatedUnits_, {0, 0, 0.25, 1});
+    for (QWidget* bar : {recalcProgress_, unitsProgress_}) growth_.add(bar, {0.25, 0, 0.25, 0});
+    // The strip along the bottom (Gravar, the commercial choices, Recalcular, the carbon
+    // variables) stays at the foot of the panel.
+    const int stripTop = twipsToPixels(5800, logicalDpiY());
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->y() >= stripTop)
+            growth_.add(control, {control->x() >= classesFrame_->x() ? 0.5 : 0.0, 1, 0, 0});
+}
+
+void VariablesPanel::bindToVariablesSource() {
     store::DataSource& source = state_.variables;
-    bindLineEdit(text11_, source, QStringLiteral("Area_Nome"));
-    bindLineEdit(text10_, source, QStringLiteral("Area_Pop"));
-    bindLineEdit(text8_, source, QStringLiteral("Area_UP"));
-    bindLineEdit(text6_, source, QStringLiteral("Area_US"));
-    bindLineEdit(text7_, source, QStringLiteral("Nro_US"));
+    bindLineEdit(areaName_, source, QStringLiteral("Area_Nome"));
+    bindLineEdit(areaSize_, source, QStringLiteral("Area_Pop"));
+    bindLineEdit(primaryUnitArea_, source, QStringLiteral("Area_UP"));
+    bindLineEdit(secondaryUnitArea_, source, QStringLiteral("Area_US"));
+    bindLineEdit(secondaryUnits_, source, QStringLiteral("Nro_US"));
     bindLineEdit(capMin_, source, QStringLiteral("CAP_min"));
     bindLineEdit(capMax_, source, QStringLiteral("CAP_max"));
     bindLineEdit(hcomMin_, source, QStringLiteral("ALT_min"));
@@ -179,9 +207,9 @@ void VariablesPanel::bindToData7() {
         bindLineEdit(b2_[i], source, QString::fromUtf8(b2Fields[i]));
     }
     for (int k = 1; k <= 12; ++k) {
-        bindLineEdit(text3_[2 * k - 2], source, fielddata::boundField(k, false));
-        bindLineEdit(text3_[2 * k - 1], source, fielddata::boundField(k, true));
-        bindCheckBox(ssCheck1_[k - 1], source, fielddata::flagField(k));
+        bindLineEdit(classBounds_[2 * k - 2], source, fielddata::boundField(k, false));
+        bindLineEdit(classBounds_[2 * k - 1], source, fielddata::boundField(k, true));
+        bindCheckBox(classChecks_[k - 1], source, fielddata::flagField(k));
     }
     // Registered after the boxes' own listeners, so it has the last word.
     const int id = source.addListener([this] {
@@ -197,11 +225,11 @@ void VariablesPanel::showDesignValuesWhenUnbound() {
     if (state_.variables.hasCurrent()) return;
     // Shown, not typed: nothing becomes pending on the source.
     const fielddata::VariablesText v = fielddata::designVariables();
-    text11_->setText(v.areaNome);
-    text10_->setText(v.areaPop);
-    text8_->setText(v.areaUp);
-    text6_->setText(v.areaUs);
-    text7_->setText(v.nroUs);
+    areaName_->setText(v.areaNome);
+    areaSize_->setText(v.areaPop);
+    primaryUnitArea_->setText(v.areaUp);
+    secondaryUnitArea_->setText(v.areaUs);
+    secondaryUnits_->setText(v.nroUs);
     capMin_->setText(v.capMin);
     capMax_->setText(v.capMax);
     hcomMin_->setText(v.altMin);
@@ -210,8 +238,8 @@ void VariablesPanel::showDesignValuesWhenUnbound() {
         b1_[i]->setText(v.b1[i]);
         b2_[i]->setText(v.b2[i]);
     }
-    for (int i = 0; i < 24; ++i) text3_[i]->setText(v.bounds[i]);
-    for (int k = 0; k < 12; ++k) ssCheck1_[k]->setChecked(v.flags[k]);
+    for (int i = 0; i < 24; ++i) classBounds_[i]->setText(v.bounds[i]);
+    for (int k = 0; k < 12; ++k) classChecks_[k]->setChecked(v.flags[k]);
 }
 
 void VariablesPanel::storeTyped() {
@@ -227,11 +255,11 @@ void VariablesPanel::storeTyped() {
 
 fielddata::VariablesText VariablesPanel::currentTexts() const {
     fielddata::VariablesText v;
-    v.areaNome = text11_->text();
-    v.areaPop = text10_->text();
-    v.areaUp = text8_->text();
-    v.areaUs = text6_->text();
-    v.nroUs = text7_->text();
+    v.areaNome = areaName_->text();
+    v.areaPop = areaSize_->text();
+    v.areaUp = primaryUnitArea_->text();
+    v.areaUs = secondaryUnitArea_->text();
+    v.nroUs = secondaryUnits_->text();
     v.capMin = capMin_->text();
     v.capMax = capMax_->text();
     v.altMin = hcomMin_->text();
@@ -240,8 +268,8 @@ fielddata::VariablesText VariablesPanel::currentTexts() const {
         v.b1[i] = b1_[i]->text();
         v.b2[i] = b2_[i]->text();
     }
-    for (int i = 0; i < 24; ++i) v.bounds[i] = text3_[i]->text();
-    for (int k = 0; k < 12; ++k) v.flags[k] = ssCheck1_[k]->isChecked();
+    for (int i = 0; i < 24; ++i) v.bounds[i] = classBounds_[i]->text();
+    for (int k = 0; k < 12; ++k) v.flags[k] = classChecks_[k]->isChecked();
     return v;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The panel "Variáveis" (" Variáveis do Processamento "): the population's processing
-// variables in boxes bound to Data7. Every computing operation reads the variables from what
-// these boxes show (currentTexts()), typed and not yet stored included; the typed values reach
-// the record on "Gravar", and when Data7 is refreshed, pointed at another population or closed.
+// variables in boxes bound to the variables source (table "0" of var.mdb). Every computing
+// operation reads the variables from what these boxes show (currentTexts()), typed and not yet
+// stored included; the typed values reach the record on "Gravar", and when the source is
+// refreshed, pointed at another population or closed.
 
 #include <QGroupBox>
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "fielddata/processing_variables.h"
 #include "ui/app_state.h"
+#include "ui/panel_growth.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -22,7 +24,7 @@ namespace ui {
 
 class CommercialVariables;
 
-class VariablesPanel : public QGroupBox {
+class VariablesPanel : public QGroupBox, public GrowingPanel {
     Q_OBJECT
 
 public:
@@ -36,32 +38,40 @@ public:
     // The recalculation of all sample units works on these; "Recalcular" stays disabled until
     // that operation is connected to it.
     QPushButton* recalcButton() const { return recalc_; }
-    QListWidget* list2() const { return list2_; }
-    QProgressBar* recalcProgress() const { return panelRecalc_; }   // Panel_Recalc
-    QProgressBar* unitsProgress() const { return panelAmostras_; }  // Panel_Amostras
+    QListWidget* list2() const { return recalculatedUnits_; }
+    QProgressBar* recalcProgress() const { return recalcProgress_; }  // Panel_Recalc
+    QProgressBar* unitsProgress() const { return unitsProgress_; }    // Panel_Amostras
+
+    // On a larger window the area's name widens, the classes spread and the list of
+    // recalculated units grows; the buttons along the bottom stay at its foot.
+    void grow(QSize extra) override { growth_.apply(extra); }
 
 private:
     AppState& state_;
     std::function<void(const QString&)> showError_;
-    QLineEdit* text11_ = nullptr;  // Area_Nome
-    QLineEdit* text10_ = nullptr;  // Area_Pop
-    QLineEdit* text8_ = nullptr;   // Area_UP
-    QLineEdit* text6_ = nullptr;   // Area_US
-    QLineEdit* text7_ = nullptr;   // Nro_US
+    QLineEdit* areaName_ = nullptr;           // Area_Nome
+    QLineEdit* areaSize_ = nullptr;           // Area_Pop
+    QLineEdit* primaryUnitArea_ = nullptr;    // Area_UP
+    QLineEdit* secondaryUnitArea_ = nullptr;  // Area_US
+    QLineEdit* secondaryUnits_ = nullptr;     // Nro_US
     QLineEdit* capMin_ = nullptr;
     QLineEdit* capMax_ = nullptr;
     QLineEdit* hcomMin_ = nullptr;
     QLineEdit* hcomMax_ = nullptr;
     std::array<QLineEdit*, 4> b1_{};
     std::array<QLineEdit*, 4> b2_{};
-    std::array<QLineEdit*, 24> text3_{};
-    std::array<QCheckBox*, 12> ssCheck1_{};
-    QListWidget* list2_ = nullptr;
-    QProgressBar* panelRecalc_ = nullptr;
-    QProgressBar* panelAmostras_ = nullptr;
+    std::array<QLineEdit*, 24> classBounds_{};
+    std::array<QCheckBox*, 12> classChecks_{};
+    QListWidget* recalculatedUnits_ = nullptr;
+    QProgressBar* recalcProgress_ = nullptr;
+    QProgressBar* unitsProgress_ = nullptr;
     QPushButton* recalc_ = nullptr;
-    QPushButton* gravar_ = nullptr;
+    QPushButton* storeButton_ = nullptr;
     CommercialVariables* commercial_ = nullptr;  // the commercial stock's selection
+    QGroupBox* populationFrame_ = nullptr;
+    QGroupBox* classesFrame_ = nullptr;
+    QGroupBox* recalcFrame_ = nullptr;
+    PanelGrowth growth_;
 
     void buildPopulationFrame();
     void buildLimitsFrame();
@@ -69,7 +79,8 @@ private:
     void buildUnitFrames();
     void buildClassesFrame();
     void buildRecalcControls();
-    void bindToData7();
+    void bindToVariablesSource();
+    void addGrowth();
     // Without a record (no population chosen yet) the boxes show the design values.
     void showDesignValuesWhenUnbound();
     void storeTyped();

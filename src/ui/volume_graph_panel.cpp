@@ -20,8 +20,9 @@
 
 namespace ui {
 
-// The drawing area Pic_Graf_Vol(0): a persistent image, drawn once per chart and only copied
-// to the screen when uncovered.
+// The drawing area Pic_Graf_Vol(0): a persistent image, drawn once per chart (and again when
+// the area changes size) and only copied to the screen when uncovered. The chart's layout is
+// fixed in twips: a larger area draws it larger, its proportions kept.
 class VolumeGraphPanel::Area : public QWidget {
 public:
     explicit Area(QWidget* parent) : QWidget(parent) {
@@ -29,8 +30,8 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     void setDrawing(const reports::GraphDrawing& drawing) {
-        image_ = reports::renderGraph(drawing, twipsPerInch / logicalDpiX());
-        update();
+        drawing_ = drawing;
+        render();
     }
     const QImage& image() const { return image_; }
 
@@ -38,11 +39,30 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        p.drawImage(0, 0, image_);
+        // A chart enlarged with its proportions kept is centred in the area.
+        p.drawImage(std::max(0, (width() - image_.width()) / 2),
+                    std::max(0, (height() - image_.height()) / 2), image_);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (event->size() != image_.size()) render();
     }
 
 private:
+    reports::GraphDrawing drawing_;
     QImage image_;
+
+    void render() {
+        // The twips of the drawing to a pixel: the screen's at the reference size, fewer
+        // when the area has grown.
+        const double atScreen = twipsPerInch / logicalDpiX();
+        const int referenceWidth = twipsToPixels(reports::kAreaWidth, logicalDpiX());
+        const int referenceHeight = twipsToPixels(reports::kAreaHeight, logicalDpiY());
+        const double enlarged =
+            std::min(double(width()) / referenceWidth, double(height()) / referenceHeight);
+        image_ = reports::renderGraph(drawing_, atScreen / std::max(1.0, enlarged));
+        update();
+    }
 };
 
 namespace {
@@ -75,6 +95,9 @@ VolumeGraphPanel::VolumeGraphPanel(QWidget* parent) : QFrame(parent) {
     area_ = new Area(this);
     placeInTwips(area_, {120, 720, double(reports::kAreaWidth), double(reports::kAreaHeight)});
     area_->setDrawing({});
+    growth_.add(print_, {1, 0, 0, 0});
+    growth_.add(close_, {1, 0, 0, 0});
+    growth_.add(area_, fillBoth);
 
     choosePrinter_ = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/volume_graph.h"
+#include "ui/panel_growth.h"
 
 class QLabel;
 class QPrinter;
@@ -20,7 +21,7 @@ class DataSource;
 
 namespace ui {
 
-class VolumeGraphPanel : public QFrame {
+class VolumeGraphPanel : public QFrame, public GrowingPanel {
     Q_OBJECT
 
 public:
@@ -45,6 +46,10 @@ public:
     // "PRN": the image of the window as displayed, the panel in front, on the chosen printer.
     void print();
 
+    // On a larger window the drawing area takes the extra room and draws the chart larger;
+    // "PRN" and "Fechar" keep to the right, the title widens.
+    void grow(QSize extra) override { growth_.apply(extra); }
+
 signals:
     // "Fechar": the panel hid itself; the field-data tab panel is to be shown again.
     void closed();
@@ -63,6 +68,7 @@ private:
     QPushButton* close_ = nullptr;
     Area* area_ = nullptr;
     std::function<bool(QPrinter&)> choosePrinter_;
+    PanelGrowth growth_;
 };
 
 }  // namespace ui

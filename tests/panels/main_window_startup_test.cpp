@@ -101,7 +101,8 @@ private slots:
             "Arquivo/Importar &Importar",
             "Arquivo/Importar/Importar_Mdb População antiga (.mdb)…",
             "Arquivo/Importar/Importar_Csv Planilha de campo (.csv, .xlsx)…",
-            "Arquivo/Importar/Importar_Celular Coleta no celular (ODK Central .zip, KoboToolbox .xlsx)…",
+            "Arquivo/Importar/Importar_Celular Coleta no celular (ODK Central .zip, KoboToolbox "
+            ".xlsx)…",
             "Arquivo/Importar/Importar_Lista Planilhas já importadas…",
             "Arquivo/Compact &Compactação",
             "Arquivo/Exportar_Planilha &Exportar planilha…",
@@ -196,8 +197,9 @@ private slots:
         const double dpiY = screen->logicalDotsPerInchY();
         const app::TwipSize screenTwips{ui::pixelsToTwips(screen->geometry().width(), dpiX),
                                         ui::pixelsToTwips(screen->geometry().height(), dpiY)};
-        // The tab panel and the processing screen take a screen's room beyond 1024 × 768.
-        if (name == "Fichario" || name == "Stat_Bacia") {
+        // The growing panels take a screen's room beyond 1024 × 768.
+        if (name == "Fichario" || name == "Stat_Bacia" || name == "Variáveis" ||
+            name == "Pn_Graf_Vol") {
             const app::TwipSize grown = app::grownPanelSize(screenTwips, {width, height});
             width = grown.width;
             height = grown.height;
