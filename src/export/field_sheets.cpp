@@ -1,9 +1,6 @@
 // The sheets of the field data: the sample units with their headers, every tree, the species
 // register. They are written whether or not the population was processed.
 
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <QFileInfo>
 
 #include "export/carbon_sheet.h"
@@ -13,6 +10,7 @@
 #include "measures/height_estimation.h"
 #include "measures/tree_measures.h"
 #include "store/population_db.h"
+#include "store/record_lookup.h"
 
 namespace spreadsheet {
 
@@ -59,9 +57,7 @@ void writeRecords(store::Database& db, const store::TableInfo& layout,
 qint64 recordCount(const QString& unitFile) {
     if (unitFile.isEmpty()) return 0;
     store::Database db(unitFile);
-    SQLite::Statement count(
-        db.sqlite(), "SELECT count(*) FROM " + store::quoted(db.table(QStringLiteral("0")).name));
-    return count.executeStep() ? count.getColumn(0).getInt64() : 0;
+    return store::recordCount(db, QStringLiteral("0"));
 }
 
 }  // namespace

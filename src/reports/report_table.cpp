@@ -1,7 +1,5 @@
 #include "reports/report_table.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include <QFileInfo>
 #include <algorithm>
 
@@ -13,6 +11,7 @@
 #include "stats/tree_count_statistics.h"
 #include "store/error.h"
 #include "store/population_db.h"
+#include "store/read_snapshot.h"
 #include "store/record_set.h"
 #include "store/table_scan.h"
 
@@ -100,16 +99,9 @@ ReportTable loadReportTable(const QString& databasePath, const QString& table,
 
 std::shared_ptr<void> ReportTable::snapshot() const {
     struct Snapshot {
-        std::shared_ptr<store::Database> db;
-        explicit Snapshot(std::shared_ptr<store::Database> d) : db(std::move(d)) {
-            db->sqlite().exec("BEGIN");
-        }
-        ~Snapshot() {
-            try {
-                db->sqlite().exec("ROLLBACK");
-            } catch (...) {
-            }
-        }
+        std::shared_ptr<store::Database> db;  // held while the snapshot reads it
+        store::ReadSnapshot read;
+        explicit Snapshot(std::shared_ptr<store::Database> d) : db(std::move(d)), read(*db) {}
     };
     if (std::shared_ptr<void> held = snapshot_.lock()) return held;  // one read at a time
     std::shared_ptr<void> held = std::make_shared<Snapshot>(db);

@@ -1,12 +1,10 @@
 #include "stats/unit_accumulation.h"
 
-#include <SQLiteCpp/Statement.h>
-
 #include <functional>
 
 #include "measures/left_out_trees.h"
 #include "store/database.h"
-#include "store/sql_values.h"
+#include "store/record_lookup.h"
 
 namespace stats {
 
@@ -14,18 +12,7 @@ namespace {
 
 // The number of a tree, read again only for the message that stops the run.
 QVariant treeNumber(store::Database& db, qint64 rowid) {
-    const store::TableInfo& trees = db.table(QStringLiteral("0"));
-    const int column = trees.findColumn(QStringLiteral("Nº"));
-    if (column < 0) return {};
-    return store::engineStep(db.path(), [&] {
-        const auto lease = db.statement("SELECT " + store::quoted(trees.columns[column].name) +
-                                        " FROM " + store::quoted(trees.name) + " WHERE rowid = ?");
-        SQLite::Statement& st = *lease;
-        st.bind(1, static_cast<int64_t>(rowid));
-        const QVariant v = st.executeStep() ? store::columnValue(st, 0) : QVariant();
-        st.reset();
-        return v;
-    });
+    return store::fieldOfRecord(db, QStringLiteral("0"), QStringLiteral("Nº"), rowid);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "workspace/backup.h"
 
-#include <SQLiteCpp/Backup.h>
-#include <SQLiteCpp/Database.h>
-#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -12,9 +9,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
-#include <QThread>
 #include <csignal>
 
+#include "store/database_snapshot.h"
 #include "store/engine_error.h"
 #include "store/link_guard.h"
 #include "store/population_db.h"
@@ -84,28 +81,6 @@ void installReadyVolumes(const QString& population) {
                             to.filePath(name));
     }
     QDir().rmdir(ready);
-}
-
-// The consistent copy of one database: the engine's backup reads the committed state (a
-// journal left by a cut-off run is rolled back first), waiting a while for another program
-// that is committing.
-void snapshotDatabase(const QString& source, const QString& target) {
-    store::refuseSymbolicLink(source);
-    try {
-        SQLite::Database from(source.toStdString(), SQLite::OPEN_READWRITE);
-        from.setBusyTimeout(5000);
-        SQLite::Database to(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        SQLite::Backup backup(to, from);
-        for (int attempt = 0;; ++attempt) {
-            const int result = backup.executeStep(-1);
-            if (result == SQLITE_DONE) break;
-            if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || attempt >= 100)
-                throw store::engineError(source, result, QString::fromUtf8(sqlite3_errstr(result)));
-            QThread::msleep(50);
-        }
-    } catch (const SQLite::Exception& e) {
-        throw store::engineError(source, e);
-    }
 }
 
 // Everything a failed or cut-off backup left in the backup folder.
@@ -248,7 +223,8 @@ BackupCommand prepareBackup(const QString& appFolder, const QString& population)
         for (const QString& file : cmd.files) {
             const QString name = file.mid(2);  // without "./"
             try {
-                snapshotDatabase(QDir(population).filePath(name), QDir(snapshot).filePath(name));
+                store::snapshotDatabase(QDir(population).filePath(name),
+                                        QDir(snapshot).filePath(name));
             } catch (const store::Error& e) {
                 throw store::Error(
                     QStringLiteral("O arquivo %1 não pôde ser lido de forma consistente; a cópia "

@@ -1,7 +1,5 @@
 #include "workspace/migration.h"
 
-#include <SQLiteCpp/Database.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +12,8 @@
 #include "store/jet_reader.h"
 #include "store/name_key.h"
 #include "store/population_db.h"
-#include "store/sql_values.h"
+#include "store/record_copy.h"
+#include "store/table_appender.h"
 #include "workspace/new_population.h"
 
 namespace workspace {
@@ -148,37 +147,13 @@ private:
         // the table's defaults, as a record added by the program does.
         std::vector<QVariant> base(info.columns.size());
         bool hasBase = false;
-        store::engineStep(ours.path(), [&] {
-            SQLite::Statement first(ours.sqlite(), "SELECT * FROM " + store::quoted(ourName) +
-                                                       " ORDER BY rowid LIMIT 1");
-            if (first.executeStep()) {
-                hasBase = true;
-                for (size_t c = 0; c < info.columns.size(); ++c)
-                    base[c] = store::columnValue(first, int(c));
-            }
-            ours.sqlite().exec("DELETE FROM " + store::quoted(ourName));
-        });
+        hasBase = store::firstRecord(ours, ourName, base);
+        store::removeAllRecords(ours, ourName);
         std::vector<int> written;  // our columns that the insert sets
-        std::string columnsSql, valuesSql;
-        for (size_t c = 0; c < info.columns.size(); ++c) {
-            if (!hasBase && !fed[c]) continue;
-            columnsSql += (written.empty() ? "" : ", ") + store::quoted(info.columns[c].name);
-            valuesSql += written.empty() ? "?" : ", ?";
-            written.push_back(int(c));
-        }
-        const std::string sql = written.empty()
-                                    ? "INSERT INTO " + store::quoted(ourName) + " DEFAULT VALUES"
-                                    : "INSERT INTO " + store::quoted(ourName) + " (" + columnsSql +
-                                          ") VALUES (" + valuesSql + ")";
-        SQLite::Statement insert(ours.sqlite(), sql);
-        const auto store = [&](const std::vector<QVariant>& row) {
-            store::engineStep(ours.path(), [&] {
-                insert.reset();
-                for (size_t k = 0; k < written.size(); ++k)
-                    store::bindValue(insert, int(k) + 1, row[size_t(written[k])]);
-                insert.exec();
-            });
-        };
+        for (size_t c = 0; c < info.columns.size(); ++c)
+            if (hasBase || fed[c]) written.push_back(int(c));
+        store::CopiedRecordAppender insert(ours, ourName, written);
+        const auto store = [&](const std::vector<QVariant>& row) { insert.append(row); };
         const int numberColumn =
             sameKey(ourName, QStringLiteral("Cab_Amostra")) ? info.findColumn(numberField) : -1;
         Carried carried;

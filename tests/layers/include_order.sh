@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a folder above its own in the layer order: the core folders
 # never include the widgets (ui/) or the window (app/), and the batch tool links no widgets.
+# Fails too when a file outside store/ includes SQLite (<sqlite3.h>, <SQLiteCpp/...>).
 set -euo pipefail
 src="$(cd "$(dirname "$0")/../../src" && pwd)"
 
@@ -38,6 +39,14 @@ while IFS= read -r -d '' file; do
       status=1
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\/[^"]*\)".*/\1/p' "$file")
+  # SQLite is reached only through store/: its connections, statements, transactions and
+  # settings have one home there.
+  if [[ "$folder" != store ]]; then
+    while IFS= read -r engine; do
+      echo "src/$rel inclui <$engine>: o SQLite só é usado dentro de src/store/"
+      status=1
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(sqlite3\.h\|SQLiteCpp\/[^>]*\)>.*/\1/p' "$file")
+  fi
 done < <(find "$src" -name '*.h' -print0 -o -name '*.cpp' -print0)
 
 [[ $status -eq 0 ]] && echo "Ordem das camadas respeitada."
