@@ -6,6 +6,7 @@
 #include "export/carbon_sheet.h"
 
 #include <QFileInfo>
+#include <limits>
 
 #include "export/sheets.h"
 #include "fielddata/carbon_variables.h"
@@ -114,10 +115,14 @@ TreeBiomassColumn::TreeBiomassColumn(const ExportSource& s) {
     }
 }
 
-Cell TreeBiomassColumn::cell(const Cell& code, const Cell& cap, const Cell& height) const {
+Cell TreeBiomassColumn::cell(const Cell& code, const Cell& cap, const Cell& height,
+                             const Cell& estimatedHeight) const {
     if (!model_ || cap.kind != Cell::Kind::Number) return emptyCell();
     const measures::WoodDensities densities(model_->names, model_->variables.defaultDensity);
-    const double h = height.kind == Cell::Kind::Number ? height.number : 0;
+    const auto number = [](const Cell& c) {
+        return c.kind == Cell::Kind::Number ? c.number : std::numeric_limits<double>::quiet_NaN();
+    };
+    const double h = measures::biomassHeight(number(height), number(estimatedHeight));
     return numberCell(measures::treeBiomassOfCap(cap.number, h, densities.of(code.text).value,
                                                  model_->variables));
 }

@@ -2,7 +2,8 @@
 
 // The biomass of a tree in the sheet "Árvores": AGB (kg) by the population's allometry, with the
 // wood density of its species from the register (the default density for a species without
-// one), from the tree's CAP, H_Com and Código as the sheet shows them.
+// one), from the tree's CAP, Código and height as the sheet shows them: H_Com where it was
+// measured, else the estimate of the height fits (H_Est).
 
 #include <memory>
 
@@ -18,7 +19,8 @@ public:
     explicit TreeBiomassColumn(const ExportSource& source);
     // Empty when the tree has no CAP (or no height where the allometry takes one), or when the
     // population's choices cannot be read.
-    Cell cell(const Cell& code, const Cell& cap, const Cell& height) const;
+    Cell cell(const Cell& code, const Cell& cap, const Cell& height,
+              const Cell& estimatedHeight) const;
 
 private:
     struct Model;

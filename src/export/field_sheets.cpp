@@ -121,6 +121,7 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     const int cap = layout.findColumn(QStringLiteral("CAP"));
     const int code = layout.findColumn(QStringLiteral("Código"));
     const int height = layout.findColumn(QStringLiteral("H_Com"));
+    const int estimatedHeight = layout.findColumn(measures::estimatedHeightField);
     const TreeBiomassColumn biomass(s);
     long long done = 0;
     for (const store::PopulationUnit& unit : s.units) {
@@ -141,7 +142,7 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
                 const auto at = [&](int column) {
                     return column >= 0 ? cells[size_t(column + 1)] : emptyCell();
                 };
-                cells.push_back(biomass.cell(at(code), c, at(height)));
+                cells.push_back(biomass.cell(at(code), c, at(height), at(estimatedHeight)));
             },
             out);
     }

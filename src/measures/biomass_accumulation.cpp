@@ -31,17 +31,26 @@ void clearUnitBiomass(UnitBiomass& unit) {
     unit.species.clear();
     unit.index.clear();
     unit.withoutHeight = 0;
+    unit.estimatedHeight = 0;
+}
+
+const QStringList& biomassOptionalFields() {
+    static const QStringList fields{estimatedHeightField};
+    return fields;
 }
 
 double treeBiomassOfCap(double cap, double height, double density,
                         const fielddata::CarbonVariables& v) {
     if (!(cap > 0)) return std::numeric_limits<double>::quiet_NaN();
-    return treeBiomass(diameter(static_cast<float>(cap), startupPi), height, density, v);
+    // The height as the single-precision field holds it, as the recalculation takes it for the
+    // volume and the sheet "Árvores" shows it.
+    return treeBiomass(diameter(static_cast<float>(cap), startupPi),
+                       double(static_cast<float>(height)), density, v);
 }
 
 void accumulateTreeBiomass(UnitBiomass& unit, const AccumulatedTree& tree,
                            const store::FieldValue& cap, const store::FieldValue& height,
-                           const BiomassRules& rules) {
+                           const store::FieldValue& estimatedHeight, const BiomassRules& rules) {
     auto it = unit.index.constFind(tree.code);
     int at = 0;
     if (it == unit.index.constEnd()) {
@@ -53,10 +62,14 @@ void accumulateTreeBiomass(UnitBiomass& unit, const AccumulatedTree& tree,
     }
     UnitBiomass::Species& s = unit.species[size_t(at)];
     const WoodDensities::Density density = s.density;
-    double agb = treeBiomassOfCap(numberOf(cap), numberOf(height), density.value, rules.variables);
+    const double measured = numberOf(height);
+    const double h = biomassHeight(measured, numberOf(estimatedHeight));
+    double agb = treeBiomassOfCap(numberOf(cap), h, density.value, rules.variables);
     if (!std::isfinite(agb)) {
         ++unit.withoutHeight;
         agb = 0;
+    } else if (rules.variables.usesHeight() && h != measured) {
+        ++unit.estimatedHeight;
     }
     ++s.trees;
     if (density.isDefault) ++s.defaultDensity;

@@ -13,6 +13,7 @@
 
 #include "fielddata/carbon_variables.h"
 #include "measures/accumulation.h"
+#include "measures/height_estimation.h"
 #include "measures/tree_biomass.h"
 #include "store/table_reader.h"
 
@@ -39,21 +40,28 @@ struct UnitBiomass {
         WoodDensities::Density density{};  // looked up once, for the species' first tree
     };
     std::vector<Species> species;
-    qint64 withoutHeight = 0;   // trees the equation needs a height for and that have none
-    QHash<QString, int> index;  // code → position in `species`
+    qint64 withoutHeight = 0;    // trees the equation needs a height for and that have none
+    qint64 estimatedHeight = 0;  // trees it took at their estimated height (H_Est)
+    QHash<QString, int> index;   // code → position in `species`
 };
 
 void clearUnitBiomass(UnitBiomass& unit);
 
-// Adds the biomass of an accumulated tree, whose CAP (cm) and H_Com (m) are `cap` and `height`
-// as the run read them. A tree whose biomass cannot be computed (no height where the equation
-// takes one) adds 0 and is counted in `withoutHeight`.
+// The optional field of the tree table the biomass reads besides the accumulation's: the
+// estimated height (H_Est), null in unit files never recalculated with height fits.
+const QStringList& biomassOptionalFields();
+
+// Adds the biomass of an accumulated tree, whose CAP (cm), H_Com and H_Est (m) are `cap`,
+// `height` and `estimatedHeight` as the run read them; the height is the measured one where
+// there is one, else the estimate (biomassHeight). A tree whose biomass cannot be computed (no
+// height where the equation takes one) adds 0 and is counted in `withoutHeight`.
 void accumulateTreeBiomass(UnitBiomass& unit, const AccumulatedTree& tree,
                            const store::FieldValue& cap, const store::FieldValue& height,
-                           const BiomassRules& rules);
+                           const store::FieldValue& estimatedHeight, const BiomassRules& rules);
 
 // The biomass of a tree (kg) from its CAP and height as plain numbers: the diameter is that of
-// the tree measures (CAP / pi in single precision). NaN when it cannot be computed.
+// the tree measures (CAP / pi in single precision), the height in single precision as its
+// field holds it. NaN when it cannot be computed.
 double treeBiomassOfCap(double cap, double height, double density,
                         const fielddata::CarbonVariables& v);
 

@@ -25,6 +25,13 @@ namespace measures {
 // equation takes that is not above 0 (or absent: NaN).
 double treeBiomass(double dap, double height, double density, const fielddata::CarbonVariables& v);
 
+// The height the equations with height take for a tree: its measured H_Com where one was typed
+// (any height but 0, as the recalculation reads it), else the estimate of the population's
+// height fits that the recalculation kept in H_Est. An absent value is NaN; NaN when neither.
+inline double biomassHeight(double measured, double estimated) {
+    return std::isnan(measured) || measured == 0 ? estimated : measured;
+}
+
 // The wood density of each species code of the register (Densidade), and the default for a
 // code without one: the lookup of a tree.
 class WoodDensities {

@@ -51,6 +51,7 @@ CarbonResults computeCarbon(const std::vector<UnitBiomassSums>& units,
     std::map<QString, Sums> species;
     for (const UnitBiomassSums& u : units) {
         r.withoutHeight += u.sums.withoutHeight;
+        r.estimatedHeight += u.sums.estimatedHeight;
         for (const measures::UnitBiomass::Species& s : u.sums.species) {
             Sums& into = species[s.code];
             if (into.units.empty()) {
@@ -180,6 +181,11 @@ QStringList carbonSummaryLines(const CarbonResults& r, const QLocale& locale) {
                      "%1 árvores sem altura entraram com biomassa 0: a equação "
                      "escolhida usa a altura.")
                      .arg(locale.toString(r.withoutHeight));
+    if (r.estimatedHeight > 0)
+        lines << QStringLiteral(
+                     "%1 árvores sem altura medida entraram com a altura estimada pela relação "
+                     "hipsométrica (H_Est).")
+                     .arg(locale.toString(r.estimatedHeight));
     const auto line = [&](const QString& what, double f) {
         return QStringLiteral(
                    "%1: %2 Mg/ha (intervalo de confiança de 95 %: %3 a %4 Mg/ha); "

@@ -50,6 +50,7 @@ struct CarbonResults {
     CarbonEstimate population;             // "*"
     std::vector<SubUnitBiomass> subUnits;  // every US of every UP, in their order
     qint64 withoutHeight = 0;
+    qint64 estimatedHeight = 0;  // trees the equation took at their H_Est
 
     double carbon(double agb) const { return agb * variables.carbonFraction; }
     double co2(double agb) const { return carbon(agb) * fielddata::co2PerCarbon; }

@@ -42,7 +42,7 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
             } else if (e.accumulated) {
                 measures::accumulateTree(acc, e.tree, a.rules);
                 measures::accumulateTreeBiomass(r.biomass, e.tree, values[capAt], values[capAt + 1],
-                                                *a.biomass);
+                                                values[capAt + 2], *a.biomass);
                 addCommercialTree(r.commercial, e.tree, values[capAt], *a.commercial);
                 ++counts.accumulated;
                 if (e.tree.volume == 0)

@@ -29,7 +29,8 @@ namespace stats {
 // decoded, and the accumulation of the unit it reads.
 struct Reading {
     store::TableReader trees{QStringLiteral("0"),
-                             measures::accumulationFields() + measures::leftOutFields()};
+                             measures::accumulationFields() + measures::leftOutFields(),
+                             measures::biomassOptionalFields()};
     measures::TextCache texts;
     measures::UnitAccumulation acc;
 };

@@ -19,11 +19,18 @@ namespace {
 // The name the file being read is attached under.
 const std::string attached = "unidade";
 
-std::string selectOf(const QString& table, const QStringList& fields) {
+// The optional fields the file lacks are selected as null.
+std::string selectOf(const QString& table, const QStringList& fields, const QStringList& optional,
+                     unsigned present) {
     std::string sql = "SELECT rowid";
     for (const QString& f : fields) sql += ", " + quoted(f);
+    for (int i = 0; i < optional.size(); ++i)
+        sql += (present >> i & 1u) ? ", " + quoted(optional[i]) : std::string(", NULL");
     return sql + " FROM " + attached + "." + quoted(table) + " ORDER BY rowid";
 }
+
+// A reader tells the fields a file has in a few bits.
+constexpr int optionalLimit = 8;
 
 using Statement = PlainStatement;
 
@@ -87,11 +94,15 @@ double doubleOf(const FieldValue& v) {
     return 0;
 }
 
-TableReader::TableReader(const QString& table, const QStringList& fields)
+TableReader::TableReader(const QString& table, const QStringList& fields,
+                         const QStringList& optionalFields)
     : table_(table),
       fields_(fields),
-      select_(selectOf(table, fields)),
-      count_("SELECT count(*) FROM " + attached + "." + quoted(table)) {}
+      optional_(optionalFields.mid(0, optionalLimit)),
+      count_("SELECT count(*) FROM " + attached + "." + quoted(table)) {
+    for (unsigned present = 0; present < 1u << optional_.size(); ++present)
+        selects_.push_back(selectOf(table, fields_, optional_, present));
+}
 
 TableReader::~TableReader() = default;
 
@@ -122,19 +133,51 @@ sqlite3* TableReader::host() {
     sqlite3_prepare_v2(raw, ("DETACH DATABASE " + attached).c_str(), -1, &detach, nullptr);
     detach_.reset(detach);
     if (!attach_ || !detach_) throw engineError(QStringLiteral(":memory:"), raw);
+    if (!optional_.isEmpty()) {
+        sqlite3_stmt* columns = nullptr;
+        sqlite3_prepare_v2(raw,
+                           ("SELECT name FROM pragma_table_info(?1, '" + attached + "')").c_str(),
+                           -1, &columns, nullptr);
+        columns_.reset(columns);
+        if (!columns_) throw engineError(QStringLiteral(":memory:"), raw);
+        const QByteArray table = table_.toUtf8();
+        sqlite3_bind_text(columns, 1, table.constData(), int(table.size()), SQLITE_TRANSIENT);
+    }
     host_ = std::move(db);
     return host_.get();
 }
 
+// Which optional fields the attached file's table has, by the engine's own matching of names
+// (letter case aside in ASCII): a statement naming them all would be prepared on a file that has
+// them, and the one naming none on every file.
+unsigned TableReader::optionalPresent() {
+    if (optional_.isEmpty()) return 0;
+    sqlite3_stmt* st = columns_.get();
+    unsigned present = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const QString column = QString::fromUtf8(name ? name : "");
+        for (int i = 0; i < optional_.size(); ++i)
+            if (column.compare(optional_[i], Qt::CaseInsensitive) == 0) present |= 1u << i;
+    }
+    sqlite3_reset(st);
+    return present;
+}
+
 // The statement with the names as the file's schema spells them; throws the messages of the
 // table scan when a field or the table is missing, or the file cannot be opened.
-std::string TableReader::spelledSelect(const QString& path) {
+std::string TableReader::spelledSelect(const QString& path, unsigned present) {
     Database db(path);
-    QStringList spelled;
+    QStringList spelled, optional;
     try {
         const TableInfo& info = db.table(table_);
         for (const QString& f : fields_) spelled << info.columns[info.column(f)].name;
-        return selectOf(info.name, spelled);
+        for (int i = 0; i < optional_.size(); ++i) {
+            const int at = (present >> i & 1u) ? info.findColumn(optional_[i]) : -1;
+            optional << (at >= 0 ? info.columns[size_t(at)].name : optional_[i]);
+            if (at < 0) present &= ~(1u << i);
+        }
+        return selectOf(info.name, spelled, optional, present);
     } catch (const Error& e) {
         // Of the many files read, the one that lacks it.
         throw Error(e.message() + QStringLiteral(" Arquivo: %1.").arg(path));
@@ -163,28 +206,30 @@ void TableReader::read(const QString& path, const Row& row,
         }
     } letGo{raw, detach_.get()};
     beginRead(raw);
+    const unsigned present = optionalPresent();
+    std::string& select = selects_[present];
     try {
-        readFile(raw, path, row, countFirst);
+        readFile(raw, path, select, row, countFirst);
     } catch (const NotPrepared&) {
-        select_ = spelledSelect(path);
+        select = spelledSelect(path, present);
         try {
-            readFile(raw, path, row, countFirst);
+            readFile(raw, path, select, row, countFirst);
         } catch (const NotPrepared&) {
             throw engineError(path, raw);
         }
     }
 }
 
-void TableReader::readFile(sqlite3* db, const QString& path, const Row& row,
-                           const std::function<void(long long)>& countFirst) {
-    Statement select = prepare(db, select_);
+void TableReader::readFile(sqlite3* db, const QString& path, const std::string& selectSql,
+                           const Row& row, const std::function<void(long long)>& countFirst) {
+    Statement select = prepare(db, selectSql);
     if (countFirst) {
         const Statement count = prepare(db, count_);
         if (sqlite3_step(count.get()) != SQLITE_ROW) throw engineError(path, db);
         countFirst(sqlite3_column_int64(count.get(), 0));
     }
     sqlite3_stmt* st = select.get();
-    const int n = int(fields_.size());
+    const int n = int(fields_.size() + optional_.size());
     std::vector<FieldValue> values(n);
     int step;
     while ((step = sqlite3_step(st)) == SQLITE_ROW) {

@@ -9,6 +9,10 @@
 // Whatever the lean path cannot take (a missing file, an older Jet file, a field spelt in
 // another letter case, a missing field) is handed to Database and the table scan, so that the
 // messages are the ones every other operation gives.
+//
+// Optional fields are those that files made by an older version lack (H_Est, added to a unit's
+// table by a recalculation with height fits): read where the file has them, null where it has
+// not, without a message.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/plain_connection.h"
 
@@ -44,7 +49,9 @@ class TableReader {
 public:
     using Row = std::function<void(long long rowid, const FieldValue* values)>;
 
-    TableReader(const QString& table, const QStringList& fields);
+    // The values a row receives are those of `fields`, then those of `optionalFields`.
+    TableReader(const QString& table, const QStringList& fields,
+                const QStringList& optionalFields = {});
     ~TableReader();
     TableReader(const TableReader&) = delete;
     TableReader& operator=(const TableReader&) = delete;
@@ -57,16 +64,19 @@ public:
 private:
     // Declared first: the statements on it go before it.
     PlainConnection host_;
-    PlainStatement attach_, detach_;
+    PlainStatement attach_, detach_, columns_;
     QString table_;
-    QStringList fields_;
-    std::string select_;  // with the names as the last file spelt them
+    QStringList fields_, optional_;
+    // By the optional fields the file has (bit i for optional field i), the statement with the
+    // names as the last such file spelt them.
+    std::vector<std::string> selects_;
     std::string count_;
 
     sqlite3* host();
-    void readFile(sqlite3* db, const QString& path, const Row& row,
+    unsigned optionalPresent();
+    void readFile(sqlite3* db, const QString& path, const std::string& select, const Row& row,
                   const std::function<void(long long)>& countFirst);
-    std::string spelledSelect(const QString& path);
+    std::string spelledSelect(const QString& path, unsigned present);
 };
 
 }  // namespace store

@@ -5,7 +5,8 @@
 # checked against R's survey package when Rscript and survey are at hand; a population made
 # before carbono.mdb and the register's density existed (no file, no field) processed with the
 # default density for every tree; the finite-population correction; Chave et al. 2014 refused until the height is declared total,
-# then used; the user's equation; choices that cannot be used refused with nothing written; the
+# then used, with the heights of the height fits (H_Est) where none was measured, in unit files
+# with and without H_Est; the user's equation; choices that cannot be used refused with nothing written; the
 # densities of a register sheet imported with --especies.
 set -u
 lote=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -59,6 +60,23 @@ grep -q "pede a altura total" "$work/err" || fail "mensagem: $(cat "$work/err")"
   fail "chave2014 com altura total: $(cat "$work/err")"
 "$lote" processar "$p" >"$work/out" 2>"$work/err" || fail "processar chave2014: $(cat "$work/err")"
 grep -q "^Biomassa acima do solo: Chave et al. 2014" "$work/out" || fail "resumo chave2014: $(cat "$work/out")"
+r_check chave2014
+
+# Heights of the height fits: a quarter of the heights emptied, the fits made and the units
+# recalculated (H_Est added to their tables), then six units brought back to a table without
+# H_Est, as a unit file of an older version has. The equation takes H_Com where it was measured,
+# else H_Est; the trees of the older files without H_Com stay without height. Volume as before.
+for f in "$p"/01[0-3]?.mdb; do sqlite3 "$f" 'UPDATE "0" SET "H_Com" = NULL WHERE rowid % 4 = 0'; done
+"$lote" alturas "$p" >/dev/null 2>"$work/err" || fail "alturas: $(cat "$work/err")"
+"$lote" recalcular "$p" >/dev/null 2>"$work/err" || fail "recalcular: $(cat "$work/err")"
+for f in "$p"/010[0-5].mdb; do sqlite3 "$f" 'ALTER TABLE "0" DROP COLUMN "H_Est"' || fail "drop H_Est"; done
+"$lote" processar "$p" >"$work/out" 2>"$work/err" || fail "processar com H_Est: $(cat "$work/err")"
+estimated=$(for f in "$p"/01[1-3]?.mdb "$p"/010[6-9].mdb; do
+  sqlite3 "$f" 'SELECT count(*) FROM "0" WHERE "H_Com" IS NULL AND "H_Est" > 0 AND "Código" <> '"'"'Z00'"'"' AND "QL" IS NOT NULL AND "C_CAP" > 0'; done | awk '{ s += $1 } END { print s }')
+[ "$estimated" -gt 0 ] || fail "nenhuma altura estimada nas unidades recalculadas"
+grep -q "^$(echo "$estimated" | sed -E ':a;s/^([0-9]+)([0-9]{3})/\1.\2/;ta') árvores sem altura medida entraram com a altura estimada" "$work/out" ||
+  fail "resumo sem as $estimated alturas estimadas: $(cat "$work/out")"
+grep -q "árvores sem altura entraram com biomassa 0" "$work/out" || fail "árvores das unidades antigas sem altura"
 r_check chave2014
 
 # The user's equation, AGB = b0 · D^b1 · H^b2 · ρ^b3, with the decimal comma.

@@ -1,5 +1,5 @@
 # Independent check of the biomass and carbon: every tree's above-ground biomass computed here
-# from its CAP, height and the wood density of its species (Chave et al. 2005 moist forest
+# from its CAP, height (H_Com, else H_Est) and the wood density of its species (Chave et al. 2005 moist forest
 # without height, Chave et al. 2014 with height, or the user's b0 * D^b1 * H^b2 * rho^b3) and
 # compared with the column "AGB (kg)" of the exported sheet Arvores; then the trees the
 # accumulation takes (a code other than Z00, a quality, a DAP class) summed per primary unit,
@@ -34,7 +34,12 @@ rho_of <- setNames(reg$Densidade, trimws(reg$Codigo))
 rho <- unname(rho_of[trimws(trees$`Código`)])
 rho[is.na(rho) | rho <= 0] <- rho_default
 d <- as.numeric(as.single(trees$CAP)) / pi_program
+# The measured height where one was typed (not 0), else the estimate of the height fits (H_Est,
+# empty in unit files never recalculated with fits).
 h <- trees$H_Com
+if ("H_Est" %in% names(trees)) h <- ifelse(is.na(h) | h == 0, trees$H_Est, h)
+# In single precision, as the field holds it (the sheet shows its shortest decimal).
+h <- readBin(writeBin(as.numeric(h), raw(), size = 4), "numeric", size = 4, n = length(h))
 agb <- switch(allometry,
   chave2005 = rho * exp(-1.499 + 2.148 * log(d) + 0.207 * log(d)^2 - 0.0281 * log(d)^3),
   chave2014 = ifelse(h > 0, 0.0673 * (rho * d^2 * h)^0.976, NA),
