@@ -52,3 +52,36 @@ CREATE TABLE "Calculo" (
   "Arvores_densidade_padrao" LONG NOT NULL DEFAULT 0,
   "Arvores_sem_altura" LONG NOT NULL DEFAULT 0
 );
+-- As estimativas pelas fisionomias do cadastro (fisio.mdb), quando o processamento é
+-- estratificado: uma linha por fisionomia (t com n_h - 1 graus de liberdade, totais sobre a área
+-- dela) e a linha "*" da estimativa estratificada da população (graus de liberdade de
+-- Satterthwaite, totais sobre a soma das áreas). Vazia num processamento não estratificado.
+CREATE TABLE "Estratos" (
+  "Fisionomia" TEXT NOT NULL,
+  "Área" DOUBLE NOT NULL DEFAULT 0,
+  "n" LONG NOT NULL DEFAULT 0,
+  "AGB_ha" DOUBLE NOT NULL DEFAULT 0,
+  "EP_AGB_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LI_AGB_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LS_AGB_ha" DOUBLE NOT NULL DEFAULT 0,
+  "Erro_pct" DOUBLE NOT NULL DEFAULT 0,
+  "C_ha" DOUBLE NOT NULL DEFAULT 0,
+  "CO2_ha" DOUBLE NOT NULL DEFAULT 0,
+  "AGB_total" DOUBLE NOT NULL DEFAULT 0,
+  "C_total" DOUBLE NOT NULL DEFAULT 0,
+  "CO2_total" DOUBLE NOT NULL DEFAULT 0,
+  "t_Student" DOUBLE NOT NULL DEFAULT 0,
+  "GL_t" DOUBLE NOT NULL DEFAULT 0,
+  "EP_C_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LI_C_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LS_C_ha" DOUBLE NOT NULL DEFAULT 0,
+  "EP_CO2_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LI_CO2_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LS_CO2_ha" DOUBLE NOT NULL DEFAULT 0,
+  "LI_AGB_total" DOUBLE NOT NULL DEFAULT 0,
+  "LS_AGB_total" DOUBLE NOT NULL DEFAULT 0,
+  "LI_C_total" DOUBLE NOT NULL DEFAULT 0,
+  "LS_C_total" DOUBLE NOT NULL DEFAULT 0,
+  "LI_CO2_total" DOUBLE NOT NULL DEFAULT 0,
+  "LS_CO2_total" DOUBLE NOT NULL DEFAULT 0
+);

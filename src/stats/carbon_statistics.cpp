@@ -86,6 +86,7 @@ CarbonResults computeCarbon(const std::vector<UnitBiomassSums>& units,
         r.species.push_back(estimateOf(code, s, r.constants));
     }
     r.population = estimateOf(QStringLiteral("*"), all, r.constants);
+    r.unitAgb = all.units;
     return r;
 }
 
@@ -162,6 +163,7 @@ void writeCarbon(store::ResultFiles& files, const CarbonResults& r) {
                              double(r.withoutHeight)};
     w.setNumbers(2, values, int(std::size(values)));
     w.add();
+    writeCarbonStrata(files, r.strata, r.variables.carbonFraction);
 }
 
 QStringList carbonSummaryLines(const CarbonResults& r, const QLocale& locale) {
@@ -199,7 +201,8 @@ QStringList carbonSummaryLines(const CarbonResults& r, const QLocale& locale) {
                                                              "de %1 %.")
                                                              .arg(num(a.le))
           << line(QStringLiteral("Carbono (fração %1)").arg(locale.toString(cf)), cf)
-          << line(QStringLiteral("CO₂ equivalente"), cf * fielddata::co2PerCarbon);
+          << line(QStringLiteral("CO₂ equivalente"), cf * fielddata::co2PerCarbon)
+          << carbonStrataSummary(r.strata, cf, locale);
     return lines;
 }
 

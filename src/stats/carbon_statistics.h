@@ -8,7 +8,8 @@
 // (computeStatistics). Carbon is the biomass times the carbon fraction and CO₂e the carbon
 // times 44/12: their estimates are the biomass's scaled. Written to carbono.mdb: "Carbono"
 // (one record per species, then "*" for all), "Subparcelas" (the totals of every secondary unit
-// of the design), "Calculo" (the allometry and constants used).
+// of the design), "Calculo" (the allometry and constants used), and "Estratos" (the estimates
+// through the run's strata: stats/carbon_strata.h).
 
 #include <QLocale>
 #include <QString>
@@ -17,6 +18,7 @@
 
 #include "fielddata/carbon_variables.h"
 #include "measures/biomass_accumulation.h"
+#include "stats/carbon_strata.h"
 #include "stats/cluster_statistics.h"
 
 namespace stats {
@@ -50,7 +52,9 @@ struct CarbonResults {
     CarbonEstimate population;             // "*"
     std::vector<SubUnitBiomass> subUnits;  // every US of every UP, in their order
     qint64 withoutHeight = 0;
-    qint64 estimatedHeight = 0;  // trees the equation took at their H_Est
+    qint64 estimatedHeight = 0;   // trees the equation took at their H_Est
+    std::vector<double> unitAgb;  // Mg of every primary unit, in the order listed
+    CarbonStrata strata;          // through the run's strata (stratifyCarbon), when it has them
 
     double carbon(double agb) const { return agb * variables.carbonFraction; }
     double co2(double agb) const { return carbon(agb) * fielddata::co2PerCarbon; }

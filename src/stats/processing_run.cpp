@@ -210,6 +210,7 @@ void writeEstimates(store::ResultFiles& files, const GatheredUnits& units, const
     writeCommercialStock(files, summary.stock);
     summary.carbon =
         computeCarbon(units.biomass, sampleNumbers, summary.constants, choices.carbonVariables);
+    summary.carbon.strata = stratifyCarbon(summary.strata, summary.carbon.unitAgb);
     writeCarbon(files, summary.carbon);
 }
 

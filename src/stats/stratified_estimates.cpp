@@ -64,38 +64,70 @@ std::vector<int> unitStrata(const StratifiedInput& in, StratifiedResult& r) {
     return of;
 }
 
-void estimate(StratifiedResult& r, int measure) {
-    StratifiedRecord& e = r.estimates[size_t(measure)];
-    e.variable = stratifiedVariables[size_t(measure)];
-    double variance = 0;
-    for (const StratumRecord& s : r.strata) {
-        const StratumMeasure& m = s.measures[size_t(measure)];
-        e.mean += s.weight * m.mean;
-        variance += s.weight * s.weight * m.se * m.se;
-    }
-    e.se = std::sqrt(variance);
-    e.df = effectiveDegrees(r.strata, measure);
+// The limits, sampling error and totals over `area` of an estimate with its mean, standard
+// error and degrees of freedom.
+void completeInterval(StratifiedRecord& e, double area) {
     e.t = studentT95(e.df);
     e.lower = e.mean - e.t * e.se;
     e.upper = e.mean + e.t * e.se;
     e.errorPercent = e.mean != 0 ? e.t * e.se / e.mean * 100 : 0;
-    e.total = e.mean * r.area;
-    e.lowerTotal = e.lower * r.area;
-    e.upperTotal = e.upper * r.area;
+    e.total = e.mean * area;
+    e.lowerTotal = e.lower * area;
+    e.upperTotal = e.upper * area;
 }
 
 }  // namespace
 
-double effectiveDegrees(const std::vector<StratumRecord>& strata, int measure) {
+double effectiveDegrees(const std::vector<StratumRecord>& strata,
+                        const std::vector<StratumMeasure>& measures) {
     double sum = 0, squares = 0, plain = 0;
-    for (const StratumRecord& s : strata) {
-        const double se = s.measures[size_t(measure)].se;
+    for (size_t h = 0; h < strata.size(); ++h) {
+        const StratumRecord& s = strata[h];
+        const double se = measures[h].se;
         const double term = s.weight * s.weight * se * se;  // a_h·s²_h
         sum += term;
         squares += term * term / double(s.n - 1);
         plain += double(s.n - 1);
     }
     return squares > 0 ? sum * sum / squares : plain;
+}
+
+VariableStrata estimateVariable(const StratifiedResult& r, const std::vector<double>& unitValues) {
+    VariableStrata v;
+    for (const StratumRecord& s : r.strata) {
+        StratumMeasure x;
+        double sum = 0;
+        for (int i : s.units) sum += unitValues[size_t(i)];
+        x.mean = sum / double(s.n);
+        double squares = 0;
+        for (int i : s.units) {
+            const double dev = unitValues[size_t(i)] - x.mean;
+            squares += dev * dev;
+        }
+        x.variance = squares / double(s.n - 1);
+        x.se = std::sqrt(x.variance / double(s.n) * (1 - s.f));
+        v.strata.push_back(x);
+    }
+    StratifiedRecord& e = v.stratified;
+    double variance = 0;
+    for (size_t h = 0; h < r.strata.size(); ++h) {
+        const double w = r.strata[h].weight;
+        e.mean += w * v.strata[h].mean;
+        variance += w * w * v.strata[h].se * v.strata[h].se;
+    }
+    e.se = std::sqrt(variance);
+    e.df = effectiveDegrees(r.strata, v.strata);
+    completeInterval(e, r.area);
+    return v;
+}
+
+StratifiedRecord stratumEstimate(const StratumRecord& s, const StratumMeasure& m) {
+    StratifiedRecord e;
+    e.mean = m.mean;
+    e.se = m.se;
+    e.df = double(s.n - 1);
+    completeInterval(e, s.area);
+    return e;
 }
 
 qint64 allocationTotal(const StratifiedResult& r, int measure, bool neyman, double requiredError,
@@ -163,22 +195,19 @@ StratifiedResult stratify(const StratifiedInput& in) {
         s.n = int(members[h].size());
         if (in.finitePopulation && in.clusterArea > 0)
             s.f = std::min(1.0, double(s.n) * in.clusterArea / s.area);
-        for (int m = 0; m < 3; ++m) {
-            StratumMeasure& x = s.measures[size_t(m)];
-            double sum = 0;
-            for (int i : members[h]) sum += valueOf(in.units[size_t(i)], m);
-            x.mean = sum / double(s.n);
-            double squares = 0;
-            for (int i : members[h]) {
-                const double dev = valueOf(in.units[size_t(i)], m) - x.mean;
-                squares += dev * dev;
-            }
-            x.variance = squares / double(s.n - 1);
-            x.se = std::sqrt(x.variance / double(s.n) * (1 - s.f));
-        }
-        r.strata.push_back(s);
+        s.units = std::move(members[h]);
+        r.strata.push_back(std::move(s));
     }
-    for (int m = 0; m < 3; ++m) estimate(r, m);
+    r.clusterArea = in.clusterArea;
+    for (int m = 0; m < 3; ++m) {
+        std::vector<double> values;
+        values.reserve(in.units.size());
+        for (const ClusterValues& u : in.units) values.push_back(valueOf(u, m));
+        VariableStrata v = estimateVariable(r, values);
+        for (size_t h = 0; h < r.strata.size(); ++h) r.strata[h].measures[size_t(m)] = v.strata[h];
+        v.stratified.variable = stratifiedVariables[size_t(m)];
+        r.estimates[size_t(m)] = v.stratified;
+    }
 
     // Allocation of the units the required error of volume needs.
     r.proportionalTotal = r.neymanTotal = 0;

@@ -57,8 +57,10 @@ struct StratumRecord {  // estratos.mdb "Estratos"
     double area = 0, weight = 0, f = 0;
     int n = 0;
     std::array<StratumMeasure, 3> measures;  // volume, basal area, trees
+    std::vector<int> units;                  // its units' positions in the list of units
 };
 
+// The estimate of a mean per hectare with its 95 % interval and the totals over an area.
 struct StratifiedRecord {  // estratos.mdb "Estratificada"
     QString variable;      // "Volume", "Área basal", "Árvores"
     double mean = 0, se = 0, df = 0, t = 0, lower = 0, upper = 0, errorPercent = 0;
@@ -80,8 +82,9 @@ struct StratifiedResult {
     // Why the run is not stratified (one sentence a reason); empty when it is, and when the
     // register is empty (an inventory that was never stratified).
     QStringList refusals;
-    QString areaNote;  // Σ A_h differs from Area_Pop
-    double area = 0;   // A = Σ A_h
+    QString areaNote;        // Σ A_h differs from Area_Pop
+    double area = 0;         // A = Σ A_h
+    double clusterArea = 0;  // ha of one primary unit: a unit's total over it is its value per ha
     std::vector<StratumRecord> strata;
     std::array<StratifiedRecord, 3> estimates;  // volume, basal area, trees
     std::vector<AllocationRecord> allocation;
@@ -94,9 +97,27 @@ inline const std::array<QString, 3> stratifiedVariables{
 
 StratifiedResult stratify(const StratifiedInput& in);
 
+// One variable through the strata of a stratified result, the estimator every variable of the
+// run goes through (volume, basal area and trees here; the biomass in stats/carbon_strata.h):
+// per stratum the mean of its units' values per hectare, their variance and the standard error,
+// and the stratified estimate with Satterthwaite's degrees of freedom, limits and totals over A.
+struct VariableStrata {
+    std::vector<StratumMeasure> strata;  // in the order of the result's strata
+    StratifiedRecord stratified;
+};
+// `unitValues`: the value per hectare of every unit, in the order listed (those of the units in
+// no stratum are not read).
+VariableStrata estimateVariable(const StratifiedResult& r, const std::vector<double>& unitValues);
+
+// One stratum on its own: its mean and standard error with Student's t at n_h − 1 degrees of
+// freedom, the limits, the sampling error and the totals over A_h.
+StratifiedRecord stratumEstimate(const StratumRecord& s, const StratumMeasure& m);
+
 // Satterthwaite's effective degrees of freedom of Σ a_h·s²_h, a_h = W_h²(1 − f_h)/n_h:
-// (Σ a_h s²_h)² / Σ (a_h s²_h)² / (n_h − 1); Σ (n_h − 1) when every term is 0.
-double effectiveDegrees(const std::vector<StratumRecord>& strata, int measure);
+// (Σ a_h s²_h)² / Σ (a_h s²_h)² / (n_h − 1); Σ (n_h − 1) when every term is 0. `measures` holds
+// the variable's measure in each stratum, in their order.
+double effectiveDegrees(const std::vector<StratumRecord>& strata,
+                        const std::vector<StratumMeasure>& measures);
 
 // The primary units in all for the half-width E·ȳ_st of the 95 % interval of the stratified
 // mean of `measure`, with t at n − H degrees of freedom: the smallest n ≥ 2H with

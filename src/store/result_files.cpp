@@ -49,7 +49,7 @@ const FileLayout& layoutOf(ResultFile file) {
         {"estrutura.mdb", {"Fitossociologia", "Diversidade", "Distribuicao", "Suficiencia"}},
         {"estratos.mdb", {"Estratos", "Estratificada", "Alocacao", "Especies_Estratificada"}},
         {"estoque.mdb", {"Estoque"}},
-        {"carbono.mdb", {"Carbono", "Subparcelas", "Calculo"}},
+        {"carbono.mdb", {"Carbono", "Subparcelas", "Calculo", "Estratos"}},
     }};
     return layouts[int(file)];
 }
@@ -195,6 +195,7 @@ ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statist
                         checked.wait();
                         if (unsound) return;
                         store::provideSchemaFile(paths_[i], schema);
+                        store::provideSchemaTables(paths_[i], schema);  // a table added later
                         probe(i);
                     } else {
                         try {

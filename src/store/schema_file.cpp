@@ -1,10 +1,15 @@
 #include "store/schema_file.h"
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "store/engine_error.h"
 #include "store/error.h"
@@ -33,6 +38,41 @@ void provideSchemaFile(const QString& path, const char* schema) {
             throw Error(QStringLiteral("O arquivo %1 não pôde ser criado: %2.")
                             .arg(path, QString::fromLocal8Bit(ec.message().c_str())));
         }
+    });
+}
+
+void provideSchemaTables(const QString& path, const char* schema) {
+    engineStep(path, [&] {
+        // The schema's statements, as the engine itself divides and names them.
+        SQLite::Database model(":memory:", SQLite::OPEN_READWRITE);
+        model.exec(schema);
+        struct Entry {
+            std::string type, name, table, sql;
+        };
+        std::vector<Entry> entries;
+        SQLite::Statement list(model,
+                               "SELECT type, name, tbl_name, sql FROM sqlite_master "
+                               "WHERE sql IS NOT NULL ORDER BY rowid");
+        while (list.executeStep())
+            entries.push_back({list.getColumn(0).getString(), list.getColumn(1).getString(),
+                               list.getColumn(2).getString(), list.getColumn(3).getString()});
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX);
+        db.setBusyTimeout(5000);
+        SQLite::Statement has(db,
+                              "SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                              "name = ? COLLATE NOCASE");
+        std::vector<std::string> missing;
+        for (const Entry& e : entries) {
+            if (e.type != "table") continue;
+            has.bind(1, e.name);
+            if (!has.executeStep()) missing.push_back(e.name);
+            has.reset();
+        }
+        if (missing.empty()) return;
+        SQLite::Transaction adding(db);
+        for (const Entry& e : entries)
+            if (std::find(missing.begin(), missing.end(), e.table) != missing.end()) db.exec(e.sql);
+        adding.commit();
     });
 }
 
