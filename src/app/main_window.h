@@ -1,7 +1,7 @@
 #pragma once
 
-// The one window of the program, Form1: builds the menu bar and the panels laid over the grey
-// client area, hands itself to the operations of the menus and places the panels for the
+// The one window of the program (objectName Form1): builds the menu bar and the panels laid over
+// the grey client area, hands itself to the operations of the menus and places the panels for the
 // screen. What the operations work through is its base, TaskWindow.
 
 #include <QCoreApplication>

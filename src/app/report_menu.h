@@ -21,10 +21,10 @@ class TaskWindow;
 // (the print preview; tests give one that records).
 void installReportMenu(TaskWindow& window, ui::SinkFactory sinks = ui::previewSinkFactory());
 
-void printVariables(TaskWindow& window, reports::ReportSink& sink);  // Rel_Var_Click
-void printHeaders(TaskWindow& window, reports::ReportSink& sink);    // Cad_Amo_Click
-void printSpecies(TaskWindow& window, reports::ReportSink& sink);    // Cad_Esp_Click
-void chooseSample(TaskWindow& window);                               // Dad_Amo_Click
+void printVariables(TaskWindow& window, reports::ReportSink& sink);  // "&Variáveis"
+void printHeaders(TaskWindow& window, reports::ReportSink& sink);    // "Cabeçalhos das &Amostras"
+void printSpecies(TaskWindow& window, reports::ReportSink& sink);    // "&Espécies Florestais"
+void chooseSample(TaskWindow& window);                               // "&Dados de Campo"
 // Rel_Fito, Rel_Dist, Rel_Suf: a report of the forest structure ("fitossociologia.rpt", …).
 void printStructure(TaskWindow& window, const QString& templateName, reports::ReportSink& sink);
 
@@ -32,7 +32,7 @@ void printStructure(TaskWindow& window, const QString& templateName, reports::Re
 void installProcessingReports(TaskWindow& window, ui::ProcessingPanel& screen,
                               ui::SinkFactory sinks = ui::previewSinkFactory());
 
-// Relat_Proc: the reports of the ticked boxes Rel_Debug(n) in the order of n, each failure
+// The reports of the processing screen's ticked boxes in the order of their n, each failure
 // shown while the others go on, then the beep.
 void printProcessingReports(TaskWindow& window, const std::vector<int>& ticked,
                             reports::ReportSink& sink);

@@ -14,7 +14,7 @@ class TaskWindow;
 // field-data tab panel again.
 void installVolumeGraph(TaskWindow& window, ui::VolumeGraphPanel& panel);
 
-// Cmd_Graf_Vol_Click: the chart of the trees open in the tree tab (Data2), shown in the panel
+// "Gráfico": the chart of the trees open in the tree tab (the tree source), shown in the panel
 // over the other panels.
 void drawVolumeGraph(TaskWindow& window, ui::VolumeGraphPanel& panel);
 

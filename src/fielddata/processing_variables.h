@@ -9,24 +9,30 @@ class RecordSet;
 
 namespace fielddata {
 
-// The text of the boxes of the processing-variables panel: every computing operation reads
-// the variables from what the boxes show, typed and not yet stored included. The batch tool
-// builds it from the stored record, formatted as the bound boxes show it.
+// The processing variables of a population as text, each as it is written (in the window,
+// typed and not yet stored included; in the batch tool, from the stored record of var.mdb
+// table "0", formatted as the window shows it). The stored field of each is in quotes.
 struct VariablesText {
-    QString areaNome;                 // Text11
-    QString areaPop, areaUp, areaUs;  // Text10, Text8, Text6
-    QString nroUs;                    // Text7
-    QString capMin, capMax;           // CAP_MIN, CAP_MAX
-    QString altMin, altMax;           // HCOM_MIN, HCOM_MAX
-    std::array<QString, 4> b1;        // B1(0..3): B10, B11, B12, FC1
-    std::array<QString, 4> b2;        // B2(0..3): B20, B21, B22, FC2
-    std::array<QString, 24> bounds;   // Text3(0..23): class k lower at 2k-2, upper at 2k-1
-    std::array<bool, 12> flags{};     // SSCheck1(0..11)
+    QString areaNome;  // the area's name, "Area_Nome"
+    // The area of the population, of a primary unit and of a secondary unit, in hectares
+    // ("Area_Pop", "Area_UP", "Area_US").
+    QString areaPop, areaUp, areaUs;
+    QString nroUs;           // secondary units to a primary unit, "Nro_US"
+    QString capMin, capMax;  // the CAP range of a tree, cm ("CAP_min", "CAP_max")
+    QString altMin, altMax;  // the commercial height range, m ("ALT_min", "ALT_max")
+    // The volume equation's coefficients and form factor for DAP < 45 cm ("B10", "B11",
+    // "B12", "FC1") and for DAP >= 45 cm ("B20", "B21", "B22", "FC2").
+    std::array<QString, 4> b1;
+    std::array<QString, 4> b2;
+    // The twelve DAP classes, cm: class k's lower bound at 2k-2 ("CAP_ka"), its upper bound at
+    // 2k-1 ("CAP_kb"); whether class k is counted ("Flag_k").
+    std::array<QString, 24> bounds;
+    std::array<bool, 12> flags{};
 };
 
-// What the panel shows when no record is bound.
+// The values the window shows while no population's record is bound.
 VariablesText designVariables();
-// The stored record (var.mdb table "0", current record of `record`) as the boxes show it.
+// The stored record (var.mdb table "0", current record of `record`) as the window shows it.
 VariablesText variablesFromRecord(const store::RecordSet& record);
 // The whole file: opens var.mdb of the population folder and reads its one record.
 VariablesText storedVariables(const QString& populationFolder);
@@ -35,7 +41,7 @@ struct VolumeCoefficients {
     double b10 = 0, b11 = 0, b12 = 0, fc1 = 0;  // DAP < 45 cm
     double b20 = 0, b21 = 0, b22 = 0, fc2 = 0;  // DAP >= 45 cm
 };
-// Locale numbers; text that is not a number throws naming its box.
+// Locale numbers; text that is not a number throws naming its coefficient.
 VolumeCoefficients readCoefficients(const VariablesText& v);
 
 struct DapClasses {
@@ -51,7 +57,7 @@ struct EntryLimits {
 // Leading-number parse (decimal comma or point), then single precision.
 EntryLimits readEntryLimits(const VariablesText& v);
 
-// Field names of the record, in the panel's terms.
+// The stored field names of DAP class `classNumber` (1 to 12).
 QString boundField(int classNumber, bool upper);  // "CAP_1a", "CAP_12b"
 QString flagField(int classNumber);               // "Flag_1"
 

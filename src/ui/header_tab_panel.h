@@ -1,8 +1,8 @@
 #pragma once
 
 // The first tab of Fichario, "  Identificação das Unidades Amostrais  ": the sample-unit
-// headers (Cab_Amostra of arboreal.mdb) in boxes bound to Data1, the option groups Zona,
-// Topografia and Rochoso stored by code, the navigation bar and the buttons that add and
+// headers (Cab_Amostra of arboreal.mdb) in boxes bound to the header source, the option groups
+// Zona, Topografia and Rochoso stored by code, the navigation bar and the buttons that add and
 // delete a sample unit. The header shown is the current sample unit of the window.
 
 #include <QString>
@@ -32,16 +32,16 @@ public:
     // Becomes the first of the record tabs, and pads the number whenever they turn to it.
     void attachTo(QTabWidget* records);
 
-    // "&Cadastros" with a population chosen: points Data1 at the population's headers and
-    // shows the first one; the number is padded as on turning to this tab.
+    // "&Cadastros" with a population chosen: points the header source at the population's headers
+    // and shows the first one; the number is padded as on turning to this tab.
     void openHeaders();
 
     // The text of the Número box as it stands (typed and not yet stored included).
     QString numberBoxText() const;
 
     // The operations of the tab's buttons.
-    void newSampleUnit();     // SSCommand2
-    void deleteSampleUnit();  // SSCommand1, after the question
+    void newSampleUnit();     // "Nova Unidade Amostral"
+    void deleteSampleUnit();  // "Apaga Unidade Amostral", after the question
     void padNumber();         // the tab panel turned to this tab
 
     // On a larger window the two columns of boxes share the extra width, the history of the
@@ -59,7 +59,7 @@ private:
     host::Prompter& prompter_;
     QLineEdit* number_ = nullptr;
     QPlainTextEdit* history_ = nullptr;
-    std::vector<QWidget*> entries_;  // every box and option button bound to Data1
+    std::vector<QWidget*> entries_;  // every box and option button bound to the headers
     std::vector<OptionGroup> groups_;
     int listener_ = 0;
 

@@ -25,7 +25,7 @@ public:
     // "&Dados de Campo", first step: the selector emptied, its text "Amostras", one item per
     // header (trimmed, sorted by text).
     void fill();
-    // "Relatório" (Rel_Campo_Click): prints the unit whose number the selector shows.
+    // "Relatório": prints the unit whose number the selector shows.
     void printChosen();
 
     QComboBox* selector() const { return selector_; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The third tab of Fichario, "  Espécies Florestais  ": the species register in the grid
-// Cad_Espécie over Data4, and the replacement of one species code by another in the trees of
-// every sample unit.
+// Cad_Espécie over the species source, and the replacement of one species code by another in the
+// trees of every sample unit.
 
 #include <QString>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
 // The second tab of Fichario, "  Unidade Amostral  ": the trees of the sample unit whose header
-// the first tab shows, in the grid Dad_Amostra over Data2, and the frame "Digitação por linha"
-// that takes one tree at a time from the keyboard with range warnings.
+// the first tab shows, in the grid Dad_Amostra over the tree source, and the frame "Digitação por
+// linha" that takes one tree at a time from the keyboard with range warnings.
 
 #include <QString>
 #include <QWidget>
@@ -46,7 +46,7 @@ public:
     // population's amostra.mdb on first use. A number that cannot name a file, or a missing
     // amostra.mdb, is refused with a message before any file is opened or created.
     void openUnit();
-    // Data2 shows that unit's database, the grid's caption names it.
+    // The tree source shows that unit's database, the grid's caption names it.
     void showUnitFile(const QString& path);
 
     QString caption() const;
@@ -54,14 +54,14 @@ public:
     // The grid takes the extra room of a larger window; the line entry stays under it.
     void grow(QSize extra) override;
     RecordGrid* grid() const { return grid_; }
-    // Txt_dig(i), i = 0..7.
+    // The line entry's boxes, i = 0..7 (objectNames Txt_dig_i).
     QLineEdit* entryBox(int i) const { return boxes_[size_t(i)]; }
     // "Gráfico" and "Cálculos": disabled until their operations are connected to
     // graphRequested and calculationRequested.
     QPushButton* graphButton() const { return graph_; }
     QPushButton* calculationButton() const { return calculation_; }
     // While the trees of the open unit are calculated the grid and the line entry give their
-    // place to a progress bar (Panel3D1), which shows `percent`.
+    // place to a progress bar (objectName Panel3D1).
     void showCalculation(bool running);
     QProgressBar* calculationProgress() const { return calculationProgress_; }
 

@@ -27,7 +27,7 @@ class VolumeGraphPanel : public QFrame, public GrowingPanel {
 public:
     explicit VolumeGraphPanel(QWidget* parent = nullptr);
 
-    // The chart of the tree source's records (Data2, in its record order; the walk leaves it
+    // The chart of the tree source's records (in its record order; the walk leaves it
     // past its last record), titled with the unit's number and the population's name.
     void draw(store::DataSource& trees);
     void draw(const std::vector<reports::VolumeBar>& bars, const QString& unitDatabasePath);
