@@ -29,7 +29,7 @@ struct ExportSource {
     QString tag;            // the key of that record (Pop_01)
     QDateTime processedAt;  // when the run put stat.mdb in place
     // The constants of the statistics for these units and variables; empty when the variables
-    // no longer allow them.
+    // as they stand do not allow them.
     std::optional<stats::RunConstants> constants;
     // The per-species class means of the last run (stored_results.h), formed for the first
     // sheet that shows them and kept for the next.

@@ -221,7 +221,7 @@ UnitRewriter::~UnitRewriter() = default;
 
 qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
                              const host::ProgressFn& trees) {
-    // The engine would write the file, and its journal beside it, through a link.
+    // SQLite would write the file, and its journal beside it, through a link.
     store::refuseSymbolicLink(path);
     store::refuseSymbolicLink(path + QStringLiteral("-journal"));
     const store::PlainConnection db = store::openPlain(path);

@@ -72,7 +72,7 @@ qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
 // The recalculation's pass over the units of a population, one unit after the other: each unit
 // is opened without the schema read of a Database (only the journal and the sync a writer
 // needs are set), and the statements formed for one unit serve the next ones while their tree
-// table is declared alike, which one statement checks. A unit that differs, or that the engine
+// table is declared alike, which one statement checks. A unit that differs, or that SQLite
 // cannot take, goes through a Database, so its messages are the usual ones.
 class UnitRewriter {
 public:

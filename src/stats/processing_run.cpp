@@ -42,8 +42,8 @@ struct RunShape {
           // With more than two threads, the records of stat.mdb "2" (one per species and unit)
           // are also written side by side, in parts, and the other tables of stat.mdb in a last
           // part after them. On two, the second processor builds the accumulation files'
-          // indexes meanwhile, and the parts cost more than they spare (the run's end 69
-          // against 91 ms at 149 000 trees).
+          // indexes meanwhile, and the parts would cost more than they spare
+          // (docs/desempenho.md).
           speciesUnitParts(threads > UnitsInOrder::maxThreads ? threads : 0),
           ownStatisticsPart(speciesUnitParts > 0 ? speciesUnitParts + 1 : 0) {
         if (threads > UnitsInOrder::maxThreads) chunks.emplace(units, threads);
@@ -277,8 +277,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     // while the others are still written.
     if (shape.ownStatisticsPart > 0) files.closePart(store::ResultFile::Stat, 0);
     // The statistics' species side by side on the processors the accumulation files leave: a
-    // group of them beside an index shares its processor, and the others wait for it (on two
-    // processors the statistics of 10 600 trees took 1.8 ms in two groups, 1.5 in one).
+    // group of them beside an index would share its processor, and the others would wait for
+    // it.
     const StatTables t =
         computeStatTables(design.population, sampleNumbers, units.calc, summary.constants,
                           progress.phases, finishing.statisticsThreads());

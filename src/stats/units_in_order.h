@@ -21,12 +21,12 @@ namespace stats {
 // another in their order. calc.mdb's records are about half of the work: on two threads one
 // writes them and the other calc_am.mdb's and calc_fis.mdb's, and each reads the next unit
 // whenever its files hold every unit read, so that neither waits for a division of the reading
-// fixed beforehand (a thread runs up to a fifth faster or slower than the other from one run to
-// the next). A file stays with its thread, its statement and the pages it is appending to in
-// that processor's cache: a thread writes the other's files only when it has no unit to read
-// (the ring is full, or every unit is read), which with the files changing threads at every
-// unit made the writing a sixth slower at 10 600 trees. No record is copied from a part, and a
-// slot is read into again once every file holds the unit it held.
+// fixed beforehand (the two threads' speeds differ from one run to the next). A file stays with
+// its thread, its statement and the pages it is appending to in that processor's cache: a
+// thread writes the other's files only when it has no unit to read (the ring is full, or every
+// unit is read), since a file that changed threads at every unit would carry its pages from one
+// processor's cache to the other's. No record is copied from a part, and a slot is read into
+// again once every file holds the unit it held.
 class UnitsInOrder {
 public:
     static constexpr int maxThreads = 2;
@@ -44,10 +44,9 @@ private:
     // The files, in the order a unit's records are written to them on one thread.
     enum Step { Calc, CalcAm, CalcFis, stepCount };
     // Where calc.mdb's records are for a while more than half of the work, the reading thread
-    // runs ahead by as many units as the ring holds and then waits: with 16 slots the two
-    // threads waited 16–170 ms in all at a million trees (median 43, five runs), with 64 up to
-    // 91 (median 1.4). A slot holds one unit's records, about half a megabyte at a million
-    // trees (the run's peak on two processors 211 MB against 189).
+    // runs ahead by as many units as the ring holds and then waits: the ring is deep enough for
+    // the two threads to seldom wait for each other, and each slot holds one unit's records in
+    // memory (the waits and the memory by ring size: docs/desempenho.md).
     static constexpr int slotCount = 64;
 
     struct Slot {

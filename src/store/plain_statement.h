@@ -3,7 +3,8 @@
 // The fast path of the bulk passes over a file (the recalculation of a unit's trees): one
 // statement prepared on a plain connection, stepped and bound directly, with the fields as the
 // engine holds them; a transaction of its own; the declaration of a table as the file's schema
-// spells it. None of the schema reading and the statement cache of a Database.
+// spells it, all through SQLite's C API (sqlite3_prepare_v2, sqlite3_step, sqlite3_bind_*). None
+// of the schema reading and the statement cache of a Database.
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +47,7 @@ struct EngineCell {
 // The cell as the record sets give it.
 QVariant variantOf(const EngineCell& c);
 
-// One prepared statement. Every failure of the engine throws the Error that names the file.
+// One prepared statement. Every failure of SQLite throws the Error that names the file.
 class PlainQuery {
 public:
     PlainQuery(const PlainHandle& db, const std::string& sql);
@@ -98,7 +99,7 @@ std::string tableDeclaration(const PlainHandle& db, const QString& table);
 
 // The journal and the sync every writer of a unit file uses, as a Database sets them: SQLite's
 // `PRAGMA journal_mode=DELETE` and `PRAGMA synchronous=FULL`, so that a committed pass is on
-// disk. A file the engine cannot take (an older Jet file, no database) is opened as a
+// disk. A file SQLite cannot take (an older Jet file, no database) is opened as a
 // Database, which names the file and why.
 void useUnitJournal(const PlainHandle& db);
 

@@ -160,7 +160,7 @@ void RecordSet::loadRow() const {
     const qint64 rowid = order_[pos_];
     auto cached = chunk_.find(rowid);
     if (cached == chunk_.end()) {
-        // Every statement outside a transaction costs the engine a lock and a look for a hot
+        // Every statement outside a transaction costs SQLite a lock and a look for a hot
         // journal, so a walk reads the records ahead of it in chunks.
         chunk_.clear();
         // A seek reads just its record: the next one is rarely wanted.

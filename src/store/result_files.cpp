@@ -249,8 +249,9 @@ ResultFiles::~ResultFiles() {
     if (!committed_) discard();
 }
 
-// The part files that a run of an earlier version killed while it filled them left behind
-// ("calc.mdb.parte7"): the parts are now kept in memory, and nothing else would remove these.
+// Part files on disk ("calc.mdb.parte7") belong to no run: parts live in memory, and such a file
+// is what an older version of the program left when it was killed while filling it. Nothing
+// else would remove them.
 void ResultFiles::removeStaleParts() {
     // One listing of the folder, which holds a file per unit.
     const QDir folder = QFileInfo(paths_[0]).absoluteDir();
@@ -384,8 +385,8 @@ ResultFiles::PartHandle ResultFiles::openPart(int i) {
     // for, at the price of some memory (at least a page for each table of each part).
     db.exec("PRAGMA page_size=65536");
     db.exec("PRAGMA journal_mode=OFF");
-    // The engine is built to overwrite every record it deletes; a part's records, emptied once
-    // they are in the file, are in memory only and need not be.
+    // SQLite may be built to overwrite every record it deletes (`PRAGMA secure_delete`); a
+    // part's records, emptied once they are in the file, are in memory only and need not be.
     db.exec("PRAGMA secure_delete=OFF");
     for (const std::string& sql : tableSql_[i]) db.exec(sql);
     return p;
@@ -411,7 +412,8 @@ void ResultFiles::attachNewFile(int i, Part& p) {
     db.exec("PRAGMA destino.cache_size=32");
     for (const store::TableInfo& t : tables_[i]) {
         const std::string table = store::quoted(t.name);
-        // The engine copies the part's records as they are, with the row numbers that follow.
+        // SQLite's INSERT … SELECT copies the part's records as they are, with the row numbers
+        // that follow.
         p.appends.push_back(std::make_unique<SQLite::Statement>(
             db, "INSERT INTO destino." + table + " SELECT * FROM main." + table));
         p.clears.push_back(std::make_unique<SQLite::Statement>(db, "DELETE FROM main." + table));
@@ -555,14 +557,13 @@ void ResultFiles::finish(ResultFile file) {
     store::startWriteback(newResultPath(paths_[i]));
     store::engineStep(paths_[i], [&] {
         db.exec("PRAGMA main.synchronous=FULL");  // the commit writes the file to disk
-        // The keys of an index are sorted in runs of the page cache's size and merged through
-        // temporary files (the engine's memory store of such runs is much slower to merge
-        // from); small runs sort fastest. With processors to spare, helper threads sort the runs
-        // side by side, each into a file of its own, where the file is large enough for that to
-        // pay (calc.mdb of a million trees, 117 MB: 230–250 ms against 260–280 on one thread;
-        // calc.mdb of 149 000 trees, 20 MB: 50 ms against 35–50, and stat.mdb's five small
-        // indexes 20 ms against 11–17). On one or two processors, which the run's other steps
-        // keep busy meanwhile, one thread sorts them into a single file.
+        // SQLite sorts the keys of an index in runs of the page cache's size (`PRAGMA
+        // cache_size`) and merges them through temporary files (its memory store of such runs
+        // merges slower); small runs sort fastest. With processors to spare, SQLite's `PRAGMA
+        // threads` has helper threads sort the runs side by side, each into a file of its own,
+        // where the file is large enough (64 MiB) for the helpers to save more than they cost.
+        // On one or two processors, which the run's other steps keep busy meanwhile, one thread
+        // sorts them into a single file (the times by file size: docs/desempenho.md).
         constexpr long long helpedFrom = 64ll << 20;  // bytes
         const long long bytes = std::stoll(pragmaOf(db, "main.page_count")) *
                                 std::stoll(pragmaOf(db, "main.page_size"));
@@ -678,8 +679,8 @@ void ResultTableWriter::setText(int field, QStringView text) {
 void ResultTableWriter::setNumber(int field, double value) {
     given_[field] = true;
     const store::Column& column = columns_[field];
-    // The storage rules of the engine layer on the double itself; a value that does not fit is
-    // handed to the layer, which names the field and the reason.
+    // The storage rules of store/storage_rules.h on the double itself; a value that does not fit
+    // is handed to store::toStored, which names the field and the reason.
     const auto refuse = [&]() -> store::Error {
         try {
             store::toStored(QVariant(value), column, where_);
