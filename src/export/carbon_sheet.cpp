@@ -1,6 +1,9 @@
 // The sheet "Carbono": the biomass, carbon and CO₂e of the last processing run (carbono.mdb),
 // the allometry and constants above the headings, one row per species and the row "*" of all
-// species. No rows when the last run was made before the file existed. And the biomass of each
+// species; after them, when the run was stratified, one row per stratum and the row of the
+// stratified estimate ("Estratificada"), with the stratum, its area, its primary units and the
+// degrees of freedom in the last columns (table "Estratos"). No rows when the last run was made
+// before the file existed. And the biomass of each
 // tree of the sheet "Árvores", by the population's allometry and the register's densities.
 
 #include "export/carbon_sheet.h"
@@ -60,17 +63,54 @@ const std::vector<FieldColumn>& carbonColumns() {
     return columns;
 }
 
+// The columns after them, of the rows of the strata only.
+const std::vector<FieldColumn>& strataColumns() {
+    static const std::vector<FieldColumn> columns{
+        {"Fisionomia", "Fisionomia", -1},
+        {"Área", "Área da fisionomia (ha)", 2},
+        {"n", "UP", 0},
+        {"GL_t", "GL", 2},
+    };
+    return columns;
+}
+
+Cell cellOf(const FieldColumn& c, const QVariant& v) {
+    return c.decimals < 0 ? textCell(v.toString()) : numberCell(v.toDouble());
+}
+
 }  // namespace
 
 void writeCarbonSheet(const ExportSource& s, SheetOutput& out) {
     const QString path = store::fileIn(s.folder, QStringLiteral("carbono.mdb"));
-    std::vector<Record> records, calculation;
+    std::vector<Record> records, calculation, strata;
     QStringList fields;
     for (const FieldColumn& c : carbonColumns()) fields << QString::fromUtf8(c.field);
     if (QFileInfo(path).isFile()) {
         store::Database db(path);
         store::scanTable(db, QStringLiteral("Carbono"), fields,
                          [&](qint64, const Record& v) { records.push_back(v); });
+        // A file of a run before the estimates per stratum has no such table.
+        if (db.hasTable(QStringLiteral("Estratos"))) {
+            const store::TableInfo& info = db.table(QStringLiteral("Estratos"));
+            QStringList present;
+            for (const FieldColumn& c : strataColumns()) present << QString::fromUtf8(c.field);
+            for (const FieldColumn& c : carbonColumns())
+                if (info.findColumn(QString::fromUtf8(c.field)) >= 0)
+                    present << QString::fromUtf8(c.field);
+            store::scanTable(db, QStringLiteral("Estratos"), present, [&](qint64, const Record& v) {
+                // In the order of the sheet's columns; empty where the table has no such field.
+                Record row(carbonColumns().size() + strataColumns().size());
+                for (qsizetype i = 0; i < present.size(); ++i) {
+                    size_t at = 0;
+                    for (; at < carbonColumns().size(); ++at)
+                        if (present[i] == QString::fromUtf8(carbonColumns()[at].field)) break;
+                    if (i < qsizetype(strataColumns().size()))
+                        at = carbonColumns().size() + size_t(i);
+                    row[at] = v[size_t(i)];
+                }
+                strata.push_back(std::move(row));
+            });
+        }
         store::scanTable(db, QStringLiteral("Calculo"),
                          {"Alometria", "Equacao", "Densidade_padrao", "Fracao_carbono"},
                          [&](qint64, const Record& v) { calculation.push_back(v); });
@@ -86,12 +126,27 @@ void writeCarbonSheet(const ExportSource& s, SheetOutput& out) {
     std::vector<Column> headings;
     for (const FieldColumn& c : carbonColumns())
         headings.push_back({QString::fromUtf8(c.heading), c.decimals});
+    if (!strata.empty())
+        for (const FieldColumn& c : strataColumns())
+            headings.push_back({QString::fromUtf8(c.heading), c.decimals});
     out.headings(headings);
     for (const Record& r : records) {
         std::vector<Cell> cells;
         for (size_t i = 0; i < carbonColumns().size(); ++i)
-            cells.push_back(carbonColumns()[i].decimals < 0 ? textCell(r[i].toString())
-                                                            : numberCell(r[i].toDouble()));
+            cells.push_back(cellOf(carbonColumns()[i], r[i]));
+        if (!strata.empty()) cells.resize(headings.size(), emptyCell());
+        out.row(cells);
+    }
+    const size_t first = carbonColumns().size();
+    for (const Record& r : strata) {
+        std::vector<Cell> cells;
+        for (size_t i = 0; i < headings.size(); ++i) {
+            const FieldColumn& c = i < first ? carbonColumns()[i] : strataColumns()[i - first];
+            cells.push_back(r[i].isValid() ? cellOf(c, r[i]) : emptyCell());
+        }
+        // The stratified estimate, "*" in the table.
+        if (r[first].toString() == QStringLiteral("*"))
+            cells[first] = textCell(QStringLiteral("Estratificada"));
         out.row(cells);
     }
 }

@@ -2,8 +2,9 @@
 # inventario-lote estratos and a stratified processar, run as a user would: the register of
 # vegetation types imported from a CSV and listed, a bad sheet refused with nothing changed,
 # the demo processed with two and with three strata of unequal areas and sizes (and the
-# finite-population correction), every figure of estratos.mdb compared with R's survey package
-# when Rscript and survey are installed, and the refusals of the stratified part that leave
+# finite-population correction), every figure of estratos.mdb and of the biomass, carbon and
+# CO2e per stratum (carbono.mdb "Estratos", also in an older carbono.mdb without the table)
+# compared with R's survey package when Rscript and survey are installed, and the refusals of the stratified part that leave
 # the ordinary run going.
 set -u
 lote=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -28,6 +29,7 @@ grep -q "linha 5: a área \"x\" não é um número" "$work/err" || fail "área n
 out=$("$lote" processar "$pop" 2>"$work/err") || fail "processar: $(cat "$work/err")"
 echo "$out" | grep -q "estratific" && fail "população sem cadastro falou de estratos: $out"
 [ "$(sqlite3 "$pop/estratos.mdb" 'SELECT count(*) FROM Estratificada')" = 0 ] || fail "estratos.mdb não vazio"
+[ "$(sqlite3 "$pop/carbono.mdb" 'SELECT count(*) FROM Estratos')" = 0 ] || fail "carbono.mdb Estratos não vazio"
 before=$(sqlite3 "$pop/stat.mdb" 'SELECT * FROM "1"')
 
 check_survey() {  # $1: 1 with the finite-population correction
@@ -49,6 +51,14 @@ check_survey() {  # $1: 1 with the finite-population correction
   sqlite3 -header "$pop/estratos.mdb" 'SELECT * FROM Alocacao' >"$work/alocacao.csv"
   printf 'finita|area_up|erro\n%s|1|10\n' "$1" >"$work/parametros.csv"
   Rscript "$here/estratos_survey.R" "$work" || fail "estimativas estratificadas diferem do survey"
+  # The biomass of every UP (carbono.mdb "Subparcelas", summed) through the same strata.
+  sqlite3 -header "$pop/carbono.mdb" "ATTACH '$pop/arboreal.mdb' AS a;
+    SELECT c.\"Número\" AS UP, c.Fisionomia AS estrato, coalesce(sum(s.AGB), 0) AS agb
+    FROM a.Cab_Amostra c LEFT JOIN Subparcelas s ON s.\"Número\" = trim(c.\"Número\")
+    GROUP BY c.\"Número\";" >"$work/unidades_agb.csv"
+  sqlite3 -header "$pop/carbono.mdb" 'SELECT * FROM Estratos' >"$work/carbono_estratos.csv"
+  sqlite3 -header "$pop/carbono.mdb" 'SELECT Fracao_carbono FROM Calculo' >"$work/fracao.csv"
+  Rscript "$here/../r/carbono_estratos_check.R" "$work" || fail "biomassa por estrato difere do survey"
 }
 
 # Two strata of unequal areas and sizes: 0100–0123 and 0124–0135.
@@ -60,6 +70,7 @@ echo "$out" | grep -q "difere da área da população (Area_Pop, 12.500,00 ha) e
 out=$("$lote" processar "$pop" 2>"$work/err") || fail "processar estratificado: $(cat "$work/err")"
 echo "$out" | grep -q "^Processamento estratificado: 2 fisionomias, 12.499,50 ha.$" || fail "resumo: $out"
 echo "$out" | grep -q "^  Volume estratificado: " || fail "resumo sem volume estratificado: $out"
+echo "$out" | grep -q "^  Estratificada: biomassa .* Mg/ha" || fail "resumo sem a biomassa estratificada: $out"
 [ "$(sqlite3 "$pop/stat.mdb" 'SELECT * FROM "1"')" = "$before" ] || fail "a estratificação mudou stat.mdb"
 [ "$(sqlite3 "$pop/estratos.mdb" 'SELECT group_concat(Fisionomia||":"||n) FROM Estratos')" = "Terra firme:24,Baixio:12" ] ||
   fail "Estratos: $(sqlite3 "$pop/estratos.mdb" 'SELECT * FROM Estratos')"
@@ -72,15 +83,32 @@ check_survey 0
 "$lote" exportar "$pop" --saida "$work/csv" --formato csv >/dev/null 2>"$work/err" || fail "exportar: $(cat "$work/err")"
 grep -q "^Terra firme;Volume;9000;24;" "$work/csv/estratos.csv" || fail "planilha Estratos: $(cat "$work/csv/estratos.csv")"
 grep -q "^Estratificada;Árvores;12499,5;36;" "$work/csv/estratos.csv" || fail "planilha Estratos sem a estratificada"
+grep -q ";Terra firme;9000;24;23" "$work/csv/carbono.csv" || fail "planilha Carbono sem a fisionomia: $(cat "$work/csv/carbono.csv")"
+grep -q ";Estratificada;12499,5;36;[0-9]" "$work/csv/carbono.csv" || fail "planilha Carbono sem a estratificada"
 
 # Three strata, with the finite-population correction.
 sqlite3 "$pop/arboreal.mdb" "UPDATE Cab_Amostra SET Fisionomia = CASE WHEN \"Número\" < '0110' THEN 'Densa' WHEN \"Número\" < '0131' THEN 'Aberta' ELSE 'Campinarana' END"
 printf 'Fisionomia,Área\nDensa,7000\nAberta,5000.5\nCampinarana,20\n' >"$work/tres.csv"
 "$lote" estratos "$pop" --importar "$work/tres.csv" >/dev/null 2>"$work/err" || fail "importar 3: $(cat "$work/err")"
 sqlite3 "$pop/var.mdb" "CREATE TABLE IF NOT EXISTS Opcoes (Nome TEXT PRIMARY KEY, Valor TEXT); INSERT OR REPLACE INTO Opcoes VALUES ('populacao_finita', '1')"
+# A carbono.mdb of the version before the biomass per stratum: the table is added by the run.
+sqlite3 "$pop/carbono.mdb" 'DROP TABLE Estratos'
+carbono_antes=$(sqlite3 "$pop/carbono.mdb" 'SELECT sql FROM sqlite_master WHERE name <> '"'"'Estratos'"'"' ORDER BY name')
 out=$("$lote" processar "$pop" 2>"$work/err") || fail "processar 3: $(cat "$work/err")"
 echo "$out" | grep -q "^Processamento estratificado: 3 fisionomias" || fail "resumo 3: $out"
+[ "$(sqlite3 "$pop/carbono.mdb" 'SELECT count(*) FROM Estratos')" = 4 ] || fail "carbono.mdb antigo sem os 3 estratos e *"
+[ "$(sqlite3 "$pop/carbono.mdb" 'SELECT sql FROM sqlite_master WHERE name <> '"'"'Estratos'"'"' ORDER BY name')" = "$carbono_antes" ] ||
+  fail "as outras tabelas de carbono.mdb mudaram"
 check_survey 1
+# carbono.rpt prints the strata on its one page.
+"$lote" relatorio "$pop" carbono.rpt --saida "$work/carbono.pdf" >/dev/null 2>"$work/err" ||
+  fail "relatorio carbono.rpt: $(cat "$work/err")"
+if command -v pdftotext >/dev/null; then
+  pdftotext "$work/carbono.pdf" - | grep -q "Campinarana" || fail "carbono.rpt sem as fisionomias"
+fi
+if command -v pdfinfo >/dev/null; then
+  [ "$(pdfinfo "$work/carbono.pdf" | awk '/^Pages:/ {print $2}')" = "1" ] || fail "carbono.rpt estratificado em mais de uma página"
+fi
 sqlite3 "$pop/var.mdb" "DELETE FROM Opcoes"
 
 # Refusals: a header without a stratum and one naming an unknown one; a stratum of one UP.
@@ -90,6 +118,7 @@ echo "$out" | grep -q "^Processamento não estratificado: 1 cabeçalho(s) sem fi
   fail "recusa dos cabeçalhos: $out"
 [ "$(sqlite3 "$pop/stat.mdb" 'SELECT * FROM "1"')" = "$before" ] || fail "o processamento comum mudou"
 [ "$(sqlite3 "$pop/estratos.mdb" 'SELECT count(*) FROM Estratos')" = 0 ] || fail "estratos.mdb de uma recusa não vazio"
+[ "$(sqlite3 "$pop/carbono.mdb" 'SELECT count(*) FROM Estratos')" = 0 ] || fail "carbono.mdb de uma recusa com estratos"
 sqlite3 "$pop/arboreal.mdb" "UPDATE Cab_Amostra SET Fisionomia = 'Densa' WHERE \"Número\" IN ('0101', '0102'); UPDATE Cab_Amostra SET Fisionomia = 'Densa' WHERE \"Número\" IN ('0131', '0132', '0133', '0134')"
 out=$("$lote" processar "$pop" 2>"$work/err") || fail "processar 4: $(cat "$work/err")"
 echo "$out" | grep -q "menos de 2 unidades primárias, sem variância entre elas: \"Campinarana\" (1 UP)" || fail "estrato de 1 UP: $out"
