@@ -10,7 +10,7 @@
 #include "measures/height_estimation.h"
 #include "measures/tree_measures.h"
 #include "store/population_db.h"
-#include "store/record_lookup.h"
+#include "store/table_reader.h"
 
 namespace spreadsheet {
 
@@ -54,12 +54,6 @@ void writeRecords(store::Database& db, const store::TableInfo& layout,
     });
 }
 
-qint64 recordCount(const QString& unitFile) {
-    if (unitFile.isEmpty()) return 0;
-    store::Database db(unitFile);
-    return store::recordCount(db, QStringLiteral("0"));
-}
-
 }  // namespace
 
 void writeUnitSheet(const ExportSource& s, SheetOutput& out) {
@@ -88,11 +82,14 @@ void writeUnitSheet(const ExportSource& s, SheetOutput& out) {
     }
     out.headings(columns);
     int unit = 0;
+    // The records of every unit's tree table counted through one lean connection.
+    store::TableReader trees(QStringLiteral("0"), {});
     store::scanTable(db, table.name, fields, [&](qint64, const std::vector<QVariant>& v) {
         const QString number = v[0].toString();
         const QString file =
             unit < int(s.units.size()) ? existingUnitFile(s.units[size_t(unit)]) : QString();
-        std::vector<Cell> cells{textCell(number), numberCell(double(recordCount(file)))};
+        std::vector<Cell> cells{textCell(number),
+                                numberCell(double(file.isEmpty() ? 0 : trees.count(file)))};
         if (s.processed && unit < int(results.size())) {
             const stats::ClassValues& r = results[size_t(unit)];
             cells.insert(cells.end(), {numberCell(stats::overClasses(r.trees)),
@@ -123,28 +120,58 @@ void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     const int height = layout.findColumn(QStringLiteral("H_Com"));
     const int estimatedHeight = layout.findColumn(measures::estimatedHeightField);
     const TreeBiomassColumn biomass(s);
+    // After a tree's fields (cells[0] is the unit): its diameter and its biomass.
+    const auto finish = [&](std::vector<Cell>& cells) {
+        const auto at = [&](int column) {
+            return column >= 0 ? cells[size_t(column + 1)] : emptyCell();
+        };
+        const Cell c = at(cap);
+        cells.push_back(c.kind == Cell::Kind::Number
+                            ? numberCell(measures::diameter(float(c.number), measures::startupPi))
+                            : emptyCell());
+        cells.push_back(biomass.cell(at(code), c, at(height), at(estimatedHeight)));
+    };
+    // Every unit's trees through one lean reader, without a Database opened for each: the
+    // template's fields, then the estimated height, which a unit never recalculated with fits
+    // lacks. A unit whose table lacks a template field is read through its Database instead,
+    // that field's cells left empty.
+    QStringList fields;
+    std::vector<store::FieldType> types;
+    std::vector<int> slot;  // of each layout column among the reader's values
+    for (const store::Column& c : layout.columns)
+        if (c.name != measures::estimatedHeightField) fields << c.name;
+    for (const store::Column& c : layout.columns) {
+        slot.push_back(c.name == measures::estimatedHeightField ? int(fields.size())
+                                                                : int(fields.indexOf(c.name)));
+        types.push_back(c.type);
+    }
+    store::TableReader reader(layout.name, fields, {measures::estimatedHeightField});
+    // One row of cells for the whole sheet, its memory kept from tree to tree.
+    std::vector<Cell> cells;
+    cells.reserve(types.size() + 3);
     long long done = 0;
     for (const store::PopulationUnit& unit : s.units) {
         if (s.sheetProgress) s.sheetProgress(done++, qint64(s.units.size()));
         // A header repeated names the same file: its trees are written once.
         const QString file = existingUnitFile(unit);
         if (file.isEmpty() || unit.problem == store::UnitProblem::Duplicate) continue;
-        store::Database db(file);
-        writeRecords(
-            db, layout, {textCell(unit.number)},
-            [&](std::vector<Cell>& cells) {
-                // cells[0] is the unit; the circumference follows at its column.
-                const Cell c = cap >= 0 ? cells[size_t(cap + 1)] : emptyCell();
-                cells.push_back(
-                    c.kind == Cell::Kind::Number
-                        ? numberCell(measures::diameter(float(c.number), measures::startupPi))
-                        : emptyCell());
-                const auto at = [&](int column) {
-                    return column >= 0 ? cells[size_t(column + 1)] : emptyCell();
-                };
-                cells.push_back(biomass.cell(at(code), c, at(height), at(estimatedHeight)));
-            },
-            out);
+        const Cell number = textCell(unit.number);
+        bool written = false;
+        try {
+            reader.read(file, [&](long long, const store::FieldValue* v) {
+                cells.clear();
+                cells.push_back(number);
+                for (size_t i = 0; i < types.size(); ++i)
+                    cells.push_back(fieldCell(store::variantOf(v[slot[i]]), types[i]));
+                finish(cells);
+                out.row(cells);
+                written = true;
+            });
+        } catch (const store::Error&) {
+            if (written) throw;
+            store::Database db(file);
+            writeRecords(db, layout, {number}, finish, out);
+        }
     }
 }
 

@@ -184,6 +184,7 @@ void XlsxOutput::begin(const QString& name, const QString&) {
     row_ = 0;
     widths_.clear();
     decimals_.clear();
+    columnFormats_.clear();
 }
 
 void XlsxOutput::info(const QString& label, const Cell& value) {
@@ -196,17 +197,22 @@ void XlsxOutput::info(const QString& label, const Cell& value) {
 void XlsxOutput::headings(const std::vector<Column>& columns) {
     if (row_ > 0) ++row_;  // an empty row under the information
     decimals_.clear();
+    columnFormats_.clear();
     for (unsigned c = 0; c < columns.size(); ++c) {
         write(c, textCell(columns[c].heading), bold_, -1);
         decimals_.push_back(columns[c].decimals);
+        columnFormats_.push_back(numberFormat(std::max(columns[c].decimals, 0)));
     }
     worksheet_freeze_panes(sheet_, row_ + 1, 0);
     ++row_;
 }
 
 void XlsxOutput::row(const std::vector<Cell>& cells) {
-    for (unsigned c = 0; c < cells.size(); ++c)
-        write(c, cells[c], nullptr, c < decimals_.size() ? decimals_[c] : -1);
+    for (unsigned c = 0; c < cells.size(); ++c) {
+        const bool number = cells[c].kind == Cell::Kind::Number && c < columnFormats_.size();
+        write(c, cells[c], number ? columnFormats_[c] : nullptr,
+              c < decimals_.size() ? decimals_[c] : -1);
+    }
     ++row_;
 }
 

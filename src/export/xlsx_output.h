@@ -39,8 +39,9 @@ private:
     lxw_format* bold_ = nullptr;
     std::map<int, lxw_format*> numberFormats_;  // by decimals
     std::vector<int> decimals_;
-    std::vector<int> widths_;  // in characters
-    std::string text_;         // the UTF-8 of the text cell being written
+    std::vector<lxw_format*> columnFormats_;  // the number format of every heading's column
+    std::vector<int> widths_;                 // in characters
+    std::string text_;                        // the UTF-8 of the text cell being written
     unsigned row_ = 0;
 
     lxw_format* numberFormat(int decimals);

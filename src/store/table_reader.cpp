@@ -10,6 +10,7 @@
 #include "store/engine_error.h"
 #include "store/error.h"
 #include "store/plain_connection.h"
+#include "store/record_lookup.h"
 #include "store/table_scan.h"
 
 namespace store {
@@ -184,8 +185,7 @@ std::string TableReader::spelledSelect(const QString& path, unsigned present) {
     }
 }
 
-void TableReader::read(const QString& path, const Row& row,
-                       const std::function<void(long long)>& countFirst) {
+void TableReader::withAttached(const QString& path, const std::function<void(sqlite3*)>& use) {
     sqlite3* raw = host();
     const QByteArray file = path.toUtf8();
     sqlite3_bind_text(attach_.get(), 1, file.constData(), int(file.size()), SQLITE_STATIC);
@@ -206,18 +206,46 @@ void TableReader::read(const QString& path, const Row& row,
         }
     } letGo{raw, detach_.get()};
     beginRead(raw);
-    const unsigned present = optionalPresent();
-    std::string& select = selects_[present];
-    try {
-        readFile(raw, path, select, row, countFirst);
-    } catch (const NotPrepared&) {
-        select = spelledSelect(path, present);
+    use(raw);
+}
+
+void TableReader::read(const QString& path, const Row& row,
+                       const std::function<void(long long)>& countFirst) {
+    withAttached(path, [&](sqlite3* raw) {
+        const unsigned present = optionalPresent();
+        std::string& select = selects_[present];
         try {
             readFile(raw, path, select, row, countFirst);
         } catch (const NotPrepared&) {
-            throw engineError(path, raw);
+            select = spelledSelect(path, present);
+            try {
+                readFile(raw, path, select, row, countFirst);
+            } catch (const NotPrepared&) {
+                throw engineError(path, raw);
+            }
         }
+    });
+}
+
+long long TableReader::count(const QString& path) {
+    long long n = 0;
+    bool counted = false;
+    withAttached(path, [&](sqlite3* raw) {
+        try {
+            const Statement count = prepare(raw, count_);
+            if (sqlite3_step(count.get()) != SQLITE_ROW) throw engineError(path, raw);
+            n = sqlite3_column_int64(count.get(), 0);
+            counted = true;
+        } catch (const NotPrepared&) {
+        }
+    });
+    // What the lean path cannot take is counted as every other operation opens the file, with
+    // its messages (the table missing).
+    if (!counted) {
+        Database db(path);
+        n = recordCount(db, table_);
     }
+    return n;
 }
 
 void TableReader::readFile(sqlite3* db, const QString& path, const std::string& selectSql,

@@ -61,6 +61,9 @@ public:
     void read(const QString& path, const Row& row,
               const std::function<void(long long)>& countFirst = {});
 
+    // The number of records of the table in the file, without reading them.
+    long long count(const QString& path);
+
 private:
     // Declared first: the statements on it go before it.
     PlainConnection host_;
@@ -74,6 +77,8 @@ private:
 
     sqlite3* host();
     unsigned optionalPresent();
+    // Attaches the file for `use` and lets it go afterwards, however `use` ends.
+    void withAttached(const QString& path, const std::function<void(sqlite3*)>& use);
     void readFile(sqlite3* db, const QString& path, const std::string& select, const Row& row,
                   const std::function<void(long long)>& countFirst);
     std::string spelledSelect(const QString& path, unsigned present);

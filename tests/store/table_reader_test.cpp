@@ -1,5 +1,6 @@
 // The lean reader of the sample units with an optional field: files made before the field
-// existed and files that have it, read in turn by the same reader, each getting its own values.
+// existed and files that have it, read in turn by the same reader, each getting its own values;
+// the record count of a file without reading it.
 
 #include "store/table_reader.h"
 
@@ -84,6 +85,18 @@ TEST_F(TableReaderTest, MissingRequiredFieldIsStillRefusedWithTheFile) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("CAP"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(noCap)) << e.message().toStdString();
     }
+}
+
+TEST_F(TableReaderTest, CountsTheRecordsOfEveryFileAndNamesAMissingTable) {
+    const QString a = unit("0001.mdb", R"(CREATE TABLE "0" ("CAP" SINGLE);
+        INSERT INTO "0" VALUES (1), (2), (3);)");
+    const QString b = unit("0002.mdb", R"(CREATE TABLE "0" ("CAP" SINGLE);)");
+    const QString other = unit("0003.mdb", R"(CREATE TABLE "1" ("CAP" SINGLE);)");
+    store::TableReader reader(QStringLiteral("0"), {});
+    EXPECT_EQ(reader.count(a), 3);
+    EXPECT_EQ(reader.count(b), 0);
+    EXPECT_THROW(reader.count(other), store::Error);
+    EXPECT_EQ(reader.count(a), 3);
 }
 
 }  // namespace
