@@ -247,8 +247,8 @@ void MainWindow::buildPanels() {
     connect(populationList_, &QComboBox::activated, this,
             [this](int index) { choosePopulation(populationList_->itemData(index).toString()); });
 
-    panels_.variables = static_cast<ui::VariablesPanel*>(
-        installPanel("Variáveis", new ui::VariablesPanel(state, showError)));
+    panels_.variables =
+        static_cast<ui::VariablesPanel*>(installPanel("Variáveis", new ui::VariablesPanel(state)));
 
     panels_.records = static_cast<QTabWidget*>(installPanel("Fichario", new QTabWidget));
     QTabWidget* records = panels_.records;
@@ -272,7 +272,7 @@ void MainWindow::buildPanels() {
     panels_.strata->attachTo(records);
 
     panels_.sampleChooser = static_cast<ui::SampleChooserPanel*>(
-        installPanel("Frame1", new ui::SampleChooserPanel(state, showError)));
+        installPanel("Frame1", new ui::SampleChooserPanel(state)));
     panels_.volumeGraph =
         static_cast<ui::VolumeGraphPanel*>(installPanel("Pn_Graf_Vol", new ui::VolumeGraphPanel));
     panels_.processing = static_cast<ui::ProcessingPanel*>(
@@ -294,6 +294,8 @@ void MainWindow::connectPanels() {
     enableAction(QStringLiteral("Var_Proc"), {});
     connect(panels_.species, &ui::SpeciesTabPanel::unitChanged, panels_.trees,
             &ui::TreeTabPanel::showUnitFile);
+    connect(panels_.variables, &ui::VariablesPanel::failed, this, &TaskWindow::showError);
+    connect(panels_.sampleChooser, &ui::SampleChooserPanel::failed, this, &TaskWindow::showError);
 
     installVolumeGraph(*this, *panels_.volumeGraph);  // "Gráfico" of the tree tab
     installTreeMeasures(*this);    // "Cálculos" of the tree tab and "Recalcular"

@@ -65,19 +65,19 @@ CarbonVariablesDialog::CarbonVariablesDialog(const QString& populationFolder,
         user_[size_t(i)] = box(QStringLiteral("Txt_B%1").arg(i));
         form->addRow(QStringLiteral("b%1").arg(i), user_[size_t(i)]);
     }
-    auto* gravar = new QPushButton(QStringLiteral("Gravar"), this);
-    gravar->setObjectName(QStringLiteral("Cmd_Gravar_Carbono"));
-    gravar->setDefault(true);
+    auto* storeButton = new QPushButton(QStringLiteral("Gravar"), this);
+    storeButton->setObjectName(QStringLiteral("Cmd_Gravar_Carbono"));
+    storeButton->setDefault(true);
     auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     cancelar->setObjectName(QStringLiteral("Cmd_Cancelar_Carbono"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(gravar);
+    buttons->addWidget(storeButton);
     buttons->addWidget(cancelar);
     auto* all = new QVBoxLayout(this);
     all->addLayout(form);
     all->addLayout(buttons);
-    connect(gravar, &QPushButton::clicked, this, [this] { store(); });
+    connect(storeButton, &QPushButton::clicked, this, [this] { store(); });
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(totalHeight_, &QCheckBox::toggled, this, [this] { reflectChoices(); });
     connect(allometry_, &QComboBox::currentIndexChanged, this, [this] { reflectChoices(); });

@@ -190,21 +190,21 @@ void HeaderTabPanel::buildDateAndOptions() {
     headerBox(date, "Manhã_Fim", 2100, 840, 960);
     headerBox(date, "Tarde_Fim", 3180, 840, 960);
 
-    QGroupBox* zona = frameAt(this, QStringLiteral("Zona"), {4500, top, 1380, height});
-    addOptionGroup(zona, QStringLiteral("Zona"),
+    QGroupBox* zone = frameAt(this, QStringLiteral("Zona"), {4500, top, 1380, height});
+    addOptionGroup(zone, QStringLiteral("Zona"),
                    {QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("III"),
                     QStringLiteral("IV"), QStringLiteral("V"), QStringLiteral("VI")},
                    3, 660);
-    QGroupBox* topografia = frameAt(this, QStringLiteral("Topografia"), {6000, top, 1560, height});
+    QGroupBox* relief = frameAt(this, QStringLiteral("Topografia"), {6000, top, 1560, height});
     addOptionGroup(
-        topografia, QStringLiteral("Topografia"),
+        relief, QStringLiteral("Topografia"),
         {QStringLiteral("Plana"), QStringLiteral("Ondulada"), QStringLiteral("Acidentada")}, 3,
         1440);
-    QGroupBox* rocha = frameAt(this, QStringLiteral("Rochoso"), {7680, top, 1380, height});
-    addOptionGroup(rocha, QStringLiteral("Rocha"), {QStringLiteral("Sim"), QStringLiteral("Não")},
+    QGroupBox* rocks = frameAt(this, QStringLiteral("Rochoso"), {7680, top, 1380, height});
+    addOptionGroup(rocks, QStringLiteral("Rocha"), {QStringLiteral("Sim"), QStringLiteral("Não")},
                    3, 1260);
-    for (QWidget* frame : {static_cast<QWidget*>(date), static_cast<QWidget*>(zona),
-                           static_cast<QWidget*>(topografia), static_cast<QWidget*>(rocha)})
+    for (QWidget* frame : {static_cast<QWidget*>(date), static_cast<QWidget*>(zone),
+                           static_cast<QWidget*>(relief), static_cast<QWidget*>(rocks)})
         growth_.add(frame, moveDown);
 }
 

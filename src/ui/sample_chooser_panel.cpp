@@ -11,12 +11,8 @@
 
 namespace ui {
 
-SampleChooserPanel::SampleChooserPanel(AppState& state,
-                                       std::function<void(const QString&)> showError,
-                                       QWidget* parent)
-    : QGroupBox(QStringLiteral(" Selecione uma Amostra de Campo "), parent),
-      state_(state),
-      showError_(std::move(showError)) {
+SampleChooserPanel::SampleChooserPanel(AppState& state, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Selecione uma Amostra de Campo "), parent), state_(state) {
     setObjectName(QStringLiteral("Frame1"));
     selector_ = new QComboBox(this);
     selector_->setObjectName(QStringLiteral("Cmb_Amostras"));
@@ -48,7 +44,7 @@ void SampleChooserPanel::printChosen() {
                                    state_.trees, *sink);
     } catch (const std::exception& e) {
         wait.restore();
-        showError_(store::failureMessage(e));
+        emit failed(store::failureMessage(e));
     }
 }
 

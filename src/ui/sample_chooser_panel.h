@@ -18,9 +18,7 @@ class SampleChooserPanel : public QGroupBox {
     Q_OBJECT
 
 public:
-    // `showError` shows a failure to the user (the window's message box).
-    SampleChooserPanel(AppState& state, std::function<void(const QString&)> showError,
-                       QWidget* parent = nullptr);
+    explicit SampleChooserPanel(AppState& state, QWidget* parent = nullptr);
 
     // "&Dados de Campo", first step: the selector emptied, its text "Amostras", one item per
     // header (trimmed, sorted by text).
@@ -32,9 +30,12 @@ public:
     QPushButton* reportButton() const { return button_; }
     void setSinkFactory(SinkFactory factory) { sinks_ = std::move(factory); }
 
+signals:
+    // A failure the user is to be told (the window's message box).
+    void failed(const QString& message);
+
 private:
     AppState& state_;
-    std::function<void(const QString&)> showError_;
     SinkFactory sinks_ = previewSinkFactory();
     QComboBox* selector_;
     QPushButton* button_;

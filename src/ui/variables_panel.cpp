@@ -40,11 +40,10 @@ QLineEdit* numberBox(QWidget* parent, const QString& name, const Twips& place) {
 
 }  // namespace
 
-VariablesPanel::VariablesPanel(AppState& state, std::function<void(const QString&)> showError,
-                               QWidget* parent)
+VariablesPanel::VariablesPanel(AppState& state, QWidget* parent)
     : QGroupBox(QStringLiteral(" Variáveis do Processamento "), parent),
       state_(state),
-      showError_(std::move(showError)) {
+      showError_([this](const QString& message) { emit failed(message); }) {
     setObjectName(QStringLiteral("Variáveis"));
     resize(twipsToPixels(panelWidth, logicalDpiX()), twipsToPixels(panelHeight, logicalDpiY()));
     buildPopulationFrame();
@@ -249,7 +248,7 @@ void VariablesPanel::storeTyped() {
         state_.variables.writePending();
         showStatus(this, QStringLiteral("Variáveis do processamento gravadas na população."));
     } catch (const store::Error& e) {
-        if (showError_) showError_(e.message());
+        emit failed(e.message());
     }
 }
 

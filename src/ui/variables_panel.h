@@ -28,9 +28,7 @@ class VariablesPanel : public QGroupBox, public GrowingPanel {
     Q_OBJECT
 
 public:
-    // `showError` shows a failure to store the typed values.
-    explicit VariablesPanel(AppState& state, std::function<void(const QString&)> showError = {},
-                            QWidget* parent = nullptr);
+    explicit VariablesPanel(AppState& state, QWidget* parent = nullptr);
 
     // The text of the boxes and the ticks of the class check boxes, as they are now.
     fielddata::VariablesText currentTexts() const;
@@ -46,14 +44,19 @@ public:
     // recalculated units grows; the buttons along the bottom stay at its foot.
     void grow(QSize extra) override { growth_.apply(extra); }
 
+signals:
+    // A failure the user is to be told: typed values that could not be stored, a commercial
+    // or carbon choice that could not be read.
+    void failed(const QString& message);
+
 private:
     AppState& state_;
-    std::function<void(const QString&)> showError_;
-    QLineEdit* areaName_ = nullptr;           // Area_Nome
-    QLineEdit* areaSize_ = nullptr;           // Area_Pop
-    QLineEdit* primaryUnitArea_ = nullptr;    // Area_UP
-    QLineEdit* secondaryUnitArea_ = nullptr;  // Area_US
-    QLineEdit* secondaryUnits_ = nullptr;     // Nro_US
+    std::function<void(const QString&)> showError_;  // emits failed, for the panel's parts
+    QLineEdit* areaName_ = nullptr;                  // Area_Nome
+    QLineEdit* areaSize_ = nullptr;                  // Area_Pop
+    QLineEdit* primaryUnitArea_ = nullptr;           // Area_UP
+    QLineEdit* secondaryUnitArea_ = nullptr;         // Area_US
+    QLineEdit* secondaryUnits_ = nullptr;            // Nro_US
     QLineEdit* capMin_ = nullptr;
     QLineEdit* capMax_ = nullptr;
     QLineEdit* hcomMin_ = nullptr;
