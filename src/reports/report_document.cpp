@@ -18,6 +18,7 @@
 #include "reports/distribution_chart.h"
 #include "reports/height_chart.h"
 #include "reports/report_pages.h"
+#include "reports/word_breaks.h"
 #include "store/error.h"
 
 namespace reports {
@@ -84,6 +85,7 @@ QPageLayout reportPageLayout(const RenderedReport& report) {
 BodyLayout layOutBody(QTextDocument& doc, QSizeF body) {
     BodyLayout layout{body, 1, 0};
     doc.setPageSize(body);
+    keepCellWordsWhole(doc);
     // Column widths are rounded: a table at 100 % may end a pixel or two past the page, which
     // the painting lets through; only a body wider than that is laid out anew. A wider layout
     // can make a table wider still (columns in percent), hence a few rounds.

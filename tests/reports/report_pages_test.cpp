@@ -3,7 +3,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 
 #include "report_test_support.h"
 #include "support/population_fixture.h"
@@ -145,6 +148,64 @@ TEST_F(ReportPagesTest, ATableShorterThanAPageIsNotCutAtThePagesEnd) {
         ++tables;
     }
     EXPECT_EQ(tables, 40);
+}
+
+// Every line of a heading cell ends between two words: a column narrower than a word of its
+// heading would show "Espéci|e" or "U|S".
+std::vector<QString> headingsSplitInsideAWord(QTextDocument& doc) {
+    std::vector<QString> split;
+    for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(f);
+        if (!table) continue;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(0, c);
+            if (cell.row() != 0 || cell.column() != c) continue;
+            const QTextBlock block = cell.firstCursorPosition().block();
+            const QString text = block.text();
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const int end = layout->lineAt(i).textStart() + layout->lineAt(i).textLength();
+                if (end > 0 && end < text.size() && text[end - 1].isLetterOrNumber() &&
+                    text[end].isLetterOrNumber())
+                    split.push_back(text.left(end) + u'|' + text.mid(end));
+            }
+        }
+    }
+    return split;
+}
+
+TEST_F(ReportPagesTest, WideTotalsNeverSplitAHeadingInsideAWord) {
+    // Totals of tens of millions in every class: the columns of numbers do not wrap.
+    {
+        store::Database db(store::fileIn(pop, "calc.mdb"));
+        store::Transaction t(db);
+        store::RecordSet r(db, "0");
+        for (int i = 1; i <= 250; ++i) {
+            r.addNew();
+            r.setValue("sp_amo_fisio", QStringLiteral("S%1_0001_1").arg(i, 4, 10, QChar('0')));
+            r.setValue("Nome_Vulgar", QStringLiteral("Espécie %1").arg(i));
+            for (int k = 1; k <= 12; ++k) r.setValue(QStringLiteral("gc%1q1").arg(k), 123456.789);
+            r.update();
+        }
+        t.commit();
+    }
+    const reports::RenderedReport report = mem00a();
+    Pdf pdf(report);
+    reports::ReportDocument doc(pop);
+    doc.documentLayout()->setPaintDevice(pdf.writer.get());
+    doc.setDefaultFont(QFont("DejaVu Sans", 8));
+    doc.setDocumentMargin(0);
+    doc.setHtml(report.html());
+    const QRectF printable = pdf.writer->pageLayout().paintRectPixels(600);
+    const reports::BodyLayout body =
+        reports::layOutBody(doc, QSizeF(printable.width(), printable.height() * 0.9));
+    const std::vector<QString> split = headingsSplitInsideAWord(doc);
+    EXPECT_TRUE(split.empty()) << split.front().toStdString();
+    EXPECT_LT(body.scale, 1) << "the body is painted smaller to keep the words whole";
+    EXPECT_GT(body.scale, 0.6);
+    // The pages of the rows come out of the same layout.
+    const reports::ReportPages pages(report, *pdf.writer);
+    EXPECT_GT(pages.count(), 3);
 }
 
 }  // namespace
