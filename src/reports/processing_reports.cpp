@@ -5,6 +5,9 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "concurrency/worker_threads.h"
 #include "reports/report_template.h"
@@ -75,6 +78,11 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
         // one thread per processor, the largest tables (the first boxes) started first.
         for (const ProcessingReport* r : chosen)
             if (hooks.refreshSource) hooks.refreshSource(r->n);
+#ifdef __GLIBC__
+        // What the processing run freed stays with the allocator's arenas of its threads; the
+        // reports' threads take arenas of their own: it is given back first.
+        malloc_trim(0);
+#endif
         // QThreads: the text layout of a page starts Qt timers, which want a Qt thread.
         std::atomic<size_t> next{0};
         std::vector<std::unique_ptr<QThread>> threads;

@@ -25,15 +25,11 @@ int ReportTable::column(const QString& field) const {
 
 namespace {
 
+// The page cache of a report's table: 4 MiB instead of the 32 of a handle that writes.
+constexpr int kReportPageCacheKib = 4096;
+
 bool isText(store::FieldType t) {
     return t == store::FieldType::Text || t == store::FieldType::Memo;
-}
-
-// Nulls first, then numbers by value or text by its characters.
-bool lessThan(const QVariant& a, const QVariant& b, bool text) {
-    if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
-    if (text) return a.toString().compare(b.toString()) < 0;
-    return a.toDouble() < b.toDouble();
 }
 
 }  // namespace
@@ -43,6 +39,9 @@ ReportTable loadReportTable(const QString& databasePath, const QString& table,
     ReportTable result;
     result.databasePath = databasePath;
     result.db = std::make_shared<store::Database>(databasePath);
+    // The records are read once for the totals and once as the pages are painted; the reports
+    // of a run are made side by side, each with its own handle.
+    result.db->limitPageCache(kReportPageCacheKib);
     const store::TableInfo& info = result.db->table(table);
     result.table = info.name;
     result.columns = info.columns;
@@ -71,29 +70,61 @@ ReportTable loadReportTable(const QString& databasePath, const QString& table,
     if (key >= 0) fields << result.columns[key].name;
     for (const Key& k : keys) fields << result.columns[k.column].name;
 
-    struct Entry {
-        qint64 rowid;
-        std::vector<QVariant> keys;
+    // The sort fields of every record, column by column: numbers as doubles, texts one after
+    // the other in one block of characters (a million records cost some 40 bytes each, not the
+    // hundred and more of a list of values per record).
+    struct SortColumn {
+        bool text = false;
+        std::vector<double> numbers;
+        std::vector<char16_t> characters;
+        std::vector<qsizetype> starts{0};
+        std::vector<bool> nulls;
+        QStringView textAt(size_t i) const {
+            return QStringView(characters.data() + starts[i], starts[i + 1] - starts[i]);
+        }
     };
-    std::vector<Entry> entries;
+    std::vector<SortColumn> sortColumns(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) sortColumns[i].text = keys[i].text;
+    std::vector<qint64> rowids;
     store::scanTable(
         *result.db, info.name, fields, [&](qint64 rowid, const std::vector<QVariant>& values) {
             if (key >= 0 && values[0].toString().trimmed().isEmpty()) return;
-            entries.push_back(
-                {rowid, std::vector<QVariant>(values.begin() + (key >= 0 ? 1 : 0), values.end())});
-        });
-    if (!keys.empty())
-        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+            rowids.push_back(rowid);
             for (size_t i = 0; i < keys.size(); ++i) {
-                const Entry& first = keys[i].descending ? y : x;
-                const Entry& second = keys[i].descending ? x : y;
-                if (lessThan(first.keys[i], second.keys[i], keys[i].text)) return true;
-                if (lessThan(second.keys[i], first.keys[i], keys[i].text)) return false;
+                const QVariant& v = values[i + (key >= 0 ? 1 : 0)];
+                SortColumn& c = sortColumns[i];
+                c.nulls.push_back(v.isNull());
+                if (!c.text) {
+                    c.numbers.push_back(v.isNull() ? 0 : v.toDouble());
+                    continue;
+                }
+                if (!v.isNull()) {
+                    const QString t = v.toString();
+                    c.characters.insert(c.characters.end(), t.utf16(), t.utf16() + t.size());
+                }
+                c.starts.push_back(qsizetype(c.characters.size()));
+            }
+        });
+    // Nulls first, then numbers by value or text by its characters.
+    const auto less = [](const SortColumn& c, size_t a, size_t b) {
+        if (c.nulls[a] || c.nulls[b]) return c.nulls[a] && !c.nulls[b];
+        if (c.text) return c.textAt(a).compare(c.textAt(b)) < 0;
+        return c.numbers[a] < c.numbers[b];
+    };
+    std::vector<quint32> positions(rowids.size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = quint32(i);
+    if (!keys.empty())
+        std::stable_sort(positions.begin(), positions.end(), [&](quint32 x, quint32 y) {
+            for (size_t i = 0; i < keys.size(); ++i) {
+                const size_t first = keys[i].descending ? y : x;
+                const size_t second = keys[i].descending ? x : y;
+                if (less(sortColumns[i], first, second)) return true;
+                if (less(sortColumns[i], second, first)) return false;
             }
             return false;
         });
-    result.order.reserve(entries.size());
-    for (const Entry& e : entries) result.order.push_back(e.rowid);
+    result.order.reserve(rowids.size());
+    for (const quint32 i : positions) result.order.push_back(rowids[i]);
     return result;
 }
 

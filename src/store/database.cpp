@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <string>
 
 #include "store/engine_error.h"
 #include "store/error.h"
@@ -200,6 +202,14 @@ Database::Database(const QString& path) : path_(path) {
 }
 
 Database::~Database() = default;
+
+void Database::limitPageCache(int kibibytes) {
+    try {
+        db_->exec("PRAGMA cache_size=-" + std::to_string(std::max(kibibytes, 64)));
+    } catch (const SQLite::Exception& e) {
+        throw engineError(path_, e);
+    }
+}
 
 void Database::loadTables() {
     tables_.clear();

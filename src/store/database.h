@@ -74,6 +74,9 @@ public:
     // made before it existed.
     void addColumn(const QString& table, const QString& column, const QString& declaredType);
 
+    // The most memory the engine keeps of the file's pages: the default suits large bulk
+    // writes; a read that visits each page once or twice (a report) needs far less.
+    void limitPageCache(int kibibytes);
     SQLite::Database& sqlite() { return *db_; }
     // A prepared statement of the handle's cache, reset, owned by the caller until the lease
     // goes; a second use of the same text meanwhile (a scan inside a scan of the same table)
