@@ -20,10 +20,9 @@
 #include "measures/biomass_accumulation.h"
 #include "stats/carbon_strata.h"
 #include "stats/cluster_statistics.h"
+#include "store/result_files.h"
 
 namespace stats {
-
-class store::ResultFiles;
 
 // One unit's sums, with the unit's position in the list of sample numbers.
 struct UnitBiomassSums {

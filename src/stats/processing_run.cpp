@@ -94,6 +94,28 @@ struct RunDesign {
     const QString population;
 };
 
+// What the run's threads share while they accumulate the units.
+Accumulation accumulationOf(const RunDesign& design, const RunChoices& choices,
+                            const store::ResultFiles& files,
+                            const fielddata::VariablesText& variables,
+                            const RunConstants& constants, const ProcessingProgress& progress) {
+    return Accumulation{.units = design.units,
+                        .population = design.population,
+                        .rules = rulesOf(files, choices.area),
+                        .progress = progress,
+                        .subUnits = int(constants.m),
+                        .classes = fielddata::readDapClasses(variables),
+                        .biomass = &design.biomass,
+                        .commercial = &design.commercial};
+}
+
+// The records the accumulation files hold before every unit's: calc_am.mdb "1"'s placeholder.
+// Where the chunks go into parts, the files' own records are then complete.
+void startAccumulationFiles(store::ResultFiles& files, const RunShape& shape) {
+    addUnitPerHectarePlaceholder(files);
+    if (shape.chunks) files.closeParts(0);
+}
+
 // Tells the progress through the units as they end and through the trees of the unit the first
 // thread reads.
 class UnitProgress {
@@ -252,13 +274,8 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     summary.units = int(design.units.size());
     making.get();
     store::ResultFiles& files = *made;
-    Accumulation a{design.units, design.population,        rulesOf(files, choices.area),
-                   progress,     int(summary.constants.m), fielddata::readDapClasses(variables)};
-    a.biomass = &design.biomass;
-    a.commercial = &design.commercial;
-    addUnitPerHectarePlaceholder(files);
-    // Where the chunks go into parts, the files' own records are complete.
-    if (shape.chunks) files.closeParts(0);
+    Accumulation a = accumulationOf(design, choices, files, variables, summary.constants, progress);
+    startAccumulationFiles(files, shape);
 
     UnitProgress unitProgress(progress, a);
     std::vector<Outcome> gathered = accumulateAllUnits(a, files, shape, unitProgress);

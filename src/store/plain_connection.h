@@ -1,8 +1,8 @@
 #pragma once
 
-// A database file opened with SQLite's C API (`sqlite3_open_v2`), for the bulk passes over the sample units
-// (the processing run's read, the recalculation): none of the schema read and the settings a
-// Database makes.
+// A database file opened with SQLite's C API (`sqlite3_open_v2`), for the bulk passes over the
+// sample units (the processing run's read, the recalculation): none of the schema read and the
+// settings a Database makes.
 
 #include <QString>
 #include <memory>
