@@ -1,8 +1,11 @@
 #include "stats/tree_count_statistics.h"
 
-#include <QHash>
+#include <QByteArrayView>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "measures/accumulation.h"
@@ -13,33 +16,50 @@ namespace stats {
 
 namespace {
 
+// The position of every sample number by its UTF-8 bytes, looked up with the bytes of a key's
+// part as they come from the engine (no text formed per record); a number listed twice takes
+// its last place, as a QHash filled in order would give.
+struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using Positions = std::unordered_map<std::string, int, BytesHash, std::equal_to<>>;
+
 // Every record of calc.mdb "0" of a listed unit, placeholders left out, as `add(code, unit, us,
-// trees)`: the code and the unit's position read from its key, the trees summed over its
-// frequency fields.
+// trees)`: the code (UTF-8) and the unit's position read from its key, the trees summed over
+// its frequency fields. The key is read on its bytes: "_" and the placeholders' blank are single
+// bytes in UTF-8 and never part of another character.
 void scanCounts(const QString& populationFolder, const QStringList& numbers,
-                const std::function<void(QStringView, int, int, double)>& add) {
-    QHash<QString, int> positions;
-    for (int i = 0; i < numbers.size(); ++i) positions.insert(numbers[i], i);
+                const std::function<void(std::string_view, int, int, double)>& add) {
+    Positions positions;
+    for (int i = 0; i < numbers.size(); ++i)
+        positions.insert_or_assign(numbers[i].toStdString(), i);
     QStringList fields{QStringLiteral("sp_amo_fisio")};
     for (int cell = 0; cell < measures::cellCount; ++cell)
         fields << measures::accumulatorField(measures::Measure::Frequency, cell);
     store::TableReader reader(QStringLiteral("0"), fields);
+    std::string other;  // a key the engine holds as a number, as its text
     reader.read(store::fileIn(populationFolder, QStringLiteral("calc.mdb")),
                 [&](long long, const store::FieldValue* v) {
-                    const QString key = store::variantOf(v[0]).toString();
-                    if (measures::goesWithPlaceholders(key)) return;
-                    const qsizetype usAt = key.lastIndexOf(u'_');
-                    if (usAt <= 0) return;
-                    const QString codeAndNumber = key.left(usAt);
-                    for (qsizetype at = codeAndNumber.indexOf(u'_'); at >= 0;
-                         at = codeAndNumber.indexOf(u'_', at + 1)) {
-                        const auto it = positions.find(codeAndNumber.mid(at + 1));
+                    std::string_view key = v[0].text;
+                    if (v[0].kind != store::FieldValue::Kind::Text) {
+                        other = store::variantOf(v[0]).toString().toStdString();
+                        key = other;
+                    }
+                    if (!key.empty() && key.back() == ' ') return;  // goesWithPlaceholders
+                    const size_t usAt = key.rfind('_');
+                    if (usAt == std::string_view::npos || usAt == 0) return;
+                    const std::string_view codeAndNumber = key.substr(0, usAt);
+                    for (size_t at = codeAndNumber.find('_'); at != std::string_view::npos;
+                         at = codeAndNumber.find('_', at + 1)) {
+                        const auto it = positions.find(codeAndNumber.substr(at + 1));
                         if (it == positions.end()) continue;
                         double trees = 0;
                         for (size_t i = 1; i < size_t(fields.size()); ++i)
                             trees += store::doubleOf(v[i]);
-                        add(QStringView(codeAndNumber).left(at), *it, key.mid(usAt + 1).toInt(),
-                            trees);
+                        const std::string_view us = key.substr(usAt + 1);
+                        add(codeAndNumber.substr(0, at), it->second,
+                            QByteArrayView(us.data(), qsizetype(us.size())).toInt(), trees);
                         return;
                     }
                 });
@@ -61,7 +81,7 @@ std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
     // unit would take memory in proportion to the population). The counts are whole numbers of
     // trees, whose sums do not depend on the order they are added in.
     SubUnitSums subUnits;
-    scanCounts(populationFolder, numbers, [&](QStringView, int unit, int us, double trees) {
+    scanCounts(populationFolder, numbers, [&](std::string_view, int unit, int us, double trees) {
         subUnits[{unit, us}] += trees;
     });
     return countsOf(subUnits);
@@ -74,12 +94,22 @@ std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
 
 StoredTreeCounts storedTreeCounts(const QString& populationFolder, const QStringList& numbers) {
     SubUnitSums subUnits;
+    // By the code's bytes while the records stream by; by the code's text at the end.
+    std::map<std::string, std::vector<SubUnitCount>, std::less<>> species;
+    scanCounts(populationFolder, numbers,
+               [&](std::string_view code, int unit, int us, double trees) {
+                   subUnits[{unit, us}] += trees;
+                   auto it = species.find(code);
+                   if (it == species.end())
+                       it = species.emplace(std::string(code), std::vector<SubUnitCount>{}).first;
+                   it->second.push_back({unit, us, trees});
+               });
     StoredTreeCounts counts;
-    scanCounts(populationFolder, numbers, [&](QStringView code, int unit, int us, double trees) {
-        subUnits[{unit, us}] += trees;
-        counts.species[code.toString()].push_back({unit, us, trees});
-    });
     counts.population = countsOf(subUnits);
+    for (const auto& [code, records] : species) {
+        std::vector<SubUnitCount>& to = counts.species[QString::fromStdString(code)];
+        to.insert(to.end(), records.begin(), records.end());
+    }
     return counts;
 }
 

@@ -4,6 +4,7 @@
 
 #include "export/population_export.h"
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -269,6 +270,23 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
     XmlSheet arvores = readSheet(out, 2);
     EXPECT_EQ(arvores["A5"].value, "0002");
     EXPECT_EQ(arvores["A6"].value, "");
+}
+
+TEST_F(PopulationExport, AUnitWhoseTableLacksATemplateFieldGivesThatFieldEmpty) {
+    const QString before = dir.file("antes");
+    spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, before);
+    // Unit 0002 made without "Observações" (empty in every tree here): its trees are read
+    // through its own Database, the same cells as before.
+    {
+        SQLite::Database db((pop + "/0002.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(R"(ALTER TABLE "0" DROP COLUMN "Observações")");
+    }
+    const QString after = dir.file("depois");
+    spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, after);
+    const QByteArray trees = fileBytes(after + "/arvores.csv");
+    EXPECT_EQ(trees, fileBytes(before + "/arvores.csv"));
+    EXPECT_EQ(trees.count("\r\n0002;"), 1) << trees.toStdString();
+    EXPECT_EQ(fileBytes(after + "/unidades.csv"), fileBytes(before + "/unidades.csv"));
 }
 
 TEST_F(PopulationExport, OutputThatCannotBeWrittenLeavesNothing) {
