@@ -99,8 +99,8 @@ void BM_Recalculation(benchmark::State& state) {
     Population& p = population();
     const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
     int bars = 0;
-    measures::RecalculationProgress progress{[&](const QString&) { ++bars; }, [&](int) { ++bars; },
-                                             [&](int) { ++bars; }};
+    measures::RecalculationProgress progress{
+        [&](const QString&) { ++bars; }, [&](int) { ++bars; }, [&](int) { ++bars; }, {}};
     for (auto _ : state) {
         const auto result =
             measures::recalculatePopulation(p.folder, variables, measures::startupPi, progress);

@@ -10,7 +10,8 @@
 #include "measures/unit_calculation.h"
 #include "store/error.h"
 #include "ui/app_state.h"
-#include "ui/background_work.h"
+#include "ui/cancellable_work.h"
+#include "ui/status_message.h"
 #include "ui/tree_tab_panel.h"
 #include "ui/variables_panel.h"
 #include "ui/wait_cursor.h"
@@ -94,32 +95,41 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
             setBar(recalc, p);
         });
     };
+    // "Cancelar" stops the run before the next unit, or before the rewritten units replace the
+    // old files: every file then stays as it was.
     measures::RecalculationResult result;
+    const auto reopenData2 = [&] {
+        if (!data2Open) return;
+        state.trees.point(data2Path, data2Table);
+        state.trees.refresh();
+    };
     try {
         const QString population = state.population;
         const double pi = state.pi;
-        ui::runInBackground(list2->window(), QStringLiteral("Recalculando as unidades amostrais…"),
-                            [&](const host::ProgressFn& shown) {
-                                measures::RecalculationProgress both = progress;
-                                both.units = [&](int p) {
-                                    progress.units(p);
-                                    shown(p);
-                                };
-                                result = measures::recalculatePopulation(population, variables, pi,
-                                                                         both);
-                            });
+        ui::runCancellableWithProgress(
+            list2->window(), QStringLiteral("Recalculando as unidades amostrais…"),
+            [&](const host::ProgressFn& shown, const ui::CancelledFn& cancelled) {
+                measures::RecalculationProgress both = progress;
+                both.units = [&](int p) {
+                    progress.units(p);
+                    shown(p);
+                };
+                both.cancelled = cancelled;
+                result = measures::recalculatePopulation(population, variables, pi, both);
+            });
+    } catch (const measures::RecalculationCancelled& e) {
+        reopenData2();
+        ui::showStatus(list2, e.message());
+        return;
     } catch (...) {
-        if (data2Open) {
-            state.trees.point(data2Path, data2Table);
-            state.trees.refresh();
-        }
+        reopenData2();
         throw;
     }
+    ui::showStatus(list2, QStringLiteral("%1 unidades amostrais e %2 árvores recalculadas.")
+                              .arg(result.sampleNumbers.size())
+                              .arg(result.trees));
     if (result.lastUnitPath.isEmpty()) {
-        if (data2Open) {
-            state.trees.point(data2Path, data2Table);
-            state.trees.refresh();
-        }
+        reopenData2();
     } else if (trees) {
         trees->showUnitFile(result.lastUnitPath);
     } else {

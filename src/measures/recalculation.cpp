@@ -8,6 +8,7 @@
 #include "store/listing_writer.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
+#include "store/staged_files.h"
 
 namespace measures {
 
@@ -70,12 +71,9 @@ std::vector<Unit> unitsOf(const QString& populationFolder) {
     return units;
 }
 
-// What a run stopped at unit `done` (from 0) of `total` leaves behind.
-QString partialRunLine(qint64 done, qint64 total) {
-    return QStringLiteral("%1 de %2 unidades recalculadas; as demais ficaram como estavam.")
-        .arg(done)
-        .arg(total);
-}
+// What a run that stopped leaves behind.
+const QString nothingChanged =
+    QStringLiteral("Nenhuma unidade foi alterada: a população ficou como estava.");
 
 }  // namespace
 
@@ -92,19 +90,27 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     SpeciesNames names(main);
     const std::vector<Unit> units = unitsOf(populationFolder);
     const HeightEstimator heights = populationHeightEstimator(populationFolder);
+    const auto stopWhenCancelled = [&] {
+        if (progress.cancelled && progress.cancelled()) throw RecalculationCancelled();
+    };
 
     RecalculationResult result;
     for (const Unit& u : units) result.sampleNumbers << u.number;
     if (progress.units) progress.units(0);
     if (progress.trees) progress.trees(0);
 
-    store::ListingWriter codes(store::fileIn(populationFolder, QStringLiteral("cod.txt")));
+    // Every unit and the listing are written as staged copies, which replace the files together
+    // at the end: a run that stops, for whatever reason, leaves every file as it was.
+    store::StagedFiles staged;
+    const QString codesPath = store::fileIn(populationFolder, QStringLiteral("cod.txt"));
+    store::ListingWriter codes(staged.fresh(codesPath));
     for (const QString& line : codeListingTitle()) codes.line(line);
 
     const qint64 n = qint64(units.size());
     UnitRewriter rewriter(settings);
     UnitEstimateCounts estimated;  // by unit file, kept so that "Cálculos" can replace one
     for (qint64 i = 0; i < n; ++i) {
+        stopWhenCancelled();
         const Unit& unit = units[size_t(i)];
         if (progress.unitStarted) progress.unitStarted(unit.number);
         if (progress.units) progress.units(host::progressValue(i, n - 1));
@@ -124,15 +130,22 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
             ++result.unregistered;
             codes.text(unit.listingPath).nextZone().text(code).endLine();
         };
+        QString copy;
         try {
-            result.trees += rewriter.rewrite(unit.path, pass, progress.trees);
+            copy = staged.copyOf(unit.path);
+            result.trees += rewriter.rewrite(copy, pass, progress.trees);
         } catch (const store::Error& e) {
+            // The messages name the unit's own file, not its copy.
+            QString message = e.message();
+            if (!copy.isEmpty()) message.replace(copy, unit.path);
             throw store::Error(QStringLiteral("O recálculo parou na unidade amostral %1: %2 %3")
-                                   .arg(unit.number, e.message(), partialRunLine(i, n)));
+                                   .arg(unit.number, message, nothingChanged));
         }
         result.lastUnitPath = unit.path;
     }
     codes.close();
+    stopWhenCancelled();
+    staged.putInPlace();
     storeEstimateCounts(populationFolder, estimated);
     result.estimated = totalEstimateCounts(estimated);
     return result;

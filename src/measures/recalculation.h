@@ -11,6 +11,7 @@
 #include "fielddata/processing_variables.h"
 #include "host/progress.h"
 #include "measures/height_estimation.h"
+#include "store/error.h"
 
 namespace measures {
 
@@ -18,6 +19,16 @@ struct RecalculationProgress {
     std::function<void(const QString& sampleNumber)> unitStarted;  // as each unit's turn comes
     host::ProgressFn units;  // through the units: unit i of n shows i / (n − 1); one unit, 100
     host::ProgressFn trees;  // through the computed trees of the current unit
+    // Asked before each unit and before the units replace the old files; true stops the run
+    // with RecalculationCancelled, every file left as it was.
+    std::function<bool()> cancelled;
+};
+
+// The run was stopped by its caller before the files were replaced: nothing changed.
+class RecalculationCancelled : public store::Error {
+public:
+    RecalculationCancelled()
+        : store::Error(QStringLiteral("Recálculo cancelado: a população ficou como estava.")) {}
 };
 
 struct RecalculationResult {
@@ -38,10 +49,11 @@ QStringList codeListingTitle();
 // naming the box), the register and the header list are read, and every header's number is
 // checked to name an existing unit database. A number that cannot name a file, or a unit
 // whose database is missing, stops the run with a message naming it and nothing is touched.
-// Then "cod.txt" is created anew and every unit is rewritten in one transaction of its own: a
-// failure stops the run, the units before keep their new values, that unit stays as it was.
-// A unit without trees is no error. Any number of units and of trees. The chosen fits of
-// hipsometria.mdb, read before anything is written, give the heights that were not measured.
+// Then every unit is rewritten in a copy beside it, and the copies and the new "cod.txt"
+// replace the old files together at the end (store::StagedFiles): a failure or a cancel stops
+// the run with every file as it was. A unit without trees is no error. Any number of units and of
+// trees. The chosen fits of hipsometria.mdb, read before anything is written, give the heights that
+// were not measured.
 RecalculationResult recalculatePopulation(const QString& populationFolder,
                                           const fielddata::VariablesText& variables, double pi,
                                           const RecalculationProgress& progress = {});

@@ -11,6 +11,7 @@
 #include "store/plain_connection.h"
 #include "store/plain_statement.h"
 #include "store/population_db.h"
+#include "store/staged_files.h"
 #include "store/storage_rules.h"
 
 namespace measures {
@@ -226,7 +227,7 @@ qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
     store::refuseSymbolicLink(path + QStringLiteral("-journal"));
     const store::PlainConnection db = store::openPlain(path);
     const store::PlainHandle handle(db, path);
-    store::useUnitJournal(handle);
+    store::useStagedCopySettings(handle);
     // The statements of the units before serve while the tree table is declared as theirs.
     const std::string declared = store::tableDeclaration(handle, treeTable);
     if (!schema_ || declared.empty() || schema_->tableSql != declared ||

@@ -70,10 +70,10 @@ qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,
                         const UnitPass& pass, const host::ProgressFn& trees);
 
 // The recalculation's pass over the units of a population, one unit after the other: each unit
-// is opened without the schema read of a Database (only the journal and the sync a writer
-// needs are set), and the statements formed for one unit serve the next ones while their tree
-// table is declared alike, which one statement checks. A unit that differs, or that SQLite
-// cannot take, goes through a Database, so its messages are the usual ones.
+// is opened without the schema read of a Database (nor a journal or a sync: it is a copy), and the
+// statements formed for one unit serve the next ones while their tree table is declared alike,
+// which one statement checks. A unit that differs, or that SQLite cannot take, goes through a
+// Database, so its messages are the usual ones.
 class UnitRewriter {
 public:
     explicit UnitRewriter(const MeasureSettings& settings);
@@ -81,7 +81,8 @@ public:
     UnitRewriter(const UnitRewriter&) = delete;
     UnitRewriter& operator=(const UnitRewriter&) = delete;
 
-    // rewriteUnitTrees() on the unit database at `path`.
+    // rewriteUnitTrees() on the staged copy of a unit database at `path` (store::StagedFiles),
+    // which is discarded when the pass fails.
     qint64 rewrite(const QString& path, const UnitPass& pass, const host::ProgressFn& trees);
 
 private:

@@ -4,13 +4,16 @@
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "fielddata/processing_variables.h"
 #include "measures/tree_measures.h"
+#include "store/file_replacement.h"
 #include "store/population_db.h"
 #include "store/population_units.h"
 #include "support/population_fixture.h"
@@ -183,7 +186,7 @@ TEST_F(Recalculation, UnitWithoutTreesIsNoError) {
     testsupport::addHeader(pop, "0002");
     testsupport::addTrees(pop, "0002", {tree("A01", 100, 10)});
     std::vector<int> unitBar;
-    const auto result = run({{}, [&](int p) { unitBar.push_back(p); }, {}});
+    const auto result = run({{}, [&](int p) { unitBar.push_back(p); }, {}, {}});
     EXPECT_EQ(result.trees, 1);
     EXPECT_EQ(unitBar, (std::vector<int>{0, 0, 100}));
     EXPECT_EQ(storedTrees(pop, "0002")[0].volume.toFloat(), 0.709248304f);
@@ -297,29 +300,65 @@ INSTANTIATE_TEST_SUITE_P(
                     "vazio"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Recalculation, FailingUnitStaysAsItWasAndTheOnesBeforeAreDone) {
-    testsupport::addHeader(pop, "0001");
-    testsupport::addTrees(pop, "0001", {tree("A01", 100, 10)});
-    testsupport::addHeader(pop, "0002");
-    testsupport::addTrees(pop, "0002", {tree("A01", 100, 10), tree("A01", 150, 10)});
+// Every file of the population folder, by name, with its bytes.
+std::map<QString, QByteArray> folderFiles(const QString& folder) {
+    store::waitForOldFileRemoval();
+    std::map<QString, QByteArray> files;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        files[f.fileName()] = fileBytes(f.filePath());
+    return files;
+}
+
+// A failure in the last unit, after the others were rewritten in their copies: every file of
+// the folder is as it was, byte for byte (the units, cod.txt, the estimates), and no copy stays.
+TEST_F(Recalculation, FailureInTheLastUnitLeavesEveryFileAsItWas) {
+    for (const char* n : {"0001", "0002", "0003"}) {
+        testsupport::addHeader(pop, n);
+        testsupport::addTrees(pop, n, {tree("A01", 100, 10), tree("X", 150, 10)});
+    }
+    run();  // a first run: cod.txt and the measures exist
+    testsupport::setVariables(pop, {{"B11", 2.5}});
     {
         // A circumference that is no number, written past the storage rules.
-        store::Database db(unitPath("0002"));
+        store::Database db(unitPath("0003"));
         db.sqlite().exec("UPDATE \"0\" SET \"CAP\" = 'abc' WHERE rowid = 2");
     }
+    const auto before = folderFiles(pop);
     try {
         run();
         FAIL() << "no error";
     } catch (const store::Error& e) {
-        EXPECT_TRUE(e.message().contains("0002")) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(
             QStringLiteral("O campo CAP do registro 2 da tabela de árvores de %1 não é um "
                            "número: \"abc\".")
-                .arg(store::unitFile(pop, "0002"))))
+                .arg(store::unitFile(pop, "0003"))))
+            << e.message().toStdString();
+        EXPECT_TRUE(
+            e.message().endsWith("Nenhuma unidade foi alterada: a população ficou como estava."))
             << e.message().toStdString();
     }
-    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
-    for (const auto& t : storedTrees(pop, "0002")) EXPECT_TRUE(t.name.isNull());
+    EXPECT_EQ(folderFiles(pop), before);
+}
+
+// "Cancelar": asked before each unit; pressed during the second unit, the run stops before the
+// third with every file as it was.
+TEST_F(Recalculation, CancelLeavesEveryFileAsItWas) {
+    for (const char* n : {"0001", "0002", "0003"}) {
+        testsupport::addHeader(pop, n);
+        testsupport::addTrees(pop, n, {tree("A01", 100, 10)});
+    }
+    const auto before = folderFiles(pop);
+    bool pressed = false;
+    QStringList started;
+    measures::RecalculationProgress p;
+    p.unitStarted = [&](const QString& n) {
+        started << n;
+        pressed = pressed || n == "0002";
+    };
+    p.cancelled = [&] { return pressed; };
+    EXPECT_THROW(run(p), measures::RecalculationCancelled);
+    EXPECT_EQ(started, QStringList({"0001", "0002"}));
+    EXPECT_EQ(folderFiles(pop), before);
 }
 
 // The statements formed for one unit serve the next only while its tree table is declared
@@ -340,10 +379,10 @@ TEST_F(Recalculation, UnitDeclaredOtherwiseIsToldByItsOwnSchema) {
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral(
             "O recálculo parou na unidade amostral 0002: O campo \"Nome_Vulgar\" não existe na "
-            "tabela \"0\". 1 de 2 unidades recalculadas")))
+            "tabela \"0\". Nenhuma unidade foi alterada")))
             << e.message().toStdString();
     }
-    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
+    EXPECT_TRUE(storedTrees(pop, "0001")[0].name.isNull());
 
     QFile::remove(unitPath("0002"));
     QFile jet(unitPath("0002"));
@@ -374,11 +413,11 @@ TEST_F(Recalculation, UnitInUseByAnotherProgramStopsTheRunSayingWhatWasDone) {
         EXPECT_TRUE(m.contains("unidade amostral 0002")) << m.toStdString();
         EXPECT_TRUE(m.contains(unitPath("0002") + " está em uso por outro programa"))
             << m.toStdString();
-        EXPECT_TRUE(m.endsWith("1 de 3 unidades recalculadas; as demais ficaram como estavam."))
+        EXPECT_TRUE(m.endsWith("Nenhuma unidade foi alterada: a população ficou como estava."))
             << m.toStdString();
     }
     other.exec("ROLLBACK");
-    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 0.709248304f);
+    EXPECT_TRUE(storedTrees(pop, "0001")[0].name.isNull());
     EXPECT_TRUE(storedTrees(pop, "0002")[0].name.isNull());
     EXPECT_TRUE(storedTrees(pop, "0003")[0].name.isNull());
 }
@@ -451,8 +490,10 @@ TEST_F(Recalculation, ProgressOfUnitsAndTrees) {
     testsupport::addTrees(pop, "0003", {tree("A01", 100, 10)});
     QStringList started;
     std::vector<int> unitBar, treeBar;
-    run({[&](const QString& n) { started << n; }, [&](int p) { unitBar.push_back(p); },
-         [&](int p) { treeBar.push_back(p); }});
+    run({[&](const QString& n) { started << n; },
+         [&](int p) { unitBar.push_back(p); },
+         [&](int p) { treeBar.push_back(p); },
+         {}});
     EXPECT_EQ(started, QStringList({"0001", "0002", "0003"}));
     EXPECT_EQ(unitBar, (std::vector<int>{0, 0, 50, 100}));
     // Computed trees only: 1, 3 and 4 of 4; the empty unit moves nothing; 1 of 1.
@@ -463,7 +504,7 @@ TEST_F(Recalculation, OneUnitGivesAFullUnitBar) {
     testsupport::addHeader(pop, "0001");
     testsupport::addTrees(pop, "0001", {tree("A01", 100, 10)});
     std::vector<int> unitBar;
-    run({{}, [&](int p) { unitBar.push_back(p); }, {}});
+    run({{}, [&](int p) { unitBar.push_back(p); }, {}, {}});
     EXPECT_EQ(unitBar, (std::vector<int>{0, 100}));
 }
 
