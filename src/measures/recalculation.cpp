@@ -130,22 +130,24 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
             ++result.unregistered;
             codes.text(unit.listingPath).nextZone().text(code).endLine();
         };
-        QString copy;
         try {
-            copy = staged.copyOf(unit.path);
-            result.trees += rewriter.rewrite(copy, pass, progress.trees);
+            result.trees += rewriter.rewrite(staged.copyOf(unit.path), pass, progress.trees);
         } catch (const store::Error& e) {
             // The messages name the unit's own file, not its copy.
-            QString message = e.message();
-            if (!copy.isEmpty()) message.replace(copy, unit.path);
             throw store::Error(QStringLiteral("O recálculo parou na unidade amostral %1: %2 %3")
-                                   .arg(unit.number, message, nothingChanged));
+                                   .arg(unit.number, staged.named(e.message()), nothingChanged));
         }
         result.lastUnitPath = unit.path;
     }
-    codes.close();
-    stopWhenCancelled();
-    staged.putInPlace();
+    try {
+        codes.close();
+        stopWhenCancelled();
+        staged.putInPlace();
+    } catch (const RecalculationCancelled&) {
+        throw;
+    } catch (const store::Error& e) {
+        throw store::Error(staged.named(e.message()) + u' ' + nothingChanged);
+    }
     storeEstimateCounts(populationFolder, estimated);
     result.estimated = totalEstimateCounts(estimated);
     return result;

@@ -76,6 +76,7 @@ QString StagedFiles::copyOf(const QString& target) {
                                QFile::encodeName(staged).toStdString(),
                                std::filesystem::copy_options::overwrite_existing, ec);
     sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (ec == std::errc::no_space_on_device) throw engineError(target, SQLITE_FULL, {});
     if (ec)
         throw Error(QStringLiteral("Não foi possível copiar %1 para %2: %3.")
                         .arg(target, QFileInfo(staged).fileName(),
@@ -83,6 +84,11 @@ QString StagedFiles::copyOf(const QString& target) {
     QFile::setPermissions(staged, QFile::permissions(staged) | QFileDevice::WriteOwner);
     copies_.insert(target);
     return staged;
+}
+
+QString StagedFiles::named(QString message) const {
+    for (const QString& t : targets_) message.replace(newFilePath(t), t);
+    return message;
 }
 
 QString StagedFiles::fresh(const QString& target) {

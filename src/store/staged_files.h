@@ -32,6 +32,9 @@ public:
     // path to write.
     QString fresh(const QString& target);
 
+    // The message of a failure with each staged file named by the file it stands for.
+    QString named(QString message) const;
+
     // Puts every staged file on disk, then all of them in place of their targets together; a
     // copy that holds the same bytes as its target is removed instead, the target untouched.
     void putInPlace();

@@ -43,7 +43,7 @@ done
 "$lote" recalcular "$pop" > /dev/null 2> "$work/err"
 [ $? -eq 1 ] || fail "recalcular com 0002.mdb em uso deveria falhar"
 grep -q "$pop/0002.mdb está em uso por outro programa" "$work/err" || fail "mensagem: $(cat "$work/err")"
-grep -q "1 de 3 unidades recalculadas; as demais ficaram como estavam." "$work/err" ||
+grep -q "Nenhuma unidade foi alterada: a população ficou como estava." "$work/err" ||
   fail "a mensagem não diz o que foi feito: $(cat "$work/err")"
 grep -qi "database is locked" "$work/err" && fail "o inglês do banco chegou ao usuário"
 exec 3>&-
@@ -67,7 +67,8 @@ check() {  # command, the file the message must name
     fail "$1: $(cat "$work/err")"
 }
 check recalcular 0001.mdb
-grep -q "0 de 3 unidades recalculadas" "$work/err" || fail "recalcular: $(cat "$work/err")"
+grep -q "Nenhuma unidade foi alterada" "$work/err" || fail "recalcular: $(cat "$work/err")"
+[ -z "$(ls "$pop" | grep processando)" ] || fail "recalcular deixou cópias: $(ls "$pop")"
 check validar deb_cab.txt
 [ -e "$pop/deb_cab.txt" ] && fail "validar deixou uma listagem pela metade"
 check processar titulo.mdb

@@ -463,9 +463,9 @@ TEST_P(NotFiniteTree, StopsNamingTheUnitTheTreeAndTheValues) {
         EXPECT_TRUE(e.message().contains("0002")) << m;
         EXPECT_TRUE(e.message().contains(QStringLiteral("nº 7"))) << m;
         EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.mentioned))) << m;
-        EXPECT_TRUE(e.message().contains(QStringLiteral("1 de 2 unidades recalculadas"))) << m;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nenhuma unidade foi alterada"))) << m;
     }
-    EXPECT_EQ(storedTrees(pop, "0001")[0].volume.toFloat(), 2.27972674f);
+    EXPECT_TRUE(storedTrees(pop, "0001")[0].volume.isNull());
     for (const auto& t : storedTrees(pop, "0002")) {
         EXPECT_TRUE(t.name.isNull());
         EXPECT_TRUE(t.volume.isNull() || t.volume.toDouble() == 0);
