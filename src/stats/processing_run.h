@@ -40,8 +40,9 @@ struct ProcessingProgress {
     // The threads that read the units side by side; 0: one per processor, at most 16. Each
     // accumulates a run of consecutive units, and the units are reported as they end.
     int threads = 0;
-    // Asked on the run's own thread between its steps and before the result files replace the
-    // old ones; true stops the run with RunCancelled, the population left as it was.
+    // Asked before each unit is read (on the thread that reads it), after the units and before
+    // the result files replace the old ones; true stops the run with RunCancelled, the
+    // population left as it was.
     std::function<bool()> cancelled;
 };
 

@@ -18,6 +18,8 @@ QVariant treeNumber(store::Database& db, qint64 rowid) {
 }  // namespace
 
 void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool live) {
+    // "Cancelar" stops the run at the next unit, while the units are still being read.
+    if (a.progress.cancelled && a.progress.cancelled()) throw RunCancelled();
     const RunUnit& u = a.units[c];
     measures::UnitAccumulation& acc = reading.acc;
     measures::clearUnit(acc);

@@ -42,7 +42,9 @@ void runWhileShowing(QProgressDialog& dialog, const std::function<void()>& work)
     loop.exec();
     worker->wait();
     delete worker;
-    dialog.close();
+    // Hidden, not closed: closing a progress dialog emits canceled(), as if the user had
+    // pressed "Cancelar" once the work was done.
+    dialog.hide();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -21,7 +21,7 @@ void runInBackground(QWidget* parent, const QString& label,
                      const std::function<void(const host::ProgressFn& progress)>& work);
 
 // Runs `work` on a worker thread while `dialog` shows (the window's events go on meanwhile),
-// and returns once it has ended, throwing again what the work threw; the dialog is closed.
+// and returns once it has ended, throwing again what the work threw; the dialog is hidden.
 void runWhileShowing(QProgressDialog& dialog, const std::function<void()>& work);
 
 }  // namespace ui

@@ -22,11 +22,14 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <atomic>
 #include <list>
 
 #include "reports/report_pages.h"
 #include "store/engine_error.h"
 #include "store/error.h"
+#include "ui/background_work.h"
+#include "ui/report_thread.h"
 
 namespace ui {
 
@@ -34,35 +37,55 @@ namespace {
 
 const QString kError = QStringLiteral("ERRO");
 
-// A window-modal progress dialog that keeps the window painting while a report is laid out or
-// painted, and lets the user stop the work.
+// The window-modal dialog of a report's layout or painting, which runs on another thread: how
+// far the work got, and "Cancelar", which the work sees at its next step. The work tells its
+// progress from its own thread; the dialog is moved by queued calls, sent only when what it
+// shows changes.
 class ReportProgress {
 public:
     ReportProgress(QWidget* parent, const QString& reportName)
         : dialog_(QString(), QStringLiteral("Cancelar"), 0, 100, parent), name_(reportName) {
+        dialog_.setObjectName(QStringLiteral("Progresso"));
         dialog_.setWindowTitle(name_);
         dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setMinimumDuration(300);
+        dialog_.setMinimumDuration(0);
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
+        dialog_.setLabelText(name_);
+        QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, [this] {
+            stop_ = true;
+            // The dialog stays until the work has stopped.
+            dialog_.setLabelText(QStringLiteral("Cancelando…"));
+            dialog_.show();
+        });
     }
+    QProgressDialog& dialog() { return dialog_; }
+    // "Cancelar" was pressed (the work may have ended meanwhile: its result is not shown).
+    bool cancelled() const { return stop_; }
+
     reports::PaintProgress callback() {
         return [this](int page, int pages, int records, int total) {
-            if (page > 0) {
-                dialog_.setMaximum(pages);
-                dialog_.setValue(page - 1);
-                dialog_.setLabelText(
-                    QStringLiteral("%1: página %2 de %3").arg(name_).arg(page).arg(pages));
-            } else {
-                dialog_.setMaximum(std::max(total, 1));
-                dialog_.setValue(records);
-                dialog_.setLabelText(QStringLiteral("%1: paginando, registro %2 de %3")
-                                         .arg(name_)
-                                         .arg(records)
-                                         .arg(total));
+            const int percent = page > 0 ? int(host::progressValue(page - 1, pages))
+                                         : int(host::progressValue(records, total));
+            const std::pair<int, int> now{page, percent};
+            if (now != shown_) {
+                shown_ = now;
+                const QString text =
+                    page > 0 ? QStringLiteral("%1: página %2 de %3").arg(name_).arg(page).arg(pages)
+                             : QStringLiteral("%1: paginando, registro %2 de %3")
+                                   .arg(name_)
+                                   .arg(records)
+                                   .arg(total);
+                QMetaObject::invokeMethod(
+                    &dialog_,
+                    [this, percent, text] {
+                        if (stop_) return;
+                        dialog_.setValue(percent);
+                        dialog_.setLabelText(text);
+                    },
+                    Qt::QueuedConnection);
             }
-            QCoreApplication::processEvents();
-            return !dialog_.wasCanceled();
+            return !stop_.load();
         };
     }
     reports::Progress layoutCallback() {
@@ -73,6 +96,17 @@ public:
 private:
     QProgressDialog dialog_;
     QString name_;
+    std::atomic<bool> stop_{false};
+    std::pair<int, int> shown_{-1, -1};  // on the work's thread: the page and the percent shown
+};
+
+// A report laid out for the preview, on the report's thread: the device it was laid out for
+// (the resolution of the PDF file) and its pages.
+struct LaidOutReport {
+    QBuffer nowhere;
+    std::unique_ptr<QPdfWriter> device;
+    std::unique_ptr<reports::ReportPages> pages;
+    QPageLayout layout;
 };
 
 QString stem(const reports::RenderedReport& report) {
@@ -82,9 +116,13 @@ QString stem(const reports::RenderedReport& report) {
 // The pages one under the other, each painted when it comes into view (a few kept).
 class PagesView : public QWidget {
 public:
-    PagesView(const reports::ReportPages& pages, QSizeF pagePixels, QMarginsF margins,
-              QWidget* parent)
-        : QWidget(parent), pages_(pages), pagePixels_(pagePixels), margins_(margins) {
+    PagesView(ReportThread& thread, const reports::ReportPages& pages, QSizeF pagePixels,
+              QMarginsF margins, QWidget* parent)
+        : QWidget(parent),
+          thread_(thread),
+          pages_(pages),
+          pagePixels_(pagePixels),
+          margins_(margins) {
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     void setPageWidth(int width) {
@@ -121,11 +159,12 @@ private:
             }
         const qreal scale = width_ / pagePixels_.width();
         QImage image(width_, pageHeight(), QImage::Format_RGB32);
-        // The fonts of the page are sized for the resolution it was laid out at.
-        image.setDotsPerMeterX(int(600 / 0.0254));
-        image.setDotsPerMeterY(int(600 / 0.0254));
-        image.fill(Qt::white);
-        {
+        // The page is painted on the report's thread, which its fonts belong to; the fonts of
+        // the page are sized for the resolution it was laid out at.
+        thread_.run([&] {
+            image.setDotsPerMeterX(int(600 / 0.0254));
+            image.setDotsPerMeterY(int(600 / 0.0254));
+            image.fill(Qt::white);
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
@@ -138,12 +177,13 @@ private:
                 p.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap,
                            store::failureMessage(e));
             }
-        }
+        });
         cache_.emplace_front(i, std::move(image));
         if (cache_.size() > kKept) cache_.pop_back();
         return cache_.front().second;
     }
 
+    ReportThread& thread_;
     const reports::ReportPages& pages_;
     QSizeF pagePixels_;  // the whole sheet at the layout's resolution
     QMarginsF margins_;  // where the printable area starts on it
@@ -153,14 +193,14 @@ private:
 
 class PreviewDialog : public QDialog {
 public:
-    PreviewDialog(const reports::RenderedReport& report, const reports::ReportPages& pages,
-                  const QPageLayout& layout, QWidget* parent)
+    PreviewDialog(const reports::RenderedReport& report, ReportThread& thread,
+                  const reports::ReportPages& pages, const QPageLayout& layout, QWidget* parent)
         : QDialog(parent), report_(report) {
         setWindowTitle(reports::reportHeading(report));
         const QRectF full = layout.fullRectPixels(600);
         const QRectF paint = layout.paintRectPixels(600);
-        view_ =
-            new PagesView(pages, full.size(), QMarginsF(paint.left(), paint.top(), 0, 0), nullptr);
+        view_ = new PagesView(thread, pages, full.size(),
+                              QMarginsF(paint.left(), paint.top(), 0, 0), nullptr);
         scroll_ = new QScrollArea(this);
         scroll_->setWidget(view_);
         scroll_->setAlignment(Qt::AlignHCenter);
@@ -226,8 +266,13 @@ private:
                                                           suggested, QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty()) return;
         try {
+            // The PDF file is laid out and painted on a worker thread of its own.
             ReportProgress progress(this, reports::reportHeading(report_));
-            if (!reports::writePdf(report_, path, progress.callback())) {
+            bool written = false;
+            runWhileShowing(progress.dialog(), [&] {
+                written = reports::writePdf(report_, path, progress.callback());
+            });
+            if (!written) {
                 status_->showMessage(QStringLiteral("Gravação do PDF cancelada."), 8000);
                 return;
             }
@@ -244,8 +289,13 @@ private:
         QPrintDialog ask(&printer, this);
         if (ask.exec() != QDialog::Accepted) return;
         try {
+            // Painting on a printer from a worker thread is supported by QPainter.
             ReportProgress progress(this, reports::reportHeading(report_));
-            if (reports::paintReport(report_, printer, progress.callback()) < 0) printer.abort();
+            int pages = 0;
+            runWhileShowing(progress.dialog(), [&] {
+                pages = reports::paintReport(report_, printer, progress.callback());
+            });
+            if (pages < 0) printer.abort();
         } catch (const std::exception& e) {
             QMessageBox::critical(this, kError, store::failureMessage(e));
         }
@@ -263,20 +313,37 @@ private:
 }  // namespace
 
 void PreviewSink::print(const reports::RenderedReport& report) {
-    // The pages are laid out at the resolution of the PDF file, which the preview shows smaller.
-    QBuffer nowhere;
-    nowhere.open(QIODevice::WriteOnly);
-    QPdfWriter layoutDevice(&nowhere);
-    layoutDevice.setPageLayout(reports::reportPageLayout(report));
-    layoutDevice.setResolution(600);
-    std::unique_ptr<reports::ReportPages> pages;
+    // The pages are laid out on the report's thread, at the resolution of the PDF file, which
+    // the preview shows smaller; the window keeps drawing and answering meanwhile.
+    ReportThread thread;
+    std::unique_ptr<LaidOutReport> laid;
+    // What was made on the report's thread goes there too, however this ends.
+    struct Release {
+        ReportThread& thread;
+        std::unique_ptr<LaidOutReport>& laid;
+        ~Release() {
+            if (laid) thread.run([this] { laid.reset(); });
+        }
+    } release{thread, laid};
+    bool cancelled = false;
     {
         ReportProgress progress(parent_, reports::reportHeading(report));
-        pages =
-            std::make_unique<reports::ReportPages>(report, layoutDevice, progress.layoutCallback());
+        runWhileShowing(progress.dialog(), [&] {
+            thread.run([&] {
+                laid = std::make_unique<LaidOutReport>();
+                laid->nowhere.open(QIODevice::WriteOnly);
+                laid->device = std::make_unique<QPdfWriter>(&laid->nowhere);
+                laid->device->setPageLayout(reports::reportPageLayout(report));
+                laid->device->setResolution(600);
+                laid->layout = laid->device->pageLayout();
+                laid->pages = std::make_unique<reports::ReportPages>(report, *laid->device,
+                                                                     progress.layoutCallback());
+            });
+        });
+        cancelled = progress.cancelled() || laid->pages->cancelled();
     }
-    if (pages->cancelled()) return;
-    PreviewDialog dialog(report, *pages, layoutDevice.pageLayout(), parent_);
+    if (cancelled) return;
+    PreviewDialog dialog(report, thread, *laid->pages, laid->layout, parent_);
     // The preview waits for the user: the normal pointer over it, the hourglass back after.
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     dialog.exec();

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -15,30 +17,34 @@
 #include "support/population_fixture.h"
 #include "ui/report_preview_panel.h"
 
+// mem00a.rpt of a population whose calc.mdb holds `records` species of one unit.
+reports::RenderedReport longReport(const QString& folder, int records = 500) {
+    const QString pop = testsupport::createPopulation(folder);
+    {
+        store::Database db(store::fileIn(pop, "calc.mdb"));
+        store::Transaction t(db);
+        store::RecordSet r(db, "0");
+        for (int i = 1; i <= records; ++i) {
+            r.addNew();
+            r.setValue("sp_amo_fisio", QStringLiteral("S01_%1_1").arg(i, 5, 10, QChar('0')));
+            r.setValue("gc2q1", 0.01 * i);
+            r.update();
+        }
+        t.commit();
+    }
+    reports::ReportRequest request;
+    request.populationFolder = pop;
+    request.templateName = "mem00a.rpt";
+    return reports::renderReport(request);
+}
+
 class ReportPreviewTest : public QObject {
     Q_OBJECT
 
 private slots:
     void aLongReportOpensLargeWithItsPagesPainted() {
         testsupport::TempFolder dir;
-        const QString pop = testsupport::createPopulation(dir.path());
-        {
-            store::Database db(store::fileIn(pop, "calc.mdb"));
-            store::Transaction t(db);
-            store::RecordSet r(db, "0");
-            for (int i = 1; i <= 500; ++i) {
-                r.addNew();
-                r.setValue("sp_amo_fisio", QStringLiteral("S01_%1_1").arg(i, 4, 10, QChar('0')));
-                r.setValue("gc2q1", 0.01 * i);
-                r.update();
-            }
-            t.commit();
-        }
-        reports::ReportRequest request;
-        request.populationFolder = pop;
-        request.templateName = "mem00a.rpt";
-        const reports::RenderedReport report = reports::renderReport(request);
-
+        const reports::RenderedReport report = longReport(dir.path());
         QWidget window;
         window.resize(1200, 900);
         window.show();
@@ -77,6 +83,44 @@ private slots:
         QVERIFY2(inkFurther > 200, qPrintable(QString::number(inkFurther)));
         QVERIFY2(pageText.startsWith("Página ") && pageText.contains(" de 1"),
                  qPrintable(pageText));
+    }
+
+    // The layout runs on the report's own thread under a dialog with "Cancelar": the window
+    // goes on answering (a timer of its thread presses the button), and a cancelled layout
+    // opens no preview, also when it ended before the press was seen.
+    void cancelDuringTheLayoutOpensNoPreview() {
+        testsupport::TempFolder dir;
+        const reports::RenderedReport report = longReport(dir.path(), 3000);
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        bool pressed = false, previewed = false;
+        QString title;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* shown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                shown && shown->findChild<QScrollArea*>()) {
+                previewed = true;
+                shown->reject();
+                return;
+            }
+            auto* progress = window.findChild<QProgressDialog*>("Progresso");
+            auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+            if (pressed || !cancel || !progress->isVisible()) return;
+            title = progress->windowTitle();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            pressed = true;
+        });
+        poll.start();
+        ui::PreviewSink(&window).print(report);
+        QVERIFY(pressed);
+        QVERIFY(!previewed);
+        QCOMPARE(title, reports::reportHeading(report));
+        // The next report of the window opens as usual.
+        pressed = true;
+        ui::PreviewSink(&window).print(report);
+        QVERIFY(previewed);
     }
 };
 

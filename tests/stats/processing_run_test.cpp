@@ -224,21 +224,31 @@ TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
     EXPECT_EQ(strayFiles(pop), QStringList());
 }
 
-// A run stopped by its caller, at either of the points where it asks, leaves every result file
-// as it was and no staged file behind.
+// A run stopped by its caller, at any of the points where it asks — before each unit is read,
+// after the units, before the result files are replaced — leaves every result file as it was
+// and no staged file behind; stopped while the units are read, it reads no further unit.
 TEST(ProcessingRun, ACancelledRunChangesNothing) {
     testsupport::TempFolder dir;
-    const QString pop = workedExample(dir.path());
-    process(pop);
+    const QString pop = unitsOfThreeSpecies(dir.path(), 5);
+    const int units = int(stats::sampleUnitNumbers(pop).size());
+    stats::ProcessingProgress counting;
+    counting.threads = 1;
+    int questions = 0;
+    counting.cancelled = [&] { return ++questions < 0; };
+    process(pop, counting);
+    EXPECT_EQ(questions, units + 2);
     const QString before = resultState(pop);
-    for (const int askedBeforeStopping : {0, 1}) {
+    for (const int askedBeforeStopping : {0, 1, units - 1, units, units + 1}) {
         stats::ProcessingProgress progress;
-        int asked = 0;
+        progress.threads = 1;
+        int asked = 0, read = 0;
+        progress.unitStarted = [&](int) { ++read; };
         progress.cancelled = [&] { return asked++ >= askedBeforeStopping; };
         EXPECT_THROW(stats::processPopulation(pop, stats::sampleUnitNumbers(pop),
                                               fielddata::storedVariables(pop), progress),
                      stats::RunCancelled);
         EXPECT_EQ(asked, askedBeforeStopping + 1);
+        EXPECT_EQ(read, std::min(askedBeforeStopping, units)) << askedBeforeStopping;
         EXPECT_EQ(resultState(pop), before);
         EXPECT_EQ(strayFiles(pop), QStringList());
     }
