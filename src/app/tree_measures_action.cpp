@@ -6,6 +6,7 @@
 
 #include "app/header_source.h"
 #include "app/task_window.h"
+#include "fielddata/number_parse.h"
 #include "measures/recalculation.h"
 #include "measures/unit_calculation.h"
 #include "store/error.h"
@@ -125,9 +126,10 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
         reopenData2();
         throw;
     }
+    const QLocale locale = fielddata::userLocale();
     ui::showStatus(list2, QStringLiteral("%1 unidades amostrais e %2 árvores recalculadas.")
-                              .arg(result.sampleNumbers.size())
-                              .arg(result.trees));
+                              .arg(locale.toString(result.sampleNumbers.size()),
+                                   locale.toString(result.trees)));
     if (result.lastUnitPath.isEmpty()) {
         reopenData2();
     } else if (trees) {

@@ -15,6 +15,7 @@
 
 #include "reports/height_chart.h"
 #include "reports/number_format.h"
+#include "store/engine_error.h"
 #include "store/error.h"
 #include "ui/wait_cursor.h"
 
@@ -172,10 +173,12 @@ HeightRelationWindow::HeightRelationWindow(QString population, double pi, host::
 }
 
 void HeightRelationWindow::guarded(const std::function<void()>& operation) {
+    // Every failure ends here, whatever its kind (the recalculation runs on a worker thread,
+    // whose exceptions come back through runInBackground).
     try {
         operation();
-    } catch (const store::Error& e) {
-        prompter_.message(windowTitle(), e.message(), host::Prompter::Icon::Error);
+    } catch (const std::exception& e) {
+        prompter_.message(windowTitle(), store::failureMessage(e), host::Prompter::Icon::Error);
     }
 }
 
