@@ -13,6 +13,7 @@
 
 #include "store/engine_error.h"
 #include "store/error.h"
+#include "store/link_guard.h"
 
 namespace store {
 
@@ -42,6 +43,7 @@ void provideSchemaFile(const QString& path, const char* schema) {
 }
 
 void provideSchemaTables(const QString& path, const char* schema) {
+    refuseSymbolicLink(path);  // nothing is written through a link
     engineStep(path, [&] {
         // The schema's statements, as the engine itself divides and names them.
         SQLite::Database model(":memory:", SQLite::OPEN_READWRITE);

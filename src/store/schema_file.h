@@ -18,7 +18,8 @@ void provideSchemaFile(const QString& path, const char* schema);
 
 // Adds to the database at `path` the tables of `schema` (with their indexes) that it lacks: a
 // result file made by a version before a table of it existed. Nothing is written when none is
-// missing; the tables are added in one transaction. Throws an Error naming the file.
+// missing; the tables are added in one transaction. A link is refused, as every writing is.
+// Throws an Error naming the file.
 void provideSchemaTables(const QString& path, const char* schema);
 
 // Runs `createSql`, statements of the form CREATE TABLE IF NOT EXISTS … taken from the program's
