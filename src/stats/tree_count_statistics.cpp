@@ -106,9 +106,14 @@ StoredTreeCounts storedTreeCounts(const QString& populationFolder, const QString
                });
     StoredTreeCounts counts;
     counts.population = countsOf(subUnits);
-    for (const auto& [code, records] : species) {
-        std::vector<SubUnitCount>& to = counts.species[QString::fromStdString(code)];
-        to.insert(to.end(), records.begin(), records.end());
+    // Each species moved over and let go at once: the records are never held twice.
+    while (!species.empty()) {
+        auto node = species.extract(species.begin());
+        std::vector<SubUnitCount>& to = counts.species[QString::fromStdString(node.key())];
+        if (to.empty())
+            to = std::move(node.mapped());
+        else
+            to.insert(to.end(), node.mapped().begin(), node.mapped().end());
     }
     return counts;
 }
