@@ -13,7 +13,7 @@
 #include "fielddata/sheet_quality.h"
 #include "fielddata/sheet_replacement.h"
 #include "fielddata/xlsx_sheet.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/imported_sheets.h"
 #include "ui/background_work.h"
 #include "ui/status_message.h"

@@ -33,7 +33,7 @@
 #include "app/validation_menu.h"
 #include "app/volume_graph_action.h"
 #include "measures/tree_measures.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/pending_import.h"

@@ -10,7 +10,7 @@
 #include <exception>
 
 #include "app/population_choice.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/pending_import.h"

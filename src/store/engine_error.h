@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "store/error.h"
+#include "store/failure_message.h"
 
 class QFileDevice;
 struct sqlite3;
@@ -41,9 +42,5 @@ auto engineStep(const QString& path, F&& f) -> decltype(f()) {
         throw engineError(path, e);
     }
 }
-
-// The message a boundary (the window, the batch tool) shows for a failure that ended an
-// operation: the program's own errors as they stand, anything else by its cause.
-QString failureMessage(const std::exception& e);
 
 }  // namespace store

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "fielddata/number_parse.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 
 namespace ui {

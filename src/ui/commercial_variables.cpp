@@ -4,7 +4,7 @@
 
 #include "fielddata/number_parse.h"
 #include "stats/commercial_stock.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/population_options.h"
 #include "ui/twips_layout_panel.h"
 

@@ -15,7 +15,7 @@
 
 #include "fielddata/number_parse.h"
 #include "host/prompter.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/population_options.h"
 #include "ui/background_work.h"
 #include "ui/residual_plot.h"

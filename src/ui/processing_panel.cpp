@@ -18,7 +18,7 @@
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
 #include "stats/strata_run.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "store/population_options.h"
 #include "ui/cancellable_work.h"

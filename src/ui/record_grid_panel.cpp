@@ -6,7 +6,7 @@
 
 #include "fielddata/field_captions.h"
 #include "fielddata/record_removal.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "store/table_scan.h"
 #include "ui/bound_widgets.h"

@@ -26,7 +26,7 @@
 #include <list>
 
 #include "reports/report_pages.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "ui/background_work.h"
 #include "ui/report_thread.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "reports/menu_reports.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "ui/wait_cursor.h"
 

@@ -12,7 +12,7 @@
 #include <csignal>
 
 #include "store/database_snapshot.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/link_guard.h"
 #include "store/population_db.h"
 #include "store/population_units.h"

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "store/file_replacement.h"
 #include "store/pending_import.h"
