@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     const int repetitions = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
     QTemporaryDir dir;
     Recorder recorder;
-    spreadsheet::writeSheets(population, recorder);
+    spreadsheet::writeSheets(store::Population(population), recorder);
     size_t cells = 0;
     for (SheetCells& s : recorder.sheets) {
         fitWidths(s);
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     std::vector<double> exports, floors;
     for (int i = 0; i < repetitions; ++i) {
         exports.push_back(seconds([&] {
-            spreadsheet::exportPopulation(population, spreadsheet::Format::Xlsx,
+            spreadsheet::exportPopulation(store::Population(population), spreadsheet::Format::Xlsx,
                                           dir.filePath("export.xlsx"));
         }));
         floors.push_back(seconds([&] { writeFloor(recorder.sheets, floorPath.c_str()); }));
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, double>> best;
     for (int i = 0; i < repetitions; ++i) {
         SheetTimer timer;
-        spreadsheet::writeSheets(population, timer);
+        spreadsheet::writeSheets(store::Population(population), timer);
         if (best.empty()) best = timer.times;
         for (size_t k = 0; k < best.size() && k < timer.times.size(); ++k)
             best[k].second = std::min(best[k].second, timer.times[k].second);

@@ -132,7 +132,7 @@ struct Population {
     QStringList paths;
     Population(int trees, int units, int species) {
         folder = generate(dir.path(), trees, units, species);
-        numbers = stats::sampleUnitNumbers(folder);
+        numbers = stats::sampleUnitNumbers(store::Population(folder));
         for (const QString& n : numbers) paths << store::unitDatabasePath(folder, n);
     }
 };
@@ -249,7 +249,8 @@ const std::vector<ResultFileRows>& storedResults(Population& p) {
     static std::map<const Population*, std::vector<ResultFileRows>> made;
     auto found = made.find(&p);
     if (found != made.end()) return found->second;
-    stats::processPopulation(p.folder, p.numbers, fielddata::storedVariables(p.folder));
+    stats::processPopulation(store::Population(p.folder), p.numbers,
+                             fielddata::storedVariables(store::Population(p.folder)));
     std::vector<ResultFileRows>& files = made[&p];
     for (const char* name : {"calc", "calc_am", "calc_fis", "calc_ha", "stat", "estrutura"}) {
         ResultFileRows file{name, {}};
@@ -412,13 +413,14 @@ void runOn(const Population& p, const fielddata::VariablesText& variables, int c
         progress.unitStarted = [&](int) {};
     }
     const Processors limit(cores);
-    stats::processPopulation(p.folder, p.numbers, variables, progress);
+    stats::processPopulation(store::Population(p.folder), p.numbers, variables, progress);
     benchmark::DoNotOptimize(shown);
 }
 
 void processing(benchmark::State& state, int cores, bool withTreeBar = false) {
     Population& p = population(state);
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    const fielddata::VariablesText variables =
+        fielddata::storedVariables(store::Population(p.folder));
     for (auto _ : state) runOn(p, variables, cores, withTreeBar);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -483,7 +485,8 @@ void paired(benchmark::State& state, const char* pair, const std::function<void(
 void BM_PairOneCoreToReadWriteFloor(benchmark::State& state) {
     Population& p = population(state);
     const std::vector<ResultFileRows>& rows = storedResults(p);
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    const fielddata::VariablesText variables =
+        fielddata::storedVariables(store::Population(p.folder));
     paired(
         state, "1/rw", [&] { runOn(p, variables, 1); }, [&] { readAndWrite(p, rows); });
 }
@@ -491,7 +494,8 @@ void BM_PairOneCoreToReadWriteFloor(benchmark::State& state) {
 // One core against two (aimed at: at least 1.85).
 void BM_PairOneCoreToTwoCores(benchmark::State& state) {
     Population& p = population(state);
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    const fielddata::VariablesText variables =
+        fielddata::storedVariables(store::Population(p.folder));
     paired(
         state, "1/2", [&] { runOn(p, variables, 1); }, [&] { runOn(p, variables, 2); });
 }
@@ -511,7 +515,8 @@ void BM_PairReadFloorOneCoreToTwoCores(benchmark::State& state) {
 // All cores against the read floor (aimed at: at most 1.5).
 void BM_PairAllCoresToReadFloor(benchmark::State& state) {
     Population& p = population(state);
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    const fielddata::VariablesText variables =
+        fielddata::storedVariables(store::Population(p.folder));
     paired(
         state, "all/read", [&] { runOn(p, variables, 0); },
         [&] { benchmark::DoNotOptimize(readTrees(p)); });

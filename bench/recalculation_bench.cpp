@@ -97,13 +97,14 @@ Population& population() {
 
 void BM_Recalculation(benchmark::State& state) {
     Population& p = population();
-    const fielddata::VariablesText variables = fielddata::storedVariables(p.folder);
+    const fielddata::VariablesText variables =
+        fielddata::storedVariables(store::Population(p.folder));
     int bars = 0;
     measures::RecalculationProgress progress{
         [&](const QString&) { ++bars; }, [&](int) { ++bars; }, [&](int) { ++bars; }, {}};
     for (auto _ : state) {
-        const auto result =
-            measures::recalculatePopulation(p.folder, variables, measures::startupPi, progress);
+        const auto result = measures::recalculatePopulation(store::Population(p.folder), variables,
+                                                            measures::startupPi, progress);
         benchmark::DoNotOptimize(result.trees);
     }
     benchmark::DoNotOptimize(bars);

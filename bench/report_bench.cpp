@@ -81,7 +81,7 @@ const Population& population(int records) {
 
 reports::ReportRequest request(int records) {
     reports::ReportRequest q;
-    q.populationFolder = population(records).folder;
+    q.population = store::Population(population(records).folder);
     q.templateName = "mem00a.rpt";
     return q;
 }
@@ -140,7 +140,7 @@ FloorPages floorPages(int records) {
     const reports::RenderedReport report = reports::renderReport(request(records));
     FloorPages f;
     f.title = report.title;
-    f.folder = QFileInfo(report.populationFolder).fileName();
+    f.folder = QFileInfo(report.population.folder()).fileName();
     f.name = report.name;
     f.header = reports::cellTexts(report.content.tableOpen);
     f.totals = reports::cellTexts(report.content.tableRest);

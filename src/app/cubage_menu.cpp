@@ -14,7 +14,7 @@ void openCubageDialog(TaskWindow& window, std::function<QString()> chooseSheet) 
     if (!chooseSheet)
         chooseSheet = [&window] {
             return QFileDialog::getOpenFileName(
-                &window, QStringLiteral("Planilha de cubagem"), window.state().population,
+                &window, QStringLiteral("Planilha de cubagem"), window.state().population.folder(),
                 QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)"));
         };
     ui::CubageDialog dialog(

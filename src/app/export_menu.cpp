@@ -31,8 +31,8 @@ void installExportMenu(TaskWindow& window) {
 
 void exportSpreadsheet(TaskWindow& window) {
     if (!window.requirePopulation()) return;
-    const QString population = window.state().population;
-    const QString name = QFileInfo(QDir::cleanPath(population)).fileName();
+    const store::Population population = window.state().population;
+    const QString name = QFileInfo(QDir::cleanPath(population.folder())).fileName();
 
     QFileDialog dialog(&window, QStringLiteral("Exportar planilha"));
     dialog.setObjectName(exportDialogName);
@@ -40,7 +40,7 @@ void exportSpreadsheet(TaskWindow& window) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({xlsxFilter, csvFilter});
-    dialog.setDirectory(QFileInfo(QDir::cleanPath(population)).absolutePath());
+    dialog.setDirectory(QFileInfo(QDir::cleanPath(population.folder())).absolutePath());
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.selectFile(name + QStringLiteral(".xlsx"));
     // CSV goes to a folder of its own, named like the workbook without its suffix.

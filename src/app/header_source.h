@@ -10,8 +10,7 @@
 namespace app {
 
 inline void refreshHeaderSource(ui::AppState& state) {
-    state.headers.point(store::fileIn(state.population, QStringLiteral("arboreal.mdb")),
-                        QStringLiteral("Cab_Amostra"));
+    state.headers.point(state.population.arboreal(), QStringLiteral("Cab_Amostra"));
     state.headers.refresh();
 }
 

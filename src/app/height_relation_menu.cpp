@@ -40,7 +40,7 @@ void applyHeightFits(TaskWindow& window, QWidget* over, const store::HeightFits&
         state.trees.refresh();
     };
     measures::RecalculationResult result;
-    const QString population = state.population;
+    const store::Population population = state.population;
     const double pi = state.pi;
     try {
         ui::runInBackground(over, QStringLiteral("Recalculando a população"),

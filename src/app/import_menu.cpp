@@ -96,7 +96,7 @@ void importFieldSheet(TaskWindow& window, const QString& sheetPath,
                       const fielddata::SheetImportOptions& options, const QString& notes) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
-    const QString population = state.population;
+    const store::Population population = state.population;
     // The window's sources write their pending edits and let the unit files go before the
     // import writes them; they are pointed at the population again afterwards.
     QStringList problems = closeWindowSources(state);
@@ -107,20 +107,20 @@ void importFieldSheet(TaskWindow& window, const QString& sheetPath,
                   if (!notes.isEmpty()) text += u'\n' + notes;
                   return text;
               });
-    window.choosePopulation(population);
+    window.choosePopulation(population.folder());
     if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
 }
 
 void importPhoneExport(TaskWindow& window, const QString& exportPath) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
-    const QString population = state.population;
+    const store::Population population = state.population;
     QStringList problems = closeWindowSources(state);
     runImport(window, phoneTitle, QStringLiteral("Importando as submissões…"),
               [&](const host::ProgressFn& progress) {
                   return fielddata::importFormExport(population, exportPath, {}, progress).text();
               });
-    window.choosePopulation(population);
+    window.choosePopulation(population.folder());
     if (!problems.isEmpty()) window.showError(problems.join(u'\n'));
 }
 
@@ -231,7 +231,7 @@ void installImportMenu(TaskWindow& window) {
     QObject::connect(phone, &QAction::triggered, &window, [&window] {
         if (!window.requirePopulation()) return;
         const QString file = QFileDialog::getOpenFileName(
-            &window, phoneTitle, window.state().population,
+            &window, phoneTitle, window.state().population.folder(),
             QStringLiteral("Exportações (*.zip *.xlsx);;Todos os arquivos (*)"));
         if (!file.isEmpty()) importPhoneExport(window, file);
     });
@@ -257,7 +257,7 @@ void installImportMenu(TaskWindow& window) {
     QObject::connect(sheet, &QAction::triggered, &window, [&window] {
         if (!window.requirePopulation()) return;
         const QString file = QFileDialog::getOpenFileName(
-            &window, QStringLiteral("Planilha de campo"), window.state().population,
+            &window, QStringLiteral("Planilha de campo"), window.state().population.folder(),
             QStringLiteral("Planilhas (*.csv *.txt *.xlsx);;Todos os arquivos (*)"));
         if (file.isEmpty()) return;
         askAndImportFieldSheet(window, file, [&window, file] {

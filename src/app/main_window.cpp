@@ -145,7 +145,7 @@ MainWindow::MainWindow(host::Prompter& prompter, host::Launcher& launcher, const
         ui::AppState& s = state();
         s.appFolder = appFolder;
         s.populationsFolder = populationsFolder.isEmpty() ? appFolder : populationsFolder;
-        s.population = ui::populationPrompt;
+        s.population = store::Population();
         s.pi = measures::startupPi;
         if (QScreen* screenNow = screen()) setGeometry(screenNow->geometry());
         setWindowState(windowState() | Qt::WindowMaximized);

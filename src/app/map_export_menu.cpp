@@ -33,8 +33,8 @@ void installMapExportMenu(TaskWindow& window) {
 
 void exportClusterMap(TaskWindow& window) {
     if (!window.requirePopulation()) return;
-    const QString population = window.state().population;
-    const QFileInfo folder(QDir::cleanPath(population));
+    const store::Population population = window.state().population;
+    const QFileInfo folder(QDir::cleanPath(population.folder()));
 
     QFileDialog dialog(&window, QStringLiteral("Exportar mapa"));
     dialog.setObjectName(mapExportDialogName);

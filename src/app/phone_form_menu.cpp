@@ -17,11 +17,11 @@ const QString title = QStringLiteral("Exportar formulário de campo");
 
 void exportPhoneForm(TaskWindow& window) {
     if (!window.requirePopulation()) return;
-    const QString population = window.state().population;
-    const QString name = QFileInfo(QDir::cleanPath(population)).fileName();
+    const store::Population population = window.state().population;
+    const QString name = QFileInfo(QDir::cleanPath(population.folder())).fileName();
     const QString target = QFileDialog::getSaveFileName(
         &window, title,
-        QFileInfo(QDir::cleanPath(population))
+        QFileInfo(QDir::cleanPath(population.folder()))
             .absoluteDir()
             .filePath(name + QStringLiteral("_campo.xlsx")),
         QStringLiteral("XLSForm (*.xlsx)"), nullptr, QFileDialog::DontUseNativeDialog);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "store/error.h"
-#include "store/population_db.h"
+#include "store/schema_names.h"
 
 namespace app {
 
@@ -12,28 +12,30 @@ namespace {
 
 struct SourceTarget {
     store::DataSource* source;
-    const char* file;
-    const char* table;
+    const QString& file;
+    const QString& table;
 };
+
+namespace names = store::names;
 
 // The bound panels and the processing reports rely on this order.
 std::vector<SourceTarget> populationSources(ui::AppState& s) {
     return {
-        {&s.headers, "arboreal.mdb", "Cab_Amostra"},
-        {&s.headingLine, "titulo.mdb", "Tit"},
-        {&s.speciesRegister, "arboreal.mdb", "Cad_Espécies"},
-        {&s.variables, "var.mdb", "0"},
-        {&s.results[1], "calc.mdb", "0"},
-        {&s.results[2], "calc.mdb", "0"},
-        {&s.results[3], "calc.mdb", "0"},
-        {&s.results[7], "calc_fis.mdb", "0"},
-        {&s.results[8], "calc_fis.mdb", "0"},
-        {&s.results[9], "calc_fis.mdb", "0"},
-        {&s.results[10], "stat.mdb", "0"},
-        {&s.results[11], "stat.mdb", "0"},
-        {&s.results[13], "stat.mdb", "1"},
-        {&s.results[14], "stat.mdb", "1"},
-        {&s.reportHeading, "titulo.mdb", "Tit"},
+        {&s.headers, names::arborealFile, names::headerTable},
+        {&s.headingLine, names::titleFile, names::titleTable},
+        {&s.speciesRegister, names::arborealFile, names::speciesTable},
+        {&s.variables, names::variablesFile, names::table0},
+        {&s.results[1], names::calcFile, names::table0},
+        {&s.results[2], names::calcFile, names::table0},
+        {&s.results[3], names::calcFile, names::table0},
+        {&s.results[7], names::calcStrataFile, names::table0},
+        {&s.results[8], names::calcStrataFile, names::table0},
+        {&s.results[9], names::calcStrataFile, names::table0},
+        {&s.results[10], names::statisticsFile, names::table0},
+        {&s.results[11], names::statisticsFile, names::table0},
+        {&s.results[13], names::statisticsFile, names::table1},
+        {&s.results[14], names::statisticsFile, names::table1},
+        {&s.reportHeading, names::titleFile, names::titleTable},
     };
 }
 
@@ -54,10 +56,9 @@ QString populationFolderProblem(const QString& folder) {
     return {};
 }
 
-void pointPopulationSources(ui::AppState& state, const QString& folder) {
+void pointPopulationSources(ui::AppState& state) {
     for (const SourceTarget& t : populationSources(state)) {
-        t.source->point(store::fileIn(folder, QString::fromUtf8(t.file)),
-                        QString::fromUtf8(t.table));
+        t.source->point(state.population.file(t.file), t.table);
         t.source->refresh();
     }
 }

@@ -13,12 +13,12 @@ namespace app {
 // Portuguese; empty when it can.
 QString populationFolderProblem(const QString& folder);
 
-// Points every bound data source of the window at the population's files, each refreshed
+// Points every bound data source of the window at the chosen population's files, each refreshed
 // right after it is pointed, in the order Data1, Data3, Data4, Data7, Data8(1, 2, 3, 7, 8, 9,
 // 10, 11, 13, 14), Data9. Refreshing Data1 shows its first header. Data2 is left alone: the
 // tree tab points it at a sample unit when it opens. Throws store::Error naming the file that
 // cannot be opened.
-void pointPopulationSources(ui::AppState& state, const QString& folder);
+void pointPopulationSources(ui::AppState& state);
 
 // Closes the sources that pointPopulationSources points and Data2 (pending edits are written
 // first). Returns the messages of the sources that could not write them.

@@ -118,7 +118,7 @@ void TaskWindow::runOwnOperation(const QString& objectName) {
 void TaskWindow::listPopulations() {
     populationList_->clear();
     populationList_->setCurrentIndex(-1);
-    state_.population = ui::populationPrompt;
+    state_.population = store::Population();
     panels_.populations->show();
     panels_.populations->raise();
     QStringList found = workspace::scanPopulations(state_.populationsFolder);
@@ -146,14 +146,15 @@ void TaskWindow::choosePopulation(const QString& folder) {
             showPopulations();
             return;
         }
-        state_.population = folder;
+        state_.population = store::Population(folder);
         try {
             if (const QString problem = populationFolderProblem(folder); !problem.isEmpty())
                 throw store::Error(problem);
             // A replacement of the result files cut off by a crash is finished before any
             // source reads them.
             store::completePendingReplacement(folder);
-            if (const QString notice = store::settleInterruptedImport(folder); !notice.isEmpty())
+            if (const QString notice = store::settleInterruptedImport(state_.population);
+                !notice.isEmpty())
                 prompter_.message(windowCaption, notice, host::Prompter::Icon::Information);
             if (!QDir::setCurrent(folder))
                 throw store::Error(
@@ -161,14 +162,14 @@ void TaskWindow::choosePopulation(const QString& folder) {
                         .arg(folder));
             setWindowTitle(windowCaption + QStringLiteral(" - ") + ui::populationName(folder));
             panels_.populations->hide();
-            pointPopulationSources(state_, folder);
+            pointPopulationSources(state_);
         } catch (const store::Error& e) {
             // A population whose files cannot all be opened is not chosen: no source is left
             // on a half-opened population, and every operation asks for a population again.
             QString message = e.message();
             for (const QString& problem : closeWindowSources(state_))
                 message += QStringLiteral("\n") + problem;
-            state_.population = ui::populationPrompt;
+            state_.population = store::Population();
             populationList_->setCurrentIndex(-1);
             setWindowTitle(windowCaption);
             showPopulations();

@@ -105,7 +105,7 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
         state.trees.refresh();
     };
     try {
-        const QString population = state.population;
+        const store::Population population = state.population;
         const double pi = state.pi;
         ui::runCancellableWithProgress(
             list2->window(), QStringLiteral("Recalculando as unidades amostrais…"),

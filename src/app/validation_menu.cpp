@@ -45,8 +45,9 @@ namespace {
 
 // A listing of the sample units' trees: the header edits stored, no unit file left open in the
 // tree tab, a progress dialog while the units are read, then the viewer.
-void listUnits(TaskWindow& window, const QString& label,
-               const std::function<QString(const QString&, const host::ProgressFn&)>& write) {
+void listUnits(
+    TaskWindow& window, const QString& label,
+    const std::function<QString(const store::Population&, const host::ProgressFn&)>& write) {
     if (!window.requirePopulation()) return;
     ui::AppState& state = window.state();
     QString path;
@@ -54,7 +55,7 @@ void listUnits(TaskWindow& window, const QString& label,
         ui::WaitCursor wait;
         refreshHeaderSource(state);
         // No sample unit's file stays open in the tree tab while its trees are read.
-        state.trees.point(store::fileIn(state.population, QStringLiteral("temp.mdb")),
+        state.trees.point(state.population.file(store::names::treeScratchFile),
                           QStringLiteral("0"));
         state.trees.refresh();
         QProgressDialog progress(label, QString(), 0, 100, &window);
@@ -69,14 +70,14 @@ void listUnits(TaskWindow& window, const QString& label,
 
 void listFieldDataGaps(TaskWindow& window) {
     listUnits(window, QStringLiteral("Listando os dados de campo..."),
-              [](const QString& population, const host::ProgressFn& progress) {
+              [](const store::Population& population, const host::ProgressFn& progress) {
                   return reports::writeFieldDataListing(population, reports::systemClock, progress);
               });
 }
 
 void listProcessingFaults(TaskWindow& window) {
     listUnits(window, QStringLiteral("Listando as falhas do processamento..."),
-              [](const QString& population, const host::ProgressFn& progress) {
+              [](const store::Population& population, const host::ProgressFn& progress) {
                   return reports::writeFaultListing(population, reports::systemClock, progress);
               });
 }

@@ -81,7 +81,7 @@ Cell cellOf(const FieldColumn& c, const QVariant& v) {
 }  // namespace
 
 void writeCarbonSheet(const ExportSource& s, SheetOutput& out) {
-    const QString path = store::fileIn(s.folder, QStringLiteral("carbono.mdb"));
+    const QString path = s.population.file(QStringLiteral("carbono.mdb"));
     std::vector<Record> records, calculation, strata;
     QStringList fields;
     for (const FieldColumn& c : carbonColumns()) fields << QString::fromUtf8(c.field);
@@ -162,8 +162,8 @@ TreeBiomassColumn::TreeBiomassColumn(const ExportSource& s) {
     // written all the same.
     try {
         auto m = std::make_shared<Model>();
-        m->variables = fielddata::readCarbonVariables(s.folder);
-        m->names = fielddata::SpeciesRegister::read(s.folder);
+        m->variables = fielddata::readCarbonVariables(s.population);
+        m->names = fielddata::SpeciesRegister::read(s.population);
         model_ = std::move(m);
     } catch (const store::Error&) {
         model_.reset();

@@ -8,13 +8,13 @@
 
 namespace spreadsheet {
 
-ExportSource readExportSource(const QString& folder) {
+ExportSource readExportSource(const store::Population& population) {
     ExportSource s;
-    s.folder = folder;
-    s.variables = fielddata::storedVariables(folder);
-    s.numbers = stats::sampleUnitNumbers(folder);
-    s.units = store::populationUnits(folder, s.numbers);
-    const QString statPath = store::fileIn(folder, QStringLiteral("stat.mdb"));
+    s.population = population;
+    s.variables = fielddata::storedVariables(population);
+    s.numbers = stats::sampleUnitNumbers(population);
+    s.units = store::populationUnits(population, s.numbers);
+    const QString statPath = population.file(QStringLiteral("stat.mdb"));
     if (QFileInfo::exists(statPath)) {
         store::Database stat(statPath);
         if (stat.hasTable(QStringLiteral("1")))
@@ -30,7 +30,7 @@ ExportSource readExportSource(const QString& folder) {
     }
     try {
         s.constants = stats::runConstants(s.numbers.size(), s.variables,
-                                          stats::storedFinitePopulation(folder));
+                                          stats::storedFinitePopulation(population));
     } catch (const store::Error&) {
         s.constants.reset();
     }

@@ -13,6 +13,7 @@
 #include "fielddata/processing_variables.h"
 #include "stats/class_means.h"
 #include "stats/cluster_statistics.h"
+#include "store/population.h"
 #include "store/population_units.h"
 
 namespace spreadsheet {
@@ -20,7 +21,7 @@ namespace spreadsheet {
 struct TreeCountEstimates;  // stored_results.h
 
 struct ExportSource {
-    QString folder;
+    store::Population population;
     fielddata::VariablesText variables;
     QStringList numbers;  // Número of every header of Cab_Amostra, as stored, in table order
     std::vector<store::PopulationUnit> units;  // the same headers with their tree databases
@@ -41,7 +42,7 @@ struct ExportSource {
     std::function<void(long long done, long long total)> sheetProgress;
 };
 
-// Reads the population in `folder` (an existing population folder).
-ExportSource readExportSource(const QString& folder);
+// Reads the population (an existing population folder).
+ExportSource readExportSource(const store::Population& population);
 
 }  // namespace spreadsheet

@@ -17,7 +17,7 @@ namespace spreadsheet {
 namespace {
 
 QString mainFile(const ExportSource& s) {
-    return store::fileIn(s.folder, QStringLiteral("arboreal.mdb"));
+    return s.population.arboreal();
 }
 
 // The unit's tree database, when it exists (nothing is created by an export).
@@ -104,7 +104,7 @@ void writeUnitSheet(const ExportSource& s, SheetOutput& out) {
 
 void writeTreeSheet(const ExportSource& s, SheetOutput& out) {
     // The columns of the tree table of a new unit; each unit's own table is matched by name.
-    store::Database model(store::fileIn(s.folder, QStringLiteral("amostra.mdb")));
+    store::Database model(s.population.unitModel());
     store::TableInfo layout = model.table(QStringLiteral("0"));
     // The estimated height of the trees without a measured one (the population's height
     // fits), empty for the others and where a unit was never recalculated with fits.

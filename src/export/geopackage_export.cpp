@@ -10,8 +10,8 @@
 
 namespace geo {
 
-MapExportResult exportMap(const QString& populationFolder, const QString& target) {
-    const MapContent map = readMapContent(populationFolder);
+MapExportResult exportMap(const store::Population& population, const QString& target) {
+    const MapContent map = readMapContent(population);
     MapExportResult result;
     result.file = QFileInfo(target).absoluteFilePath();
     result.headers = map.headers;

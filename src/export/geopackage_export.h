@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/population.h"
+
 namespace geo {
 
 struct MapExportResult {
@@ -21,10 +23,10 @@ struct MapExportResult {
     QStringList leftOut;     // "0043: latitude sem hemisfério (N ou S)", in table order
 };
 
-// Writes the map of the population in `populationFolder` to `target` (X.gpkg). Throws a
+// Writes the map of the population to `target` (X.gpkg). Throws a
 // store::Error with a complete message when the population cannot be read or the file cannot
 // be written; nothing is then left behind.
-MapExportResult exportMap(const QString& populationFolder, const QString& target);
+MapExportResult exportMap(const store::Population& population, const QString& target);
 
 // What was written, how many units are on the map, and which were left out and why.
 QString mapExportMessage(const MapExportResult& result);

@@ -18,9 +18,9 @@ struct UnitHeader {
     fielddata::CoordinateText latitude, longitude;
 };
 
-std::vector<UnitHeader> readHeaders(const QString& folder) {
-    store::Database db(store::fileIn(folder, QStringLiteral("arboreal.mdb")));
-    const store::TableInfo& table = db.table(QStringLiteral("Cab_Amostra"));
+std::vector<UnitHeader> readHeaders(const store::Population& population) {
+    store::Database db(population.arboreal());
+    const store::TableInfo& table = db.table(store::names::headerTable);
     const char* const names[] = {"Número", "Fisionomia", "Extrato", "Lat_g",  "Lat_m", "Lat_s",
                                  "Lat_o",  "Long_g",     "Long_m",  "Long_s", "Long_o"};
     QStringList fields;
@@ -51,9 +51,9 @@ EstimateValues valuesOf(const spreadsheet::Estimate& e) {
 
 }  // namespace
 
-MapContent readMapContent(const QString& populationFolder) {
-    const spreadsheet::ExportSource source = spreadsheet::readExportSource(populationFolder);
-    const std::vector<UnitHeader> headers = readHeaders(populationFolder);
+MapContent readMapContent(const store::Population& population) {
+    const spreadsheet::ExportSource source = spreadsheet::readExportSource(population);
+    const std::vector<UnitHeader> headers = readHeaders(population);
 
     MapContent map;
     map.headers = int(headers.size());

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/population.h"
+
 namespace geo {
 
 // The results of the last run for one unit.
@@ -51,8 +53,8 @@ struct MapContent {
     std::vector<EstimateRow> estimates;
 };
 
-// Reads the map of the population in `populationFolder`. Throws a store::Error when the
+// Reads the map of the population. Throws a store::Error when the
 // population cannot be read.
-MapContent readMapContent(const QString& populationFolder);
+MapContent readMapContent(const store::Population& population);
 
 }  // namespace geo

@@ -24,14 +24,13 @@ namespace form = fielddata::form;
 namespace {
 
 // The columns of the survey sheet, in the order XLSForm tools write them.
-const QStringList surveyColumns = {"type",       "name",     "label",
-                                   "hint",       "required", "constraint",
-                                   "constraint_message",     "relevant",
-                                   "appearance", "default"};
+const QStringList surveyColumns = {
+    "type",     "name",       "label",  "hint", "required", "constraint", "constraint_message",
+    "relevant", "appearance", "default"};
 
 struct Question {
-    QString type, name, label, hint, required, constraint, constraintMessage, relevant,
-        appearance, defaultValue;
+    QString type, name, label, hint, required, constraint, constraintMessage, relevant, appearance,
+        defaultValue;
 };
 
 struct Choice {
@@ -50,7 +49,8 @@ std::pair<QString, QString> rangeCheck(float min, float max, const QString& what
     const bool hasMax = max > min && max > 0;
     const bool hasMin = min > 0;
     if (!hasMin && !hasMax)
-        return {QStringLiteral(". > 0"), QStringLiteral("%1 deve ser maior que 0 %2.").arg(what, unit)};
+        return {QStringLiteral(". > 0"),
+                QStringLiteral("%1 deve ser maior que 0 %2.").arg(what, unit)};
     QStringList parts;
     if (hasMin) parts << QStringLiteral(". >= %1").arg(xpathNumber(min));
     if (hasMax) parts << QStringLiteral(". <= %1").arg(xpathNumber(max));
@@ -68,9 +68,9 @@ std::pair<QString, QString> rangeCheck(float min, float max, const QString& what
 }
 
 // The form id: letters, digits and "_" only, from the population's folder name.
-QString formIdOf(const QString& populationFolder) {
+QString formIdOf(const store::Population& population) {
     QString id = QStringLiteral("inventario_");
-    for (const QChar c : QFileInfo(populationFolder).fileName().toLower())
+    for (const QChar c : QFileInfo(population.folder()).fileName().toLower())
         id += c.isLetterOrNumber() && c.unicode() < 128 ? c : QChar(u'_');
     return id;
 }
@@ -81,10 +81,16 @@ void writeSurvey(SheetOutput& out, const std::vector<Question>& questions) {
     for (const QString& c : surveyColumns) columns.push_back({c, -1});
     out.headings(columns);
     for (const Question& q : questions) {
-        const QString values[] = {q.type,     q.name,       q.label,
-                                  q.hint,     q.required,   q.constraint,
-                                  q.constraintMessage,      q.relevant,
-                                  q.appearance, q.defaultValue};
+        const QString values[] = {q.type,
+                                  q.name,
+                                  q.label,
+                                  q.hint,
+                                  q.required,
+                                  q.constraint,
+                                  q.constraintMessage,
+                                  q.relevant,
+                                  q.appearance,
+                                  q.defaultValue};
         std::vector<Cell> cells;
         for (const QString& v : values) cells.push_back(v.isEmpty() ? emptyCell() : textCell(v));
         out.row(cells);
@@ -113,53 +119,54 @@ QString PhoneFormSummary::text() const {
         strata > 0 ? QStringLiteral("Fisionomias na lista: %1.").arg(strata)
                    : QStringLiteral("Fisionomia digitada (o cadastro de fisionomias está vazio).")};
     if (!leftOut.isEmpty())
-        lines << QStringLiteral("Códigos com espaço no meio ficaram fora da lista (digite-os em "
-                                "\"Outro código\"): %1.")
+        lines << QStringLiteral(
+                     "Códigos com espaço no meio ficaram fora da lista (digite-os em "
+                     "\"Outro código\"): %1.")
                      .arg(leftOut.join(QStringLiteral(", ")));
     return lines.join(u'\n');
 }
 
-PhoneFormSummary writePhoneForm(const QString& populationFolder, const QString& outputPath) {
-    const fielddata::VariablesText variables = fielddata::storedVariables(populationFolder);
+PhoneFormSummary writePhoneForm(const store::Population& population, const QString& outputPath) {
+    const fielddata::VariablesText variables = fielddata::storedVariables(population);
     const fielddata::EntryLimits limits = fielddata::readEntryLimits(variables);
     const int subPlots = int(std::lround(fielddata::leadingNumber(variables.nroUs)));
 
     PhoneFormSummary summary;
     summary.path = outputPath;
-    summary.formId = formIdOf(populationFolder);
+    summary.formId = formIdOf(population);
     summary.version = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmm"));
 
     std::vector<Choice> choices;
     {
-        store::Database db(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+        store::Database db(population.arboreal());
         QSet<QString> seen;
-        store::scanTable(db, QStringLiteral("Cad_Espécies"),
-                         {QStringLiteral("Código"), QStringLiteral("Nome_Vulgar")},
-                         [&](qint64, const std::vector<QVariant>& v) {
-                             const QString code = v[0].toString().trimmed();
-                             if (code.isEmpty() || seen.contains(code)) return;
-                             seen.insert(code);
-                             if (code.contains(QRegularExpression(QStringLiteral("\\s")))) {
-                                 summary.leftOut << code;
-                                 return;
-                             }
-                             const QString common = v[1].toString().trimmed();
-                             choices.push_back({QStringLiteral("especies"), code,
-                                                common.isEmpty()
-                                                    ? code
-                                                    : QStringLiteral("%1 — %2").arg(code, common)});
-                             ++summary.species;
-                         });
+        store::scanTable(
+            db, QStringLiteral("Cad_Espécies"),
+            {QStringLiteral("Código"), QStringLiteral("Nome_Vulgar")},
+            [&](qint64, const std::vector<QVariant>& v) {
+                const QString code = v[0].toString().trimmed();
+                if (code.isEmpty() || seen.contains(code)) return;
+                seen.insert(code);
+                if (code.contains(QRegularExpression(QStringLiteral("\\s")))) {
+                    summary.leftOut << code;
+                    return;
+                }
+                const QString common = v[1].toString().trimmed();
+                choices.push_back(
+                    {QStringLiteral("especies"), code,
+                     common.isEmpty() ? code : QStringLiteral("%1 — %2").arg(code, common)});
+                ++summary.species;
+            });
     }
     choices.push_back({QStringLiteral("especies"), form::otherCodeChoice,
                        QStringLiteral("Outro código (não cadastrado)")});
     for (int q = 1; q <= 4; ++q)
-        choices.push_back({QStringLiteral("qualidade"), QString::number(q),
-                           QStringLiteral("QL %1").arg(q)});
-    for (const fielddata::Stratum& s : fielddata::readStrata(populationFolder)) {
+        choices.push_back(
+            {QStringLiteral("qualidade"), QString::number(q), QStringLiteral("QL %1").arg(q)});
+    for (const fielddata::Stratum& s : fielddata::readStrata(population)) {
         if (s.name.trimmed().isEmpty()) continue;
-        choices.push_back({QStringLiteral("fisionomias"), form::stratumChoice(s.name),
-                           s.name.trimmed()});
+        choices.push_back(
+            {QStringLiteral("fisionomias"), form::stratumChoice(s.name), s.name.trimmed()});
         ++summary.strata;
     }
 
@@ -167,46 +174,126 @@ PhoneFormSummary writePhoneForm(const QString& populationFolder, const QString& 
         rangeCheck(limits.capMin, limits.capMax, QStringLiteral("CAP"), QStringLiteral("cm"));
     const auto [heightCheck, heightMessage] = rangeCheck(
         limits.altMin, limits.altMax, QStringLiteral("Altura comercial"), QStringLiteral("m"));
-    const QString usCheck =
-        subPlots > 0 ? QStringLiteral(". >= 1 and . <= %1").arg(subPlots) : QStringLiteral(". >= 1");
+    const QString usCheck = subPlots > 0 ? QStringLiteral(". >= 1 and . <= %1").arg(subPlots)
+                                         : QStringLiteral(". >= 1");
     const QString usMessage =
         subPlots > 0 ? QStringLiteral("A subparcela vai de 1 a %1 nesta população.").arg(subPlots)
                      : QStringLiteral("A subparcela começa em 1.");
 
     std::vector<Question> q;
-    q.push_back({"integer", form::unit, "Unidade amostral (UP)", "O número do conglomerado.", "yes",
-                 ". >= 1 and . <= 9999", "O número da unidade vai de 1 a 9999.", {}, {}, {}});
+    q.push_back({"integer",
+                 form::unit,
+                 "Unidade amostral (UP)",
+                 "O número do conglomerado.",
+                 "yes",
+                 ". >= 1 and . <= 9999",
+                 "O número da unidade vai de 1 a 9999.",
+                 {},
+                 {},
+                 {}});
     q.push_back({"date", form::date, "Data da medição", {}, "yes", {}, {}, {}, {}, "today()"});
     q.push_back({"text", form::crew, "Equipe (responsável)", {}, {}, {}, {}, {}, {}, {}});
-    q.push_back({"geopoint", form::coordinates, "Coordenadas do conglomerado",
-                 "Aguarde a precisão do GPS antes de gravar.", {}, {}, {}, {}, {}, {}});
+    q.push_back({"geopoint",
+                 form::coordinates,
+                 "Coordenadas do conglomerado",
+                 "Aguarde a precisão do GPS antes de gravar.",
+                 {},
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}});
     if (summary.strata > 0)
-        q.push_back({"select_one fisionomias", form::stratum, "Fisionomia (estrato)", {}, {}, {}, {},
-                     {}, "minimal", {}});
+        q.push_back({"select_one fisionomias",
+                     form::stratum,
+                     "Fisionomia (estrato)",
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
+                     "minimal",
+                     {}});
     else
         q.push_back({"text", form::stratum, "Fisionomia (estrato)", {}, {}, {}, {}, {}, {}, {}});
     q.push_back({"begin_repeat", form::tree, "Árvore", {}, {}, {}, {}, {}, "field-list", {}});
-    q.push_back({"integer", form::number, "Nº da árvore", {}, "yes", ". >= 1 and . <= 32767",
-                 "O número da árvore vai de 1 a 32767.", {}, {}, "position(..)"});
-    q.push_back({"integer", form::subPlot, "Subparcela (US)", {}, "yes", usCheck, usMessage, {}, {}, {}});
-    q.push_back({"integer", form::stake, "Piquete", {}, {}, ". >= 0 and . <= 32767",
-                 "O piquete vai de 0 a 32767.", {}, {}, {}});
-    q.push_back({"select_one especies", form::code, "Espécie (código)",
-                 "Digite parte do código ou do nome para procurar.", "yes", {}, {}, {},
-                 "minimal autocomplete", {}});
-    q.push_back({"text", form::otherCode, "Outro código", "O código da espécie não cadastrada.",
-                 "yes", {}, {}, QStringLiteral("${%1} = '%2'").arg(form::code, form::otherCodeChoice), {}, {}});
-    q.push_back({"decimal", form::cap, "CAP (cm)", "Circunferência à altura do peito.", "yes",
-                 capCheck, capMessage, {}, {}, {}});
-    q.push_back({"decimal", form::height, "Altura comercial (m)", {}, {}, heightCheck, heightMessage,
-                 {}, {}, {}});
-    q.push_back({"select_one qualidade", form::quality, "Qualidade do fuste (QL)", {}, "yes", {}, {}, {},
-                 "minimal", {}});
+    q.push_back({"integer",
+                 form::number,
+                 "Nº da árvore",
+                 {},
+                 "yes",
+                 ". >= 1 and . <= 32767",
+                 "O número da árvore vai de 1 a 32767.",
+                 {},
+                 {},
+                 "position(..)"});
+    q.push_back(
+        {"integer", form::subPlot, "Subparcela (US)", {}, "yes", usCheck, usMessage, {}, {}, {}});
+    q.push_back({"integer",
+                 form::stake,
+                 "Piquete",
+                 {},
+                 {},
+                 ". >= 0 and . <= 32767",
+                 "O piquete vai de 0 a 32767.",
+                 {},
+                 {},
+                 {}});
+    q.push_back({"select_one especies",
+                 form::code,
+                 "Espécie (código)",
+                 "Digite parte do código ou do nome para procurar.",
+                 "yes",
+                 {},
+                 {},
+                 {},
+                 "minimal autocomplete",
+                 {}});
+    q.push_back({"text",
+                 form::otherCode,
+                 "Outro código",
+                 "O código da espécie não cadastrada.",
+                 "yes",
+                 {},
+                 {},
+                 QStringLiteral("${%1} = '%2'").arg(form::code, form::otherCodeChoice),
+                 {},
+                 {}});
+    q.push_back({"decimal",
+                 form::cap,
+                 "CAP (cm)",
+                 "Circunferência à altura do peito.",
+                 "yes",
+                 capCheck,
+                 capMessage,
+                 {},
+                 {},
+                 {}});
+    q.push_back({"decimal",
+                 form::height,
+                 "Altura comercial (m)",
+                 {},
+                 {},
+                 heightCheck,
+                 heightMessage,
+                 {},
+                 {},
+                 {}});
+    q.push_back({"select_one qualidade",
+                 form::quality,
+                 "Qualidade do fuste (QL)",
+                 {},
+                 "yes",
+                 {},
+                 {},
+                 {},
+                 "minimal",
+                 {}});
     q.push_back({"text", form::remarks, "Observações", {}, {}, {}, {}, {}, {}, {}});
     q.push_back({"end_repeat", form::tree, {}, {}, {}, {}, {}, {}, {}, {}});
 
     QString title = variables.areaNome.trimmed();
-    if (title.isEmpty()) title = QFileInfo(populationFolder).fileName();
+    if (title.isEmpty()) title = QFileInfo(population.folder()).fileName();
 
     XlsxOutput out(outputPath);
     writeSurvey(out, q);

@@ -13,19 +13,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/population.h"
+
 namespace spreadsheet {
 
 struct PhoneFormSummary {
     QString path;
     QString formId, version;
-    int species = 0;        // register codes offered
-    int strata = 0;         // vegetation types offered (0: fisionomia is typed)
-    QStringList leftOut;    // codes that a choice list cannot hold (a blank inside)
-    QString text() const;   // Portuguese lines, as the batch tool prints and the window shows
+    int species = 0;       // register codes offered
+    int strata = 0;        // vegetation types offered (0: fisionomia is typed)
+    QStringList leftOut;   // codes that a choice list cannot hold (a blank inside)
+    QString text() const;  // Portuguese lines, as the batch tool prints and the window shows
 };
 
-// Writes the form of the population in `populationFolder` to `outputPath` (.xlsx), put in place
+// Writes the form of the population to `outputPath` (.xlsx), put in place
 // only when complete. Throws a store::Error naming the file when it cannot be written.
-PhoneFormSummary writePhoneForm(const QString& populationFolder, const QString& outputPath);
+PhoneFormSummary writePhoneForm(const store::Population& population, const QString& outputPath);
 
 }  // namespace spreadsheet

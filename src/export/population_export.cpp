@@ -46,9 +46,9 @@ QStringList sheetNames() {
     return names;
 }
 
-ExportResult writeSheets(const QString& populationFolder, SheetOutput& out,
+ExportResult writeSheets(const store::Population& population, SheetOutput& out,
                          const host::ProgressFn& progress) {
-    ExportSource source = readExportSource(populationFolder);
+    ExportSource source = readExportSource(population);
     ExportResult result;
     const auto& kinds = sheetKinds();
     for (size_t i = 0; i < kinds.size(); ++i) {
@@ -72,14 +72,14 @@ ExportResult writeSheets(const QString& populationFolder, SheetOutput& out,
     return result;
 }
 
-ExportResult exportPopulation(const QString& populationFolder, Format format, const QString& target,
-                              const host::ProgressFn& progress) {
+ExportResult exportPopulation(const store::Population& population, Format format,
+                              const QString& target, const host::ProgressFn& progress) {
     std::unique_ptr<SheetOutput> out;
     if (format == Format::Xlsx)
         out = std::make_unique<XlsxOutput>(target);
     else
         out = std::make_unique<CsvOutput>(target);
-    ExportResult result = writeSheets(populationFolder, *out, progress);
+    ExportResult result = writeSheets(population, *out, progress);
     result.files = out->commit();
     return result;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "host/progress.h"
+#include "store/population.h"
 
 namespace spreadsheet {
 
@@ -21,17 +22,17 @@ struct ExportResult {
     QStringList leftOut;  // the result sheets left out (population not processed)
 };
 
-// Exports the population in `populationFolder` to `target`: the workbook file for Xlsx, the
+// Exports the population to `target`: the workbook file for Xlsx, the
 // folder of the CSV files for Csv (created when it does not exist). Throws a store::Error with
 // a complete message when anything cannot be read or written; nothing is then left behind.
 // `progress` goes from 0 to 100 over the sheets.
-ExportResult exportPopulation(const QString& populationFolder, Format format, const QString& target,
-                              const host::ProgressFn& progress = {});
+ExportResult exportPopulation(const store::Population& population, Format format,
+                              const QString& target, const host::ProgressFn& progress = {});
 
 // The sheets of an export handed to `out` (begin … end for each), without its commit: what
 // exportPopulation writes, for an output of the caller's own. `files` stays empty.
 class SheetOutput;
-ExportResult writeSheets(const QString& populationFolder, SheetOutput& out,
+ExportResult writeSheets(const store::Population& population, SheetOutput& out,
                          const host::ProgressFn& progress = {});
 
 // The message that says what was written (and what was left out, and why).

@@ -23,7 +23,7 @@ struct RegisterEntry {
 // The species register by code (blanks around the code not counting).
 QHash<QString, RegisterEntry> speciesRegister(const ExportSource& s) {
     QHash<QString, RegisterEntry> entries;
-    store::Database db(store::fileIn(s.folder, QStringLiteral("arboreal.mdb")));
+    store::Database db(s.population.arboreal());
     store::scanTable(db, QStringLiteral("Cad_Espécies"),
                      {QStringLiteral("Código"), QStringLiteral("Nome_Vulgar"),
                       QStringLiteral("Nome_Científico")},
@@ -53,7 +53,8 @@ std::vector<Cell> estimateCells(const Estimate& e) {
 
 void writeSummarySheet(const ExportSource& s, SheetOutput& out) {
     const PopulationResults r = populationResults(s);
-    out.info(QStringLiteral("População"), textCell(QDir::toNativeSeparators(s.folder)));
+    out.info(QStringLiteral("População"),
+             textCell(QDir::toNativeSeparators(s.population.folder())));
     out.info(QStringLiteral("Identificação"), textCell(s.variables.areaNome));
     out.info(QStringLiteral("Processada em"),
              textCell(s.processedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
@@ -97,7 +98,7 @@ void writeSummarySheet(const ExportSource& s, SheetOutput& out) {
     row(QStringLiteral("Número de árvores"), QStringLiteral("árvores"),
         r.treesKnown ? &r.trees : nullptr);
     // Under the estimates: a negative lower limit, the sampling fraction of a finite population.
-    for (const QString& note : reports::loadPopulationFacts(s.folder).estimateNotes)
+    for (const QString& note : reports::loadPopulationFacts(s.population).estimateNotes)
         out.row({textCell(QStringLiteral("Nota")), textCell(note)});
 }
 

@@ -9,7 +9,7 @@ namespace spreadsheet {
 std::vector<Record> resultRecords(const ExportSource& s, const QString& file, const char* table,
                                   const std::vector<FieldColumn>& columns) {
     std::vector<Record> records;
-    const QString path = store::fileIn(s.folder, file);
+    const QString path = s.population.file(file);
     if (!QFileInfo(path).isFile()) return records;
     QStringList fields;
     for (const FieldColumn& c : columns) fields << QString::fromUtf8(c.field);

@@ -32,7 +32,7 @@ Estimate estimateFrom(const std::vector<QVariant>& v, int first) {
 }
 
 QString path(const ExportSource& s, const char* file) {
-    return store::fileIn(s.folder, QString::fromLatin1(file));
+    return s.population.file(QString::fromLatin1(file));
 }
 
 // The 144 accumulator fields: trees (fc), basal area (gc), volume (vc), each by class and
@@ -60,7 +60,7 @@ stats::ClassValues classValues(const store::FieldValue* v, size_t first) {
 
 // The primary units by the key the accumulation gives them (Pop_01\0043).
 QHash<QString, int> unitsByKey(const ExportSource& s) {
-    const QString population = measures::populationName(s.folder);
+    const QString population = measures::populationName(s.population);
     QHash<QString, int> keys;
     for (int i = 0; i < s.numbers.size(); ++i)
         keys.insert(measures::unitKey(population, s.numbers[i].trimmed()), i);
@@ -124,7 +124,7 @@ const TreeCountEstimates& treeCountEstimates(const ExportSource& s, double t) {
     if (!s.treeCounts) {
         stats::RunConstants c = *s.constants;
         c.t = t;
-        const stats::StoredTreeCounts counts = stats::storedTreeCounts(s.folder, s.numbers);
+        const stats::StoredTreeCounts counts = stats::storedTreeCounts(s.population, s.numbers);
         auto estimates = std::make_shared<TreeCountEstimates>();
         estimates->population = estimateOf(stats::treeCountStatistics(counts.population, c));
         for (const auto& [code, species] : counts.species)

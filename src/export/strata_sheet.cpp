@@ -47,7 +47,7 @@ void writeStrataSheet(const ExportSource& s, SheetOutput& out) {
                                       {QStringLiteral("LS total"), 2},
                                       {QStringLiteral("UP proporcional"), 0},
                                       {QStringLiteral("UP Neyman"), 0}};
-    const QString path = store::fileIn(s.folder, QStringLiteral("estratos.mdb"));
+    const QString path = s.population.file(QStringLiteral("estratos.mdb"));
     std::vector<Record> strata, estimates, allocation;
     if (QFileInfo(path).isFile()) {
         store::Database db(path);

@@ -98,35 +98,35 @@ QString carbonVariablesProblem(const CarbonVariables& v) {
     return {};
 }
 
-CarbonVariables readCarbonVariables(const QString& folder) {
+CarbonVariables readCarbonVariables(const store::Population& population) {
     CarbonVariables v;
-    if (const auto key = store::populationOption(folder, allometryOption))
+    if (const auto key = store::populationOption(population, allometryOption))
         v.allometry = allometryOfKey(*key);
     v.defaultDensity =
-        store::populationNumberOption(folder, defaultDensityOption, defaultWoodDensity);
+        store::populationNumberOption(population, defaultDensityOption, defaultWoodDensity);
     v.carbonFraction =
-        store::populationNumberOption(folder, carbonFractionOption, defaultCarbonFraction);
-    v.totalHeight = store::populationFlagOption(folder, totalHeightOption, false);
+        store::populationNumberOption(population, carbonFractionOption, defaultCarbonFraction);
+    v.totalHeight = store::populationFlagOption(population, totalHeightOption, false);
     for (int i = 0; i < 4; ++i)
-        v.user[size_t(i)] = store::populationNumberOption(folder, userCoefficientOption(i), 0);
+        v.user[size_t(i)] = store::populationNumberOption(population, userCoefficientOption(i), 0);
     if (const QString problem = carbonVariablesProblem(v); !problem.isEmpty())
         throw store::Error(problem);
     return v;
 }
 
-void storeCarbonVariables(const QString& folder, const CarbonVariables& v) {
+void storeCarbonVariables(const store::Population& population, const CarbonVariables& v) {
     if (const QString problem = carbonVariablesProblem(v); !problem.isEmpty())
         throw store::Error(problem);
     // Stored with the point: populationNumberOption() reads both separators, and a number
     // written so reads the same in any locale.
     const auto number = [](double x) { return QString::number(x, 'g', 17); };
-    store::setPopulationOption(folder, allometryOption, allometryKey(v.allometry));
-    store::setPopulationOption(folder, defaultDensityOption, number(v.defaultDensity));
-    store::setPopulationOption(folder, carbonFractionOption, number(v.carbonFraction));
-    store::setPopulationOption(folder, totalHeightOption,
+    store::setPopulationOption(population, allometryOption, allometryKey(v.allometry));
+    store::setPopulationOption(population, defaultDensityOption, number(v.defaultDensity));
+    store::setPopulationOption(population, carbonFractionOption, number(v.carbonFraction));
+    store::setPopulationOption(population, totalHeightOption,
                                v.totalHeight ? QStringLiteral("1") : QStringLiteral("0"));
     for (int i = 0; i < 4; ++i)
-        store::setPopulationOption(folder, userCoefficientOption(i), number(v.user[size_t(i)]));
+        store::setPopulationOption(population, userCoefficientOption(i), number(v.user[size_t(i)]));
 }
 
 }  // namespace fielddata

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <array>
 
+#include "store/population.h"
+
 namespace fielddata {
 
 enum class Allometry { Chave2005Moist, Chave2014, UserEquation };
@@ -59,10 +61,10 @@ QString carbonVariablesProblem(const CarbonVariables& v);
 
 // The population's choices (defaults for the options not stored). Throws a store::Error when
 // a stored option cannot be read or the choices cannot be used (carbonVariablesProblem).
-CarbonVariables readCarbonVariables(const QString& populationFolder);
+CarbonVariables readCarbonVariables(const store::Population& population);
 
 // Stores every choice as its option, after checking it (a store::Error and nothing stored when
 // carbonVariablesProblem() is not empty).
-void storeCarbonVariables(const QString& populationFolder, const CarbonVariables& v);
+void storeCarbonVariables(const store::Population& population, const CarbonVariables& v);
 
 }  // namespace fielddata

@@ -29,11 +29,11 @@ int substituteInUnit(const QString& path, const QString& from, const QString& to
 
 }  // namespace
 
-CodeSubstitution substituteCode(const QString& populationFolder, const QString& from,
+CodeSubstitution substituteCode(const store::Population& population, const QString& from,
                                 const QString& to,
                                 const std::function<void(const QString& number)>& onUnit) {
     CodeSubstitution result;
-    const std::vector<store::PopulationUnit> units = store::populationUnits(populationFolder);
+    const std::vector<store::PopulationUnit> units = store::populationUnits(population);
     result.numbers = store::trimmedNumbers(units);
     for (const store::PopulationUnit& unit : units) {
         if (onUnit) onUnit(unit.trimmed);

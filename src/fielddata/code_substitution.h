@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "store/population.h"
+
 namespace fielddata {
 
 struct CodeSubstitution {
@@ -22,7 +24,7 @@ struct CodeSubstitution {
 // Each unit's database is rewritten in one transaction, so a failure leaves it as it was and
 // the units before it changed. `onUnit` is told each number before its unit is processed.
 // A number that cannot name a file counts as a unit without a database.
-CodeSubstitution substituteCode(const QString& populationFolder, const QString& from,
+CodeSubstitution substituteCode(const store::Population& population, const QString& from,
                                 const QString& to,
                                 const std::function<void(const QString& number)>& onUnit = {});
 

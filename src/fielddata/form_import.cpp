@@ -2,10 +2,10 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <array>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <array>
 #include <cmath>
 
 #include "fielddata/form_exports.h"
@@ -22,7 +22,8 @@ namespace {
 // The trees of the new submissions as the rows of a field sheet, each named by its submission.
 class SubmissionRows : public RowSource {
 public:
-    SubmissionRows(QString path, std::vector<SheetRow> rows) : path_(std::move(path)), rows_(std::move(rows)) {}
+    SubmissionRows(QString path, std::vector<SheetRow> rows)
+        : path_(std::move(path)), rows_(std::move(rows)) {}
     QString path() const override { return path_; }
     QChar separator() const override { return u';'; }
     const QStringList& header() const override { return header_; }
@@ -36,11 +37,10 @@ private:
     QString path_;
     std::vector<SheetRow> rows_;
     size_t at_ = 0;
-    const QStringList header_ = {QStringLiteral("UP"),  QStringLiteral("US"),
-                                 QStringLiteral("Piq"), QStringLiteral("Nº"),
-                                 QStringLiteral("Código"), QStringLiteral("CAP"),
-                                 QStringLiteral("H_Com"), QStringLiteral("QL"),
-                                 QStringLiteral("Observações")};
+    const QStringList header_ = {
+        QStringLiteral("UP"),    QStringLiteral("US"),     QStringLiteral("Piq"),
+        QStringLiteral("Nº"),    QStringLiteral("Código"), QStringLiteral("CAP"),
+        QStringLiteral("H_Com"), QStringLiteral("QL"),     QStringLiteral("Observações")};
 };
 
 // Decimal degrees as the header stores them: whole degrees, whole minutes, seconds with two
@@ -77,7 +77,8 @@ std::vector<std::pair<QString, QVariant>> headerFieldsOf(const FormSubmission& s
     for (const Stratum& r : strata)
         if (form::stratumChoice(r.name) == stratum) stratum = r.name.trimmed();
     put("Fisionomia", stratum);
-    if (s.latitude && s.longitude && std::fabs(*s.latitude) <= 90 && std::fabs(*s.longitude) <= 180) {
+    if (s.latitude && s.longitude && std::fabs(*s.latitude) <= 90 &&
+        std::fabs(*s.longitude) <= 180) {
         const auto lat = dms(*s.latitude, true), lon = dms(*s.longitude, false);
         const char* latFields[] = {"Lat_g", "Lat_m", "Lat_s", "Lat_o"};
         const char* lonFields[] = {"Long_g", "Long_m", "Long_s", "Long_o"};
@@ -106,7 +107,7 @@ QString FormImportSummary::text() const {
     return lines.join(u'\n');
 }
 
-FormImportSummary importFormExport(const QString& populationFolder, const QString& exportPath,
+FormImportSummary importFormExport(const store::Population& population, const QString& exportPath,
                                    SheetImportOptions options, const host::ProgressFn& progress) {
     const FormExport data = readFormExport(exportPath);
     FormImportSummary summary;
@@ -115,8 +116,8 @@ FormImportSummary importFormExport(const QString& populationFolder, const QStrin
     summary.submissions = int(data.submissions.size());
     summary.notes = data.notes;
 
-    const QSet<QString> known = store::importedSubmissions(populationFolder);
-    const std::vector<Stratum> strata = readStrata(populationFolder);
+    const QSet<QString> known = store::importedSubmissions(population);
+    const std::vector<Stratum> strata = readStrata(population);
     std::vector<SheetRow> rows;
     QStringList fresh;
     QSet<QString> seen;
@@ -144,8 +145,8 @@ FormImportSummary importFormExport(const QString& populationFolder, const QStrin
                             .arg(t.line)
                             .arg(s.instance, unit)
                             .arg(k);
-            row.cells = {unit,    v(form::subPlot), v(form::stake),   v(form::number), code,
-                         v(form::cap), v(form::height), v(form::quality), v(form::remarks)};
+            row.cells = {unit,         v(form::subPlot), v(form::stake),   v(form::number), code,
+                         v(form::cap), v(form::height),  v(form::quality), v(form::remarks)};
             rows.push_back(std::move(row));
         }
         if (s.trees.empty() && !padded.isEmpty()) options.emptyUnits << padded;
@@ -153,17 +154,17 @@ FormImportSummary importFormExport(const QString& populationFolder, const QStrin
     summary.added = int(fresh.size());
     if (fresh.isEmpty()) return summary;
 
-    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString date =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     options.again = true;  // a later export of the same form holds the earlier submissions too
     options.alsoRecord = [fresh, date](store::Database& arboreal) {
         store::recordImportedSubmissions(arboreal, fresh, date);
     };
     // A folder is recorded with the import by its main file, whose content it holds.
-    const QString recorded = QFileInfo(exportPath).isDir()
-                                 ? QDir(exportPath).filePath(data.mainFile)
-                                 : exportPath;
+    const QString recorded =
+        QFileInfo(exportPath).isDir() ? QDir(exportPath).filePath(data.mainFile) : exportPath;
     SubmissionRows source(recorded, std::move(rows));
-    summary.trees = importSheet(populationFolder, source, options, progress);
+    summary.trees = importSheet(population, source, options, progress);
     return summary;
 }
 

@@ -13,15 +13,16 @@
 
 #include "fielddata/sheet_import.h"
 #include "host/progress.h"
+#include "store/population.h"
 
 namespace fielddata {
 
 struct FormImportSummary {
     QString path, tool;
-    int submissions = 0;  // in the export
-    int known = 0;        // imported before, left as they are
-    int added = 0;        // imported now
-    QStringList notes;    // submissions left aside by the tool's review, headers kept
+    int submissions = 0;       // in the export
+    int known = 0;             // imported before, left as they are
+    int added = 0;             // imported now
+    QStringList notes;         // submissions left aside by the tool's review, headers kept
     SheetImportSummary trees;  // of the new submissions (empty when none)
     QString text() const;      // Portuguese lines, as the batch tool prints and the window shows
 };
@@ -30,7 +31,7 @@ struct FormImportSummary {
 // `options` carries the replacement and the species sheet as for a field sheet. Throws a
 // store::Error naming the submission (its instance) and the line of each problem; nothing is
 // then written.
-FormImportSummary importFormExport(const QString& populationFolder, const QString& exportPath,
+FormImportSummary importFormExport(const store::Population& population, const QString& exportPath,
                                    SheetImportOptions options = {},
                                    const host::ProgressFn& progress = {});
 

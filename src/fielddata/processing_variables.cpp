@@ -76,8 +76,8 @@ VariablesText variablesFromRecord(const store::RecordSet& r) {
     return v;
 }
 
-VariablesText storedVariables(const QString& populationFolder) {
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("var.mdb")));
+VariablesText storedVariables(const store::Population& population) {
+    store::Database db(population.variables());
     store::RecordSet r(db, QStringLiteral("0"));
     if (r.eof())
         throw store::Error(

@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include "store/population.h"
+
 namespace store {
 class RecordSet;
 }
@@ -35,7 +37,7 @@ VariablesText designVariables();
 // The stored record (var.mdb table "0", current record of `record`) as the window shows it.
 VariablesText variablesFromRecord(const store::RecordSet& record);
 // The whole file: opens var.mdb of the population folder and reads its one record.
-VariablesText storedVariables(const QString& populationFolder);
+VariablesText storedVariables(const store::Population& population);
 
 struct VolumeCoefficients {
     double b10 = 0, b11 = 0, b12 = 0, fc1 = 0;  // DAP < 45 cm

@@ -12,11 +12,11 @@
 #include <optional>
 
 #include "fielddata/csv_sheet.h"
-#include "fielddata/sheet_columns.h"
 #include "fielddata/field_tree.h"
 #include "fielddata/number_parse.h"
 #include "fielddata/processing_variables.h"
 #include "fielddata/sample_number.h"
+#include "fielddata/sheet_columns.h"
 #include "fielddata/sheet_file.h"
 #include "fielddata/species_register.h"
 #include "store/file_replacement.h"
@@ -565,10 +565,9 @@ SheetAlreadyImported::SheetAlreadyImported(const QString& sheetPath, store::Impo
                        .arg(earlier.file)),
       earlier_(std::move(earlier)) {}
 
-std::optional<store::ImportedSheet> earlierSheetImport(const QString& populationFolder,
+std::optional<store::ImportedSheet> earlierSheetImport(const store::Population& population,
                                                        const QString& sheetPath) {
-    return store::earlierImport(store::importedSheets(populationFolder),
-                                store::fileDigest(sheetPath));
+    return store::earlierImport(store::importedSheets(population), store::fileDigest(sheetPath));
 }
 
 QString numberRanges(QStringList numbers, int shown) {
@@ -641,26 +640,24 @@ QString SheetImportSummary::text() const {
     return lines.join(u'\n');
 }
 
-SheetImportSummary importSheet(const QString& populationFolder, const QString& sheetPath,
+SheetImportSummary importSheet(const store::Population& population, const QString& sheetPath,
                                const SheetImportOptions& options,
                                const host::ProgressFn& progress) {
     const std::unique_ptr<RowSource> rows = openSheetRows(sheetPath, options.sheetName);
-    return importSheet(populationFolder, *rows, options, progress);
+    return importSheet(population, *rows, options, progress);
 }
 
-SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
+SheetImportSummary importSheet(const store::Population& population, RowSource& rows,
                                const SheetImportOptions& options,
                                const host::ProgressFn& progress) {
     SheetImportSummary summary;
-    summary.population = populationFolder;
+    summary.population = population.folder();
     summary.sheet = rows.path();
-    const VariablesText variables = storedVariables(populationFolder);
+    const VariablesText variables = storedVariables(population);
     const int subPlots = int(std::lround(leadingNumber(variables.nroUs)));
     const EntryLimits limits = readEntryLimits(variables);
-    // One listing of the folder serves every file the import looks for.
-    store::FolderNames files(populationFolder);
-    const QString mainPath = files.find(QStringLiteral("arboreal.mdb")).filePath();
-    const QString model = files.find(QStringLiteral("amostra.mdb")).filePath();
+    const QString mainPath = population.arboreal();
+    const QString model = population.unitModel();
 
     store::ImportedSheet record;
     record.file = QFileInfo(rows.path()).fileName();
@@ -673,7 +670,7 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
             if (const auto earlier =
                     store::earlierImport(store::importedSheets(main), record.digest))
                 throw SheetAlreadyImported(rows.path(), *earlier);
-        store::scanTable(main, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
+        store::scanTable(main, store::names::headerTable, {store::names::unitNumberField},
                          [&](qint64, const std::vector<QVariant>& v) {
                              headers.insert(v[0].toString().trimmed());
                          });
@@ -710,7 +707,7 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
     QStringList targets, names;
     for (Unit& u : units) {
         u.hasHeader = headers.contains(u.number);
-        targets << store::unitFile(files, u.number);
+        targets << population.unit(u.number);
         names << QFileInfo(targets.back()).fileName();
         record.trees += qint64(u.trees.size());
     }
@@ -719,7 +716,7 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
     record.units = qint64(units.size());
     record.date = nowText();
 
-    store::PendingImport pending(populationFolder, record.file, record.digest, record.date, names);
+    store::PendingImport pending(population, record.file, record.digest, record.date, names);
     const long long total = qint64(units.size()) + 1;
     long long done = 0;
     if (progress) progress(0);
@@ -733,7 +730,7 @@ SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
         buildMain(mainPath, species, units, record, options, summary);
         store::replaceTogether(targets);
     } catch (const store::Error& e) {
-        if (store::hasPendingReplacement(populationFolder))
+        if (store::hasPendingReplacement(population.folder()))
             throw store::Error(
                 QStringLiteral("%1\nA importação da planilha será concluída na próxima abertura "
                                "da população.")

@@ -15,14 +15,15 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
-#include <optional>
 
 #include "fielddata/sheet_rows.h"
 #include "host/progress.h"
 #include "store/error.h"
 #include "store/imported_sheets.h"
+#include "store/population.h"
 
 namespace fielddata {
 
@@ -71,7 +72,7 @@ private:
 };
 
 // The earlier import of a sheet with the same content as the file, if any.
-std::optional<store::ImportedSheet> earlierSheetImport(const QString& populationFolder,
+std::optional<store::ImportedSheet> earlierSheetImport(const store::Population& population,
                                                        const QString& sheetPath);
 
 // Imports the sheet. Throws a store::Error with every problem found (file, line and column of
@@ -79,13 +80,13 @@ std::optional<store::ImportedSheet> earlierSheetImport(const QString& population
 // content was imported before (unless options.replace or options.again): nothing is then
 // written. A failure while writing (a full disk) leaves the population as it was and throws an
 // Error naming the file that failed.
-SheetImportSummary importSheet(const QString& populationFolder, const QString& sheetPath,
+SheetImportSummary importSheet(const store::Population& population, const QString& sheetPath,
                                const SheetImportOptions& options = {},
                                const host::ProgressFn& progress = {});
 
 // The same from rows that another reader gives; the record of the import names
 // `rows.path()`, whose content is the sheet's.
-SheetImportSummary importSheet(const QString& populationFolder, RowSource& rows,
+SheetImportSummary importSheet(const store::Population& population, RowSource& rows,
                                const SheetImportOptions& options = {},
                                const host::ProgressFn& progress = {});
 

@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "fielddata/csv_sheet.h"
+#include "fielddata/sample_number.h"
 #include "fielddata/sheet_columns.h"
 #include "fielddata/sheet_file.h"
-#include "fielddata/sample_number.h"
 #include "store/database.h"
 #include "store/population_units.h"
 #include "store/record_set.h"
@@ -44,7 +44,7 @@ QString SheetReplacement::text() const {
         .arg(parts.join(QStringLiteral(", ")));
 }
 
-SheetReplacement sheetReplacement(const QString& populationFolder, const QString& sheetPath,
+SheetReplacement sheetReplacement(const store::Population& population, const QString& sheetPath,
                                   const QString& sheetName) {
     SheetReplacement result;
     try {
@@ -58,7 +58,7 @@ SheetReplacement sheetReplacement(const QString& populationFolder, const QString
             if (unit.isEmpty() || seen.contains(unit)) continue;
             seen.insert(unit);
             if (!sampleNumberRefusal(unit).isEmpty()) continue;
-            const QString file = store::unitFile(populationFolder, unit);
+            const QString file = population.unit(unit);
             if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
             store::Database db(file);
             const int trees = store::RecordSet(db, QStringLiteral("0")).recordCount();

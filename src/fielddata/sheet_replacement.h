@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "store/population.h"
+
 namespace fielddata {
 
 struct UnitTrees {
@@ -24,7 +26,7 @@ struct SheetReplacement {
 // Reads the sheet's unit column and counts the trees of those units in the population. A sheet
 // that cannot be read gives no units (the import itself then says what is wrong with it).
 // `sheetName` is the workbook's sheet (the first when empty).
-SheetReplacement sheetReplacement(const QString& populationFolder, const QString& sheetPath,
+SheetReplacement sheetReplacement(const store::Population& population, const QString& sheetPath,
                                   const QString& sheetName = {});
 
 }  // namespace fielddata

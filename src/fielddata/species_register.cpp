@@ -5,9 +5,9 @@
 
 namespace fielddata {
 
-SpeciesRegister SpeciesRegister::read(const QString& populationFolder) {
+SpeciesRegister SpeciesRegister::read(const store::Population& population) {
     SpeciesRegister r;
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    store::Database db(population.arboreal());
     const QString table = QStringLiteral("Cad_Espécies");
     const store::TableInfo& info = db.table(table);
     QStringList fields{QStringLiteral("Código"), QStringLiteral("Nome_Vulgar")};

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QString>
 
+#include "store/population.h"
+
 namespace fielddata {
 
 struct SpeciesNames {
@@ -23,7 +25,7 @@ class SpeciesRegister {
 public:
     // Reads the register of the population folder; a missing Nome_Científico field reads as
     // empty names, a missing Densidade field as no density.
-    static SpeciesRegister read(const QString& populationFolder);
+    static SpeciesRegister read(const store::Population& population);
 
     void add(const QString& code, const SpeciesNames& names);
     // The entry of the code as stored, else the entry of the code without its blanks; the first

@@ -35,9 +35,9 @@ QString stratumKey(const QString& name) {
     return store::nameKey(name.trimmed());
 }
 
-std::vector<Stratum> readStrata(const QString& populationFolder) {
+std::vector<Stratum> readStrata(const store::Population& population) {
     std::vector<Stratum> strata;
-    store::Database db(store::fileIn(populationFolder, strataFile));
+    store::Database db(population.file(strataFile));
     store::scanTable(db, strataTable, {basinField, nameField, areaField},
                      [&](qint64, const std::vector<QVariant>& v) {
                          Stratum s{v[0].toString(), v[1].toString(), v[2].toDouble()};
@@ -144,11 +144,11 @@ std::vector<Stratum> readStrataSheet(const QString& path) {
     return strata;
 }
 
-void replaceStrata(const QString& populationFolder, const std::vector<Stratum>& strata) {
+void replaceStrata(const store::Population& population, const std::vector<Stratum>& strata) {
     if (const QStringList problems = strataProblems(strata); !problems.isEmpty())
         throw store::Error(QStringLiteral("O cadastro de fisionomias não foi gravado:\n") +
                            problems.join(u'\n'));
-    store::Database db(store::fileToWrite(populationFolder, strataFile));
+    store::Database db(population.fileToWrite(strataFile));
     store::Transaction t(db);
     store::RecordSet r(db, strataTable);
     for (r.moveFirst(); !r.eof(); r.moveFirst()) r.remove();
@@ -163,9 +163,9 @@ void replaceStrata(const QString& populationFolder, const std::vector<Stratum>& 
     t.commit();
 }
 
-QStringList headerStrata(const QString& populationFolder, const QStringList& sampleNumbers) {
+QStringList headerStrata(const store::Population& population, const QStringList& sampleNumbers) {
     QHash<QString, QString> byNumber;
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    store::Database db(population.arboreal());
     store::scanTable(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número"), nameField},
                      [&](qint64, const std::vector<QVariant>& v) {
                          const QString number = v[0].toString();

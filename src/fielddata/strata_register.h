@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "store/population.h"
+
 namespace fielddata {
 
 struct Stratum {
@@ -28,7 +30,7 @@ inline const QString strataTable = QStringLiteral("Geral");
 
 // The register in table order. Records with neither a name nor an area (a row left blank) are
 // left out; the others are returned as stored (an area not stored reads as 0).
-std::vector<Stratum> readStrata(const QString& populationFolder);
+std::vector<Stratum> readStrata(const store::Population& population);
 
 // The key a stratum's name is matched by: without surrounding blanks, letter case or accents.
 QString stratumKey(const QString& name);
@@ -49,11 +51,11 @@ std::vector<Stratum> readStrataSheet(const QString& path);
 
 // Replaces the register with `strata` in one transaction (all or nothing). Throws a
 // store::Error, with nothing changed, when strataProblems() finds anything.
-void replaceStrata(const QString& populationFolder, const std::vector<Stratum>& strata);
+void replaceStrata(const store::Population& population, const std::vector<Stratum>& strata);
 
 // The stratum named by each header: the field Fisionomia of Cab_Amostra for each sample number
 // of `sampleNumbers` (as the processing screen listed them), in their order; an empty text where
 // the header has none.
-QStringList headerStrata(const QString& populationFolder, const QStringList& sampleNumbers);
+QStringList headerStrata(const store::Population& population, const QStringList& sampleNumbers);
 
 }  // namespace fielddata

@@ -312,8 +312,8 @@ QString unitSpeciesKey(const QString& unitKey, const QString& code) {
     return unitKey + u'_' + code;
 }
 
-QString populationName(const QString& populationFolder) {
-    return QFileInfo(QDir::cleanPath(populationFolder)).fileName();
+QString populationName(const store::Population& population) {
+    return QFileInfo(QDir::cleanPath(population.folder())).fileName();
 }
 
 }  // namespace measures

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/population.h"
 #include "store/storage_rules.h"
 #include "store/table_reader.h"
 
@@ -195,7 +196,7 @@ void accumulateTree(UnitAccumulation& unit, const AccumulatedTree& tree,
 QString speciesSubUnitKey(const QString& code, const QString& sampleNumber, int us);  // MMB_0043_2
 QString unitKey(const QString& populationName, const QString& sampleNumber);          // Pop_01\0043
 QString unitSpeciesKey(const QString& unitKey, const QString& code);  // Pop_01\0043_MMB
-QString populationName(const QString& populationFolder);
+QString populationName(const store::Population& population);
 
 // The record that an emptied table receives, keyed by a single blank.
 inline const QString placeholderKey = QStringLiteral(" ");

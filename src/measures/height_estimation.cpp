@@ -31,8 +31,8 @@ std::optional<HeightEstimate> HeightEstimator::estimate(const QString& code, dou
     return HeightEstimate{static_cast<float>(*h), it.key(), it->model};
 }
 
-HeightEstimator populationHeightEstimator(const QString& populationFolder) {
-    return HeightEstimator(store::readHeightFits(populationFolder));
+HeightEstimator populationHeightEstimator(const store::Population& population) {
+    return HeightEstimator(store::readHeightFits(population));
 }
 
 void countEstimate(EstimateCounts& counts, const HeightEstimate& estimate) {
@@ -51,18 +51,19 @@ std::vector<store::HeightEstimateCount> countRows(const EstimateCounts& counts,
 
 }  // namespace
 
-void storeEstimateCounts(const QString& populationFolder, const UnitEstimateCounts& counts) {
+void storeEstimateCounts(const store::Population& population, const UnitEstimateCounts& counts) {
     std::vector<store::HeightEstimateCount> rows;
     for (const auto& [unit, unitCounts] : counts) {
         const auto unitRows = countRows(unitCounts, unit);
         rows.insert(rows.end(), unitRows.begin(), unitRows.end());
     }
-    store::writeHeightEstimateCounts(populationFolder, rows);
+    store::writeHeightEstimateCounts(population, rows);
 }
 
-void storeUnitEstimateCounts(const QString& unitPath, const EstimateCounts& counts) {
+void storeUnitEstimateCounts(const store::Population& population, const QString& unitPath,
+                             const EstimateCounts& counts) {
     const QFileInfo unit(unitPath);
-    store::writeUnitHeightEstimateCounts(unit.absolutePath(), unit.completeBaseName(),
+    store::writeUnitHeightEstimateCounts(population, unit.completeBaseName(),
                                          countRows(counts, unit.completeBaseName()));
 }
 
@@ -73,9 +74,9 @@ EstimateCounts totalEstimateCounts(const UnitEstimateCounts& counts) {
     return total;
 }
 
-EstimateCounts storedEstimateCounts(const QString& populationFolder) {
+EstimateCounts storedEstimateCounts(const store::Population& population) {
     EstimateCounts counts;
-    for (const store::HeightEstimateCount& c : store::readHeightEstimateCounts(populationFolder))
+    for (const store::HeightEstimateCount& c : store::readHeightEstimateCounts(population))
         counts[c.group + u'|' + c.model] += c.trees;
     return counts;
 }

@@ -13,6 +13,7 @@
 
 #include "models/height_models.h"
 #include "store/height_fits_file.h"
+#include "store/population.h"
 
 namespace measures {
 
@@ -45,18 +46,19 @@ private:
 };
 
 // The estimator of the population's stored fits (empty without hipsometria.mdb).
-HeightEstimator populationHeightEstimator(const QString& populationFolder);
+HeightEstimator populationHeightEstimator(const store::Population& population);
 
 // How many heights were estimated with which fit: "group|model" → trees.
 using EstimateCounts = std::map<QString, qint64>;
 // The counts by unit (the unit file's name without ".mdb"), kept in hipsometria.mdb
 // ("Estimativas") by the recalculation, replacing every count there.
 using UnitEstimateCounts = std::map<QString, EstimateCounts>;
-void storeEstimateCounts(const QString& populationFolder, const UnitEstimateCounts& counts);
+void storeEstimateCounts(const store::Population& population, const UnitEstimateCounts& counts);
 // One unit's counts replaced after "Cálculos" of that unit alone (the unit file at `unitPath`).
-void storeUnitEstimateCounts(const QString& unitPath, const EstimateCounts& counts);
+void storeUnitEstimateCounts(const store::Population& population, const QString& unitPath,
+                             const EstimateCounts& counts);
 // The population's counts: every unit's added up.
-EstimateCounts storedEstimateCounts(const QString& populationFolder);
+EstimateCounts storedEstimateCounts(const store::Population& population);
 // Every unit's counts added up.
 EstimateCounts totalEstimateCounts(const UnitEstimateCounts& counts);
 void countEstimate(EstimateCounts& counts, const HeightEstimate& estimate);

@@ -34,11 +34,11 @@ int chosenFit(const std::vector<models::HeightFit>& fits, const HeightFitOptions
 
 }  // namespace
 
-std::vector<HeightTree> populationHeightTrees(const QString& populationFolder, double pi) {
+std::vector<HeightTree> populationHeightTrees(const store::Population& population, double pi) {
     std::vector<HeightTree> trees;
     const QStringList fields = {QStringLiteral("CAP"), QStringLiteral("H_Com"),
                                 QStringLiteral("Código")};
-    for (const store::PopulationUnit& u : store::populationUnits(populationFolder)) {
+    for (const store::PopulationUnit& u : store::populationUnits(population)) {
         if (!u.exists || u.problem == store::UnitProblem::Duplicate) continue;
         store::Database db(u.file);
         store::scanTable(db, treeTable, fields, [&](qint64, const std::vector<QVariant>& v) {

@@ -12,6 +12,7 @@
 
 #include "models/height_models.h"
 #include "store/height_fits_file.h"
+#include "store/population.h"
 
 namespace measures {
 
@@ -28,7 +29,7 @@ struct HeightTree {
 
 // Every tree with a code and a circumference > 0 of every unit of the population, in unit and
 // table order. Units whose file is missing are skipped (the recalculation tells them).
-std::vector<HeightTree> populationHeightTrees(const QString& populationFolder, double pi);
+std::vector<HeightTree> populationHeightTrees(const store::Population& population, double pi);
 
 struct HeightFitOptions {
     std::optional<models::HeightModel> forced;  // the model of every group, when forced

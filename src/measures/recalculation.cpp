@@ -51,16 +51,16 @@ struct Unit {
     QString listingPath;  // as the listing shows it: folder, "/", number, ".mdb"
 };
 
-std::vector<Unit> unitsOf(const QString& populationFolder) {
+std::vector<Unit> unitsOf(const store::Population& population) {
     std::vector<Unit> units;
-    for (const store::PopulationUnit& u : store::populationUnits(populationFolder)) {
+    for (const store::PopulationUnit& u : store::populationUnits(population)) {
         if (u.problem == store::UnitProblem::Empty || u.problem == store::UnitProblem::Unsafe)
             throw store::Error(
                 QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser recalculado: %2 "
                                "Nenhuma árvore foi recalculada.")
                     .arg(u.header + 1)
                     .arg(u.problemText));
-        const QString listingPath = store::unitDatabasePath(populationFolder, u.trimmed);
+        const QString listingPath = store::unitDatabasePath(population.folder(), u.trimmed);
         if (!u.exists)
             throw store::Error(
                 QStringLiteral("O banco de dados da unidade amostral %1 não existe: %2. "
@@ -82,14 +82,14 @@ QStringList codeListingTitle() {
             QStringLiteral("Relatório de Debug de Códigos por Unidade Amostral")};
 }
 
-RecalculationResult recalculatePopulation(const QString& populationFolder,
+RecalculationResult recalculatePopulation(const store::Population& population,
                                           const fielddata::VariablesText& variables, double pi,
                                           const RecalculationProgress& progress) {
     const MeasureSettings settings = measureSettings(variables, pi);
-    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    store::Database main(population.arboreal());
     SpeciesNames names(main);
-    const std::vector<Unit> units = unitsOf(populationFolder);
-    const HeightEstimator heights = populationHeightEstimator(populationFolder);
+    const std::vector<Unit> units = unitsOf(population);
+    const HeightEstimator heights = populationHeightEstimator(population);
     const auto stopWhenCancelled = [&] {
         if (progress.cancelled && progress.cancelled()) throw RecalculationCancelled();
     };
@@ -102,7 +102,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     // Every unit and the listing are written as staged copies, which replace the files together
     // at the end: a run that stops, for whatever reason, leaves every file as it was.
     store::StagedFiles staged;
-    const QString codesPath = store::fileIn(populationFolder, QStringLiteral("cod.txt"));
+    const QString codesPath = population.file(QStringLiteral("cod.txt"));
     store::ListingWriter codes(staged.fresh(codesPath));
     for (const QString& line : codeListingTitle()) codes.line(line);
 
@@ -148,7 +148,7 @@ RecalculationResult recalculatePopulation(const QString& populationFolder,
     } catch (const store::Error& e) {
         throw store::Error(staged.named(e.message()) + u' ' + nothingChanged);
     }
-    storeEstimateCounts(populationFolder, estimated);
+    storeEstimateCounts(population, estimated);
     result.estimated = totalEstimateCounts(estimated);
     return result;
 }

@@ -12,6 +12,7 @@
 #include "host/progress.h"
 #include "measures/height_estimation.h"
 #include "store/error.h"
+#include "store/population.h"
 
 namespace measures {
 
@@ -42,7 +43,7 @@ struct RecalculationResult {
 // The title lines of "cod.txt".
 QStringList codeListingTitle();
 
-// Recalculates the population in `populationFolder` (the text of the population list: every
+// Recalculates the population in `population` (the text of the population list: every
 // path and listing line is built from it) with the variables as the boxes show them.
 //
 // Before anything is written: the coefficients are read (text that is not a number stops here,
@@ -54,7 +55,7 @@ QStringList codeListingTitle();
 // the run with every file as it was. A unit without trees is no error. Any number of units and of
 // trees. The chosen fits of hipsometria.mdb, read before anything is written, give the heights that
 // were not measured.
-RecalculationResult recalculatePopulation(const QString& populationFolder,
+RecalculationResult recalculatePopulation(const store::Population& population,
                                           const fielddata::VariablesText& variables, double pi,
                                           const RecalculationProgress& progress = {});
 

@@ -248,15 +248,16 @@ qint64 UnitRewriter::rewrite(const QString& path, const UnitPass& pass,
 
 void calculateUnit(store::Database& unit, const MeasureSettings& settings,
                    const host::ProgressFn& progress) {
-    const HeightEstimator heights =
-        populationHeightEstimator(QFileInfo(unit.path()).absolutePath());
+    // A unit's database lies in its population's folder.
+    const store::Population population(QFileInfo(unit.path()).absolutePath());
+    const HeightEstimator heights = populationHeightEstimator(population);
     EstimateCounts estimated;
     UnitPass pass;
     pass.heights = &heights;
     pass.estimated = &estimated;
     rewriteUnitTrees(unit, settings, pass, progress);
     // The population's count of estimated heights follows this unit's new share.
-    storeUnitEstimateCounts(unit.path(), estimated);
+    storeUnitEstimateCounts(population, unit.path(), estimated);
 }
 
 void calculateUnit(store::DataSource& trees, const MeasureSettings& settings,

@@ -44,12 +44,12 @@ QString number(double v, int decimals) {
     return fielddata::userLocale().toString(v, 'f', decimals);
 }
 
-QString cubagePath(const QString& populationFolder) {
-    return store::fileToWrite(populationFolder, cubageFile);
+QString cubagePath(const store::Population& population) {
+    return population.fileToWrite(cubageFile);
 }
 
-void storeCubage(const QString& populationFolder, const Cubage& c) {
-    const QString path = cubagePath(populationFolder);
+void storeCubage(const store::Population& population, const Cubage& c) {
+    const QString path = cubagePath(population);
     store::provideSchemaFile(path, cubageSchema);
     store::Database db(path);
     store::Transaction t(db);
@@ -140,17 +140,18 @@ Cubage computeCubage(const std::vector<fielddata::CubedTree>& trees, int treesPe
     return c;
 }
 
-Cubage importCubage(const QString& populationFolder, const QString& sheetPath, int treesPerRange) {
+Cubage importCubage(const store::Population& population, const QString& sheetPath,
+                    int treesPerRange) {
     const fielddata::CubageSheet sheet = fielddata::readCubageSheet(sheetPath);
     Cubage c = computeCubage(sheet.trees, treesPerRange);
-    c.population = populationFolder;
+    c.population = population.folder();
     c.ignoredColumns = sheet.ignoredColumns;
-    storeCubage(populationFolder, c);
+    storeCubage(population, c);
     return c;
 }
 
-bool hasCubage(const QString& populationFolder) {
-    const QString path = store::fileIn(populationFolder, cubageFile);
+bool hasCubage(const store::Population& population) {
+    const QString path = population.file(cubageFile);
     if (!QFileInfo::exists(path)) return false;
     store::Database db(path);
     if (!db.hasTable(QStringLiteral("Arvores"))) return false;
@@ -158,14 +159,14 @@ bool hasCubage(const QString& populationFolder) {
     return r.recordCount() > 0;
 }
 
-Cubage storedCubage(const QString& populationFolder, int treesPerRange) {
-    Cubage c = loadCubage(populationFolder, treesPerRange);
-    storeCubage(populationFolder, c);
+Cubage storedCubage(const store::Population& population, int treesPerRange) {
+    Cubage c = loadCubage(population, treesPerRange);
+    storeCubage(population, c);
     return c;
 }
 
-Cubage loadCubage(const QString& populationFolder, int treesPerRange) {
-    if (!hasCubage(populationFolder))
+Cubage loadCubage(const store::Population& population, int treesPerRange) {
+    if (!hasCubage(population))
         throw store::Error(
             QStringLiteral("A população não tem cubagem: importe antes uma "
                            "planilha de cubagem (inventario-lote cubagem POP "
@@ -173,7 +174,7 @@ Cubage loadCubage(const QString& populationFolder, int treesPerRange) {
     std::vector<fielddata::CubedTree> trees;
     QHash<QString, size_t> index;
     {
-        store::Database db(store::fileIn(populationFolder, cubageFile));
+        store::Database db(population.file(cubageFile));
         store::scanTable(
             db, QStringLiteral("Arvores"),
             {QStringLiteral("Árvore"), QStringLiteral("DAP"), QStringLiteral("Altura")},
@@ -192,13 +193,13 @@ Cubage loadCubage(const QString& populationFolder, int treesPerRange) {
             });
     }
     Cubage c = computeCubage(trees, treesPerRange);
-    c.population = populationFolder;
+    c.population = population.folder();
     return c;
 }
 
-void writeVolumeCoefficients(const QString& populationFolder,
+void writeVolumeCoefficients(const store::Population& population,
                              const fielddata::VolumeCoefficients& coefficients) {
-    const QString path = store::fileToWrite(populationFolder, QStringLiteral("var.mdb"));
+    const QString path = population.fileToWrite(QStringLiteral("var.mdb"));
     {
         // The table of earlier coefficients first, on a handle of its own: a handle knows the
         // tables its file had when it was opened.
@@ -226,8 +227,8 @@ void writeVolumeCoefficients(const QString& populationFolder,
     t.commit();
 }
 
-fielddata::VolumeCoefficients restorePreviousCoefficients(const QString& populationFolder) {
-    store::Database db(store::fileToWrite(populationFolder, QStringLiteral("var.mdb")));
+fielddata::VolumeCoefficients restorePreviousCoefficients(const store::Population& population) {
+    store::Database db(population.fileToWrite(QStringLiteral("var.mdb")));
     const auto none = [] {
         return store::Error(
             QStringLiteral("Não há coeficientes anteriores guardados (tabela "

@@ -19,6 +19,7 @@
 #include "fielddata/processing_variables.h"
 #include "models/tree_volume.h"
 #include "models/volume_equation.h"
+#include "store/population.h"
 
 namespace models {
 
@@ -57,27 +58,27 @@ Cubage computeCubage(const std::vector<fielddata::CubedTree>& trees,
 // Reads the sheet (every problem named, nothing written when there is any), computes the cubage
 // and stores it in cubagem.mdb in one transaction, replacing the cubage there; a population
 // made before cubagem.mdb existed receives the file. var.mdb is not touched.
-Cubage importCubage(const QString& populationFolder, const QString& sheetPath,
+Cubage importCubage(const store::Population& population, const QString& sheetPath,
                     int treesPerRange = defaultTreesPerRange);
 
 // The cubage stored in cubagem.mdb fitted again (with another number of trees per range, say)
 // and stored again; throws an Error when the population has no cubage.
-Cubage storedCubage(const QString& populationFolder, int treesPerRange = defaultTreesPerRange);
+Cubage storedCubage(const store::Population& population, int treesPerRange = defaultTreesPerRange);
 // The same, read and fitted without writing anything.
-Cubage loadCubage(const QString& populationFolder, int treesPerRange = defaultTreesPerRange);
+Cubage loadCubage(const store::Population& population, int treesPerRange = defaultTreesPerRange);
 // Whether the population holds a cubage (cubagem.mdb with at least one tree).
-bool hasCubage(const QString& populationFolder);
+bool hasCubage(const store::Population& population);
 
 // Writes the coefficients into the population's processing variables (var.mdb "0": B10, B11,
 // B12, FC1, B20, B21, B22, FC2) in one transaction, after keeping the values they replace in
 // var.mdb's table "Historico_Volume" with the date and time. The trees' volumes change only
 // with the next recalculation.
-void writeVolumeCoefficients(const QString& populationFolder,
+void writeVolumeCoefficients(const store::Population& population,
                              const fielddata::VolumeCoefficients& coefficients);
 
 // The coefficients of the last record of "Historico_Volume" put back into the variables, and
 // that record removed; throws an Error when there is none.
-fielddata::VolumeCoefficients restorePreviousCoefficients(const QString& populationFolder);
+fielddata::VolumeCoefficients restorePreviousCoefficients(const store::Population& population);
 
 // The variables as "B10 = …" lines, in the user's locale.
 QString coefficientsText(const fielddata::VolumeCoefficients& c);

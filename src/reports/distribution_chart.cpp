@@ -40,8 +40,8 @@ QFont chartFont(double pixels, bool bold = false) {
 
 }  // namespace
 
-DistributionChart readDistributionChart(const QString& populationFolder, const QString& code) {
-    const QString path = store::fileIn(populationFolder, QStringLiteral("estrutura.mdb"));
+DistributionChart readDistributionChart(const store::Population& population, const QString& code) {
+    const QString path = population.file(QStringLiteral("estrutura.mdb"));
     if (!QFileInfo(path).isFile())
         throw store::Error(QStringLiteral("A população ainda não tem a estrutura da floresta "
                                           "(%1 não existe): processe-a antes.")

@@ -10,6 +10,8 @@
 #include <QString>
 #include <vector>
 
+#include "store/population.h"
+
 namespace reports {
 
 struct DistributionBar {
@@ -25,7 +27,7 @@ struct DistributionChart {
 // The chart of `code` ("*": all species) from the population's estrutura.mdb. Throws a
 // store::Error when the file is missing or holds no class of that code (a population not yet
 // processed, a code without trees).
-DistributionChart readDistributionChart(const QString& populationFolder, const QString& code);
+DistributionChart readDistributionChart(const store::Population& population, const QString& code);
 
 // The picture of the chart name of a report, "distribuicao" or "distribuicao/MMB": the code,
 // or empty when the name is not a chart's.

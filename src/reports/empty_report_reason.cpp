@@ -28,9 +28,9 @@ QString filledBy(const QString& file) {
 
 }  // namespace
 
-QString emptyReportReason(const QString& populationFolder, const ReportTemplate& tmpl) {
+QString emptyReportReason(const store::Population& population, const ReportTemplate& tmpl) {
     if (tmpl.databaseFile.isEmpty() || tmpl.table.isEmpty()) return {};
-    const QString path = store::fileIn(populationFolder, tmpl.databaseFile);
+    const QString path = population.file(tmpl.databaseFile);
     if (!QFileInfo(path).isFile()) return {};
     try {
         store::Database db(path);

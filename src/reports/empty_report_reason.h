@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "store/population.h"
+
 namespace reports {
 
 struct ReportTemplate;
@@ -13,6 +15,6 @@ struct ReportTemplate;
 // (the report itself then says what is wrong). Otherwise a short Portuguese reason that
 // depends on the file: the register of vegetation types (fisio.mdb) is filled by the strata
 // register, the result files by a processing run.
-QString emptyReportReason(const QString& populationFolder, const ReportTemplate& tmpl);
+QString emptyReportReason(const store::Population& population, const ReportTemplate& tmpl);
 
 }  // namespace reports

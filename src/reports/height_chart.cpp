@@ -233,9 +233,9 @@ HeightChart heightChartOf(const store::HeightFits& fits,
     return chart;
 }
 
-HeightChart readHeightChart(const QString& populationFolder, const QString& group, double pi,
+HeightChart readHeightChart(const store::Population& population, const QString& group, double pi,
                             bool allCurves) {
-    const store::HeightFits fits = store::readHeightFits(populationFolder);
+    const store::HeightFits fits = store::readHeightFits(population);
     bool chosen = false;
     for (const store::HeightFitRecord& r : fits.fits)
         chosen = chosen || (r.group == group && r.chosen && r.problem.isEmpty());
@@ -244,8 +244,7 @@ HeightChart readHeightChart(const QString& populationFolder, const QString& grou
             QStringLiteral("O grupo \"%1\" não tem relação hipsométrica escolhida em "
                            "hipsometria.mdb.")
                 .arg(group));
-    return heightChartOf(fits, measures::populationHeightTrees(populationFolder, pi), group,
-                         allCurves);
+    return heightChartOf(fits, measures::populationHeightTrees(population, pi), group, allCurves);
 }
 
 QString heightChartGroupOf(const QString& pictureName) {

@@ -14,6 +14,7 @@
 #include "measures/height_relation.h"
 #include "models/height_models.h"
 #include "store/height_fits_file.h"
+#include "store/population.h"
 
 class QPainter;
 
@@ -50,7 +51,7 @@ HeightChart heightChartOf(const store::HeightFits& fits,
 // The chart of `group` from the population's hipsometria.mdb and its trees: the chosen fit,
 // and every other fit made when `allCurves`. Throws a store::Error when the group has no
 // chosen fit (nothing fitted yet).
-HeightChart readHeightChart(const QString& populationFolder, const QString& group, double pi,
+HeightChart readHeightChart(const store::Population& population, const QString& group, double pi,
                             bool allCurves);
 
 // The group of a picture name of a report, "hipsometria" ("*") or "hipsometria/COD"; empty

@@ -12,10 +12,10 @@ namespace reports {
 
 namespace {
 
-void run(const QString& folder, const char* templateName, const store::DataSource& bound,
-         const QString& dataFile0, ReportSink& sink) {
+void run(const store::Population& population, const char* templateName,
+         const store::DataSource& bound, const QString& dataFile0, ReportSink& sink) {
     ReportRequest request;
-    request.populationFolder = folder;
+    request.population = population;
     request.templateName = QString::fromUtf8(templateName);
     request.dataFile0 = dataFile0;
     request.boundDatabase = bound.databasePath();
@@ -23,52 +23,55 @@ void run(const QString& folder, const char* templateName, const store::DataSourc
     runReport(request, sink);
 }
 
-QString mainDatabase(const QString& folder) {
-    return store::fileIn(folder, QStringLiteral("arboreal.mdb"));
+QString mainDatabase(const store::Population& population) {
+    return population.arboreal();
 }
 
 }  // namespace
 
-void printVariablesReport(const QString& folder, store::DataSource& variables, ReportSink& sink) {
+void printVariablesReport(const store::Population& population, store::DataSource& variables,
+                          ReportSink& sink) {
     variables.refresh();
-    run(folder, "var.rpt", variables, {}, sink);
+    run(population, "var.rpt", variables, {}, sink);
 }
 
-void printHeadersReport(const QString& folder, store::DataSource& headers, ReportSink& sink) {
-    headers.setDatabase(mainDatabase(folder));
+void printHeadersReport(const store::Population& population, store::DataSource& headers,
+                        ReportSink& sink) {
+    headers.setDatabase(mainDatabase(population));
     headers.setTable(QStringLiteral("Cab_Amostra"));
     headers.refresh();
-    run(folder, "cabeca.rpt", headers, mainDatabase(folder), sink);
+    run(population, "cabeca.rpt", headers, mainDatabase(population), sink);
 }
 
-void printSpeciesReport(const QString& folder, store::DataSource& speciesRegister,
+void printSpeciesReport(const store::Population& population, store::DataSource& speciesRegister,
                         ReportSink& sink) {
-    speciesRegister.setDatabase(mainDatabase(folder));
+    speciesRegister.setDatabase(mainDatabase(population));
     speciesRegister.setTable(QStringLiteral("Cad_Espécies"));
     speciesRegister.refresh();
-    run(folder, "espécies.rpt", speciesRegister, mainDatabase(folder), sink);
+    run(population, "espécies.rpt", speciesRegister, mainDatabase(population), sink);
 }
 
-void printStructureReport(const QString& folder, const QString& templateName, ReportSink& sink) {
+void printStructureReport(const store::Population& population, const QString& templateName,
+                          ReportSink& sink) {
     ReportRequest request;
-    request.populationFolder = folder;
+    request.population = population;
     request.templateName = templateName;
     runReport(request, sink);
 }
 
-QStringList sampleChoices(const QString& folder, store::DataSource& headers) {
-    headers.point(mainDatabase(folder), QStringLiteral("Cab_Amostra"));
+QStringList sampleChoices(const store::Population& population, store::DataSource& headers) {
+    headers.point(mainDatabase(population), QStringLiteral("Cab_Amostra"));
     headers.refresh();
-    return store::trimmedNumbers(store::populationUnits(folder));
+    return store::trimmedNumbers(store::populationUnits(population));
 }
 
-bool printSampleReport(const QString& folder, const QString& chosen, store::DataSource& headingLine,
-                       store::DataSource& trees, ReportSink& sink) {
+bool printSampleReport(const store::Population& population, const QString& chosen,
+                       store::DataSource& headingLine, store::DataSource& trees, ReportSink& sink) {
     if (chosen == samplePrompt) return false;
     const QString number = chosen.trimmed();
     if (const QString problem = store::sampleNumberProblem(number); !problem.isEmpty())
         throw store::Error(problem);
-    const QString unit = store::unitFile(folder, number);
+    const QString unit = population.unit(number);
     if (!QFileInfo(unit).isFile())
         throw store::Error(
             QStringLiteral("A amostra de campo %1 não tem banco de dados: %2 não existe.")
@@ -104,7 +107,7 @@ bool printSampleReport(const QString& folder, const QString& chosen, store::Data
             trees.refresh();
         }
         trees.moveFirst();
-        run(folder, "amostra.rpt", headingLine, unit, sink);
+        run(population, "amostra.rpt", headingLine, unit, sink);
     } catch (...) {
         restore();
         throw;
@@ -113,16 +116,15 @@ bool printSampleReport(const QString& folder, const QString& chosen, store::Data
     return true;
 }
 
-void printTemplate(const QString& population, const QString& templateName, const QString& sample,
-                   ReportSink& sink) {
+void printTemplate(const store::Population& population, const QString& templateName,
+                   const QString& sample, ReportSink& sink) {
     if (templateName.compare(QStringLiteral("amostra.rpt"), Qt::CaseInsensitive) == 0) {
         store::DataSource headingLine(QStringLiteral("Data3")), trees(QStringLiteral("Data2"));
-        headingLine.point(store::fileIn(population, QStringLiteral("titulo.mdb")),
-                          QStringLiteral("Tit"));
+        headingLine.point(population.title(), QStringLiteral("Tit"));
         printSampleReport(population, sample, headingLine, trees, sink);
     } else if (templateName.compare(QStringLiteral("var.rpt"), Qt::CaseInsensitive) == 0) {
         store::DataSource variables(QStringLiteral("Data7"));
-        variables.point(store::fileIn(population, QStringLiteral("var.mdb")), QStringLiteral("0"));
+        variables.point(population.variables(), QStringLiteral("0"));
         printVariablesReport(population, variables, sink);
     } else if (templateName.compare(QStringLiteral("cabeca.rpt"), Qt::CaseInsensitive) == 0) {
         store::DataSource headers(QStringLiteral("Data1"));
@@ -132,12 +134,11 @@ void printTemplate(const QString& population, const QString& templateName, const
         printSpeciesReport(population, speciesRegister, sink);
     } else {
         ReportRequest request;
-        request.populationFolder = population;
+        request.population = population;
         request.templateName = templateName;
         for (const ProcessingReport& r : processingReports())
             if (templateName.compare(QString::fromUtf8(r.templateName), Qt::CaseInsensitive) == 0) {
-                request.boundDatabase =
-                    store::fileIn(population, QString::fromUtf8(r.databaseFile));
+                request.boundDatabase = population.file(QString::fromUtf8(r.databaseFile));
                 request.boundTable = QString::fromUtf8(r.table);
             }
         runReport(request, sink);

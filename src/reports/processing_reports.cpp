@@ -38,7 +38,7 @@ const ProcessingReport* processingReport(int n) {
     return nullptr;
 }
 
-int printProcessingReports(const QString& populationFolder, const std::vector<int>& ticked,
+int printProcessingReports(const store::Population& population, const std::vector<int>& ticked,
                            ReportSink& sink, const ProcessingReportHooks& hooks) {
     int failed = 0;
     auto report = [&](const QString& message) {
@@ -59,10 +59,9 @@ int printProcessingReports(const QString& populationFolder, const std::vector<in
         const ProcessingReport& r = *chosen[i];
         try {
             ReportRequest request;
-            request.populationFolder = populationFolder;
+            request.population = population;
             request.templateName = QString::fromUtf8(r.templateName);
-            request.boundDatabase =
-                store::fileIn(populationFolder, QString::fromUtf8(r.databaseFile));
+            request.boundDatabase = population.file(QString::fromUtf8(r.databaseFile));
             request.boundTable = QString::fromUtf8(r.table);
             sink.printAt(int(i), renderReport(request));
         } catch (const store::Error& e) {

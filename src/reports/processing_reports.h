@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reports/report_engine.h"
+#include "store/population.h"
 
 namespace reports {
 
@@ -36,7 +37,7 @@ struct ProcessingReportHooks {
 
 // Relat_Proc: every ticked box in the order above, then the beep (also when none is ticked).
 // Returns the number of reports that could not be made.
-int printProcessingReports(const QString& populationFolder, const std::vector<int>& ticked,
+int printProcessingReports(const store::Population& population, const std::vector<int>& ticked,
                            ReportSink& sink, const ProcessingReportHooks& hooks = {});
 
 // The list of the batch tool: indices n separated by commas ("1,7,13") or "todos". Throws a

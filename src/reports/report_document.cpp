@@ -31,8 +31,8 @@ constexpr qreal kWidthSlack = 0.002;
 
 }  // namespace
 
-ReportDocument::ReportDocument(QString populationFolder, QObject* parent)
-    : QTextDocument(parent), folder_(std::move(populationFolder)) {}
+ReportDocument::ReportDocument(store::Population population, QObject* parent)
+    : QTextDocument(parent), population_(std::move(population)) {}
 
 QVariant ReportDocument::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource) return {};
@@ -41,8 +41,8 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name) {
         // template gives it (600 × 340), so that it stays sharp on paper.
         if (const QString group = heightChartGroupOf(name.path()); !group.isEmpty()) {
             try {
-                return paintHeightChart(readHeightChart(folder_, group, measures::startupPi, false),
-                                        1800, 1260);
+                return paintHeightChart(
+                    readHeightChart(population_, group, measures::startupPi, false), 1800, 1260);
             } catch (const store::Error&) {
                 return {};  // nothing fitted yet: the report says so under its table
             }
@@ -50,7 +50,7 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name) {
         const QString code = chartCodeOf(name.path());
         if (code.isEmpty()) return {};
         try {
-            return paintDistributionChart(readDistributionChart(folder_, code), 1800, 1020);
+            return paintDistributionChart(readDistributionChart(population_, code), 1800, 1020);
         } catch (const store::Error&) {
             return {};  // not processed yet: the report says so under its table
         }
@@ -68,9 +68,9 @@ QVariant ReportDocument::loadResource(int type, const QUrl& name) {
 QImage ReportDocument::pictureOfTheFolder(const QUrl& name) const {
     if (!name.scheme().isEmpty() && name.scheme() != u"file") return {};
     QString path = name.isLocalFile() ? name.toLocalFile() : name.path();
-    if (QFileInfo(path).isRelative()) path = QDir(folder_).filePath(path);
+    if (QFileInfo(path).isRelative()) path = QDir(population_.folder()).filePath(path);
     const QString file = QFileInfo(path).canonicalFilePath();
-    const QString folder = QFileInfo(folder_).canonicalFilePath();
+    const QString folder = QFileInfo(population_.folder()).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty() || !file.startsWith(folder + u'/')) return {};
     return QImage(file);
 }

@@ -13,6 +13,7 @@
 
 #include "reports/report_render.h"
 #include "reports/report_template.h"
+#include "store/population.h"
 
 class QPagedPaintDevice;
 
@@ -23,7 +24,7 @@ struct RenderedReport {
     QString title;  // the heading line
     ReportContent content;
     Orientation orientation = Orientation::Portrait;
-    QString populationFolder;  // the only place a report may take a picture from
+    store::Population population;  // the only place a report may take a picture from
     QDateTime printedAt;
 
     QString html() const { return content.html(); }  // the whole document
@@ -34,13 +35,13 @@ struct RenderedReport {
 // charts the program paints from the population's results ("grafico:distribuicao").
 class ReportDocument : public QTextDocument {
 public:
-    explicit ReportDocument(QString populationFolder, QObject* parent = nullptr);
+    explicit ReportDocument(store::Population population, QObject* parent = nullptr);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    QString folder_;
+    store::Population population_;
     // The picture a name gives when it is a file inside the population folder (links
     // resolved); a null image otherwise.
     QImage pictureOfTheFolder(const QUrl& name) const;

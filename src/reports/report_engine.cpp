@@ -32,15 +32,13 @@ void requireInside(const QString& path, const QString& folder) {
 RenderedReport renderReport(const ReportRequest& request) {
     if (const QString problem = plainFileNameProblem(request.templateName); !problem.isEmpty())
         throw store::Error(QStringLiteral("Modelo de relatório inválido: %1.").arg(problem));
-    const QString templatePath =
-        populationTemplatePath(request.populationFolder, request.templateName);
+    const QString templatePath = populationTemplatePath(request.population, request.templateName);
     const ReportTemplate tmpl = readTemplate(templatePath);
 
     QString database, table;
     if (!tmpl.databaseFile.isEmpty()) {
-        database = request.dataFile0.isEmpty()
-                       ? store::fileIn(request.populationFolder, tmpl.databaseFile)
-                       : request.dataFile0;
+        database = request.dataFile0.isEmpty() ? request.population.file(tmpl.databaseFile)
+                                               : request.dataFile0;
         table = tmpl.table;
     } else if (!request.boundDatabase.isEmpty()) {
         database = request.dataFile0.isEmpty() ? request.boundDatabase : request.dataFile0;
@@ -48,12 +46,12 @@ RenderedReport renderReport(const ReportRequest& request) {
     }
 
     ReportContext context;
-    context.populationFolder = request.populationFolder;
+    context.population = request.population;
     context.printedAt = request.printedAt;
-    context.title = headingLine(request.populationFolder);
-    context.facts = loadPopulationFacts(request.populationFolder);
+    context.title = headingLine(request.population);
+    context.facts = loadPopulationFacts(request.population);
     if (!database.isEmpty()) {
-        requireInside(database, request.populationFolder);
+        requireInside(database, request.population.folder());
         context.table = loadReportTable(database, table, tmpl.order);
     }
 
@@ -62,7 +60,7 @@ RenderedReport renderReport(const ReportRequest& request) {
     report.title = context.title;
     report.content = renderReportContent(tmpl, std::move(context));
     report.orientation = tmpl.orientation;
-    report.populationFolder = request.populationFolder;
+    report.population = request.population;
     report.printedAt = request.printedAt;
     return report;
 }

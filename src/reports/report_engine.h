@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "reports/report_document.h"
+#include "store/population.h"
 
 namespace reports {
 
 struct ReportRequest {
-    QString populationFolder;
+    store::Population population;
     QString templateName;  // a file of the population folder, "mem00a.rpt"
     QString dataFile0;     // full path of a database of the folder; empty when not set
     // The bound data source of the report object: its table is printed when the template

@@ -88,7 +88,7 @@ struct ReportPages::Layout {
     qreal tailY = 0;
 
     std::unique_ptr<ReportDocument> document(const QString& html, QPagedPaintDevice& device) {
-        auto doc = std::make_unique<ReportDocument>(report.populationFolder);
+        auto doc = std::make_unique<ReportDocument>(report.population);
         doc->documentLayout()->setPaintDevice(&device);
         doc->setDefaultFont(reportFont(8));
         doc->setDocumentMargin(0);
@@ -530,7 +530,7 @@ void ReportPages::paint(QPainter& p, int page) const {
     const QPen rule(Qt::black, l.dpi / 200.0);
     const QString printed = QStringLiteral("%1 — %2").arg(
         l.report.name, l.report.printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    const QString folderName = QFileInfo(l.report.populationFolder).fileName();
+    const QString folderName = QFileInfo(l.report.population.folder()).fileName();
     p.save();
     p.setFont(l.headFont);
     p.setPen(Qt::black);

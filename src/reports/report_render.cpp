@@ -633,10 +633,10 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     mu::data& root = r.root;
     const ReportContext& c = r.context;
     root.set("titulo", utf8(c.title));
-    root.set("populacao", utf8(QDir::toNativeSeparators(c.populationFolder)));
-    root.set("populacao_nome", utf8(QFileInfo(c.populationFolder).fileName()));
+    root.set("populacao", utf8(QDir::toNativeSeparators(c.population.folder())));
+    root.set("populacao_nome", utf8(QFileInfo(c.population.folder()).fileName()));
     root.set("populacao_descricao",
-             utf8(c.facts.areaNome.trimmed().isEmpty() ? QFileInfo(c.populationFolder).fileName()
+             utf8(c.facts.areaNome.trimmed().isEmpty() ? QFileInfo(c.population.folder()).fileName()
                                                        : c.facts.areaNome.trimmed()));
     root.set("data", utf8(c.printedAt.toString(QStringLiteral("dd/MM/yyyy"))));
     root.set("hora", utf8(c.printedAt.toString(QStringLiteral("HH:mm"))));
@@ -676,7 +676,7 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     root.set("area_us", utf8(brazilianNumber(f.areaUs)));
     if (used.count(QStringLiteral("arvores")) || used.count(QStringLiteral("arvores_ha")) ||
         used.count(QStringLiteral("especies"))) {
-        const PopulationSummary summary = loadPopulationSummary(c.populationFolder, f.headers);
+        const PopulationSummary summary = loadPopulationSummary(c.population, f.headers);
         if (summary.trees >= 0) root.set("arvores", utf8(brazilianNumber(summary.trees, 0)));
         if (summary.treesPerHectare >= 0)
             root.set("arvores_ha", utf8(brazilianNumber(summary.treesPerHectare, 1)));
@@ -687,7 +687,7 @@ ReportContent renderReportContent(const ReportTemplate& tmpl, ReportContext cont
     const QStringList treeFields = stats::statisticsFieldNames(treeCountMeasure);
     if (std::any_of(used.begin(), used.end(),
                     [&](const QString& name) { return treeFields.contains(splitName(name).base); }))
-        if (const auto trees = loadTreeCountStatistics(c.populationFolder, f)) {
+        if (const auto trees = loadTreeCountStatistics(c.population, f)) {
             const auto values = stats::statisticsValues(*trees);
             for (const QString& name : used) {
                 const Name n = splitName(name);

@@ -39,11 +39,12 @@
 
 #include "reports/report_table.h"
 #include "reports/report_template.h"
+#include "store/population.h"
 
 namespace reports {
 
 struct ReportContext {
-    QString populationFolder;
+    store::Population population;
     QString title;  // the heading line
     QDateTime printedAt;
     std::optional<ReportTable> table;  // none when the template names no table

@@ -177,9 +177,9 @@ QStringList storedEstimateNotes(store::RecordSet& r, const store::TableInfo& inf
 
 }  // namespace
 
-PopulationFacts loadPopulationFacts(const QString& populationFolder) {
+PopulationFacts loadPopulationFacts(const store::Population& population) {
     PopulationFacts facts;
-    const QString var = store::fileIn(populationFolder, QStringLiteral("var.mdb"));
+    const QString var = population.variables();
     if (QFileInfo(var).isFile()) {
         try {
             store::Database db(var);
@@ -201,7 +201,7 @@ PopulationFacts loadPopulationFacts(const QString& populationFolder) {
             // Variables that cannot be read leave the class headings without bounds.
         }
     }
-    const QString main = store::fileIn(populationFolder, QStringLiteral("arboreal.mdb"));
+    const QString main = population.arboreal();
     if (QFileInfo(main).isFile()) {
         try {
             store::Database db(main);
@@ -210,7 +210,7 @@ PopulationFacts loadPopulationFacts(const QString& populationFolder) {
         } catch (const store::Error&) {
         }
     }
-    const QString stat = store::fileIn(populationFolder, QStringLiteral("stat.mdb"));
+    const QString stat = population.file(QStringLiteral("stat.mdb"));
     if (QFileInfo(stat).isFile()) {
         try {
             store::Database db(stat);
@@ -246,9 +246,9 @@ double frequencySum(const QString& database, const QString& table) {
 
 }  // namespace
 
-PopulationSummary loadPopulationSummary(const QString& populationFolder, int primaryUnits) {
+PopulationSummary loadPopulationSummary(const store::Population& population, int primaryUnits) {
     PopulationSummary summary;
-    const QString units = store::fileIn(populationFolder, QStringLiteral("calc_am.mdb"));
+    const QString units = population.file(QStringLiteral("calc_am.mdb"));
     if (QFileInfo(units).isFile()) {
         try {
             summary.trees = frequencySum(units, QStringLiteral("0"));
@@ -257,7 +257,7 @@ PopulationSummary loadPopulationSummary(const QString& populationFolder, int pri
         } catch (const store::Error&) {
         }
     }
-    const QString stat = store::fileIn(populationFolder, QStringLiteral("stat.mdb"));
+    const QString stat = population.file(QStringLiteral("stat.mdb"));
     if (QFileInfo(stat).isFile()) {
         try {
             store::Database db(stat);
@@ -273,23 +273,23 @@ PopulationSummary loadPopulationSummary(const QString& populationFolder, int pri
     return summary;
 }
 
-std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const QString& populationFolder,
+std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const store::Population& population,
                                                                 const PopulationFacts& facts) {
     if (facts.studentDegrees < 0) return std::nullopt;
     try {
-        const QStringList numbers = stats::sampleUnitNumbers(populationFolder);
+        const QStringList numbers = stats::sampleUnitNumbers(population);
         stats::RunConstants c =
-            stats::runConstants(numbers.size(), fielddata::storedVariables(populationFolder),
-                                stats::storedFinitePopulation(populationFolder));
+            stats::runConstants(numbers.size(), fielddata::storedVariables(population),
+                                stats::storedFinitePopulation(population));
         c.t = facts.studentT;
-        return stats::treeCountStatistics(stats::storedSubUnitCounts(populationFolder, numbers), c);
+        return stats::treeCountStatistics(stats::storedSubUnitCounts(population, numbers), c);
     } catch (const store::Error&) {
         return std::nullopt;
     }
 }
 
-QString headingLine(const QString& populationFolder) {
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("titulo.mdb")));
+QString headingLine(const store::Population& population) {
+    store::Database db(population.title());
     store::RecordSet r(db, QStringLiteral("Tit"));
     if (r.eof()) return {};
     return r.value(QStringLiteral("a")).toString();

@@ -15,6 +15,7 @@
 
 #include "stats/cluster_statistics.h"
 #include "store/database.h"
+#include "store/population.h"
 
 namespace store {
 class RowReader;
@@ -78,7 +79,7 @@ struct PopulationFacts {
 
 // Reads var.mdb, arboreal.mdb and stat.mdb of the folder; a file that is missing leaves its facts
 // unknown (a report of another table must not fail for it).
-PopulationFacts loadPopulationFacts(const QString& populationFolder);
+PopulationFacts loadPopulationFacts(const store::Population& population);
 
 // What the summary of a processed population adds: the trees counted (the unit totals of
 // calc_am.mdb), the trees per hectare (their mean over the primary units) and the species of the
@@ -87,18 +88,18 @@ struct PopulationSummary {
     double trees = -1, treesPerHectare = -1;
     int species = -1;
 };
-PopulationSummary loadPopulationSummary(const QString& populationFolder, int primaryUnits);
+PopulationSummary loadPopulationSummary(const store::Population& population, int primaryUnits);
 
 // The statistics of the number of trees per hectare, which stat.mdb does not store: computed from
 // the tree counts of calc.mdb "0" with the constants of the variables and the t the run stored.
 // Empty when the population was not processed or its files or variables do not allow them.
-std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const QString& populationFolder,
+std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const store::Population& population,
                                                                 const PopulationFacts& facts);
 
 // The name of the number of trees in the names of the statistics fields ("x_Arv_ha", …).
 inline const QString treeCountMeasure = QStringLiteral("Arv");
 
 // The field `a` of the title table (titulo.mdb, table Tit), empty when it has no record.
-QString headingLine(const QString& populationFolder);
+QString headingLine(const store::Population& population);
 
 }  // namespace reports

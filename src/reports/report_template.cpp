@@ -112,9 +112,9 @@ QString templateTitle(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-QStringList populationTemplates(const QString& populationFolder) {
+QStringList populationTemplates(const store::Population& population) {
     QStringList names =
-        QDir(populationFolder)
+        QDir(population.folder())
             .entryList({QStringLiteral("*.rpt")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     return names;
 }

@@ -19,6 +19,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/population.h"
+
 namespace reports {
 
 enum class Orientation { Portrait, Landscape };
@@ -44,7 +46,7 @@ ReportTemplate parseTemplate(const QString& text, const QString& path);
 QString templateTitle(const QString& path);
 
 // The templates of a population folder (*.rpt), by file name.
-QStringList populationTemplates(const QString& populationFolder);
+QStringList populationTemplates(const store::Population& population);
 
 // A name that may stand for a file of the population folder: a plain file name, without a
 // folder part, "..", or a control character. Empty when it may, the reason otherwise.

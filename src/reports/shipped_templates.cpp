@@ -26,8 +26,8 @@ QString shippedTemplateFolder() {
     return folder;
 }
 
-QString populationTemplatePath(const QString& populationFolder, const QString& name) {
-    const QString path = store::fileIn(populationFolder, name);
+QString populationTemplatePath(const store::Population& population, const QString& name) {
+    const QString path = population.file(name);
     const QString shipped = shippedTemplateFolder();
     if (QFileInfo::exists(path) || shipped.isEmpty()) return path;
     const QString source = store::fileIn(shipped, name);

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "store/population.h"
+
 namespace reports {
 
 // The program's Rel/ folder, set once at start-up by the window and the batch tool; empty
@@ -18,6 +20,6 @@ QString shippedTemplateFolder();
 // (in any letter case) and the program's Rel/ has it, the program's copy is first copied in;
 // the path is returned whether or not the file exists. Throws a store::Error when the copy
 // cannot be written.
-QString populationTemplatePath(const QString& populationFolder, const QString& name);
+QString populationTemplatePath(const store::Population& population, const QString& name);
 
 }  // namespace reports

@@ -39,11 +39,11 @@ QString storedText(const QVariant& v) {
     return isNull(v) ? QString() : v.toString();
 }
 
-void writeFrame(ListingWriter& w, const QString& title, const QString& population,
+void writeFrame(ListingWriter& w, const QString& title, const store::Population& population,
                 const QDateTime& when) {
     w.line(kRuleLine);
     w.line(title);
-    w.line(QStringLiteral("População: ") + population);
+    w.line(QStringLiteral("População: ") + population.folder());
     w.line(listingTimeLine(when));
     w.line(kRuleLine);
 }
@@ -101,7 +101,7 @@ struct FaultLimits {
     fielddata::DapClasses classes;
 };
 
-FaultLimits faultLimits(const QString& population) {
+FaultLimits faultLimits(const store::Population& population) {
     const fielddata::VariablesText v = fielddata::storedVariables(population);
     FaultLimits l;
     l.entry = fielddata::readEntryLimits(v);
@@ -205,8 +205,9 @@ void writeTreeNumber(ListingWriter& w, const QVariant& number) {
 // A listing of the population's sample units, in the order of their headers: the banner of each
 // unit, then the lines `trees` writes for its tree database; a unit that cannot be read says so
 // in its place and the listing goes on with the next one.
-QString writeUnitListing(const QString& path, const QString& title, const QString& population,
-                         const Clock& clock, const host::ProgressFn& progress,
+QString writeUnitListing(const QString& path, const QString& title,
+                         const store::Population& population, const Clock& clock,
+                         const host::ProgressFn& progress,
                          const std::function<void(ListingWriter&, const QString&)>& trees,
                          QStringList* unreadable = nullptr,
                          const std::function<void(ListingWriter&)>& closing = {}) {
@@ -253,28 +254,28 @@ QString listingTimeLine(const QDateTime& when) {
                              d.month(), d.day(), d.year());
 }
 
-QString headerListingPath(const QString& population) {
-    return store::fileIn(population, QStringLiteral("deb_cab.txt"));
+QString headerListingPath(const store::Population& population) {
+    return population.file(QStringLiteral("deb_cab.txt"));
 }
-QString fieldDataListingPath(const QString& population) {
-    return store::fileIn(population, QStringLiteral("deb_am.txt"));
+QString fieldDataListingPath(const store::Population& population) {
+    return population.file(QStringLiteral("deb_am.txt"));
 }
-QString codeListingPath(const QString& population) {
-    return store::fileIn(population, QStringLiteral("cod.txt"));
+QString codeListingPath(const store::Population& population) {
+    return population.file(QStringLiteral("cod.txt"));
 }
-QString faultListingPath(const QString& population) {
-    return store::fileIn(population, QStringLiteral("deb_fai.txt"));
+QString faultListingPath(const store::Population& population) {
+    return population.file(QStringLiteral("deb_fai.txt"));
 }
 
 QString missingUnitLine(const QString& unitFileName) {
     return QStringLiteral("Arquivo da amostra não encontrado: ") + unitFileName;
 }
 
-QString writeHeaderListing(const QString& population, const Clock& clock) {
+QString writeHeaderListing(const store::Population& population, const Clock& clock) {
     static const char* const fields[] = {"Município", "Local", "Bacia", "Zona", "Fisionomia"};
     std::vector<HeaderGaps> headers;
     {
-        store::Database db(store::fileIn(population, QStringLiteral("arboreal.mdb")));
+        store::Database db(population.arboreal());
         QStringList names{QStringLiteral("Número")};
         for (const char* f : fields) names << QString::fromUtf8(f);
         store::scanTable(db, QStringLiteral("Cab_Amostra"), names,
@@ -295,7 +296,7 @@ QString writeHeaderListing(const QString& population, const Clock& clock) {
     });
 }
 
-QString writeFieldDataListing(const QString& population, const Clock& clock,
+QString writeFieldDataListing(const store::Population& population, const Clock& clock,
                               const host::ProgressFn& progress, QStringList* unreadable) {
     return writeUnitListing(
         fieldDataListingPath(population), QStringLiteral("Erros dos dados de campo (UA)"),
@@ -310,7 +311,7 @@ QString writeFieldDataListing(const QString& population, const Clock& clock,
         unreadable);
 }
 
-QString writeFaultListing(const QString& population, const Clock& clock,
+QString writeFaultListing(const store::Population& population, const Clock& clock,
                           const host::ProgressFn& progress) {
     const FaultLimits limits = faultLimits(population);
     FaultCounts counts;

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "host/progress.h"
+#include "store/population.h"
 
 namespace reports {
 
@@ -25,23 +26,26 @@ QDateTime systemClock();
 QString listingTimeLine(const QDateTime& when);
 inline const QString kRuleLine = QString(34, u'=');
 
-QString headerListingPath(const QString& population);     // population folder + "/deb_cab.txt"
-QString fieldDataListingPath(const QString& population);  // population folder + "/deb_am.txt"
-QString codeListingPath(const QString& population);       // population folder + "/cod.txt"
-QString faultListingPath(const QString& population);      // population folder + "/deb_fai.txt"
+QString headerListingPath(
+    const store::Population& population);  // population folder + "/deb_cab.txt"
+QString fieldDataListingPath(
+    const store::Population& population);                      // population folder + "/deb_am.txt"
+QString codeListingPath(const store::Population& population);  // population folder + "/cod.txt"
+QString faultListingPath(
+    const store::Population& population);  // population folder + "/deb_fai.txt"
 
 // The line of the field-data listing for a unit whose database file is missing.
 QString missingUnitLine(const QString& unitFileName);
 
 // Writes "deb_cab.txt" anew from Cab_Amostra of the population's arboreal.mdb and returns its
 // path. The headers are read before the file is created; a listing that fails is removed.
-QString writeHeaderListing(const QString& population, const Clock& clock = systemClock);
+QString writeHeaderListing(const store::Population& population, const Clock& clock = systemClock);
 
 // Writes "deb_am.txt" anew: per header, in table order, the banner of its sample unit and the
 // gaps of its trees, and returns its path. A unit whose database is missing or cannot be read is
 // listed as such and the listing goes on with the next one; `unreadable`, when given, receives
 // the message of each unit whose database could not be read.
-QString writeFieldDataListing(const QString& population, const Clock& clock = systemClock,
+QString writeFieldDataListing(const store::Population& population, const Clock& clock = systemClock,
                               const host::ProgressFn& progress = {},
                               QStringList* unreadable = nullptr);
 
@@ -51,7 +55,7 @@ QString writeFieldDataListing(const QString& population, const Clock& clock = sy
 // limits of the processing variables, a tree number repeated in the unit), and in place of the
 // trees a unit number that cannot name a file or a missing unit file. Returns its path. The
 // limits are those of the stored processing variables.
-QString writeFaultListing(const QString& population, const Clock& clock = systemClock,
+QString writeFaultListing(const store::Population& population, const Clock& clock = systemClock,
                           const host::ProgressFn& progress = {});
 
 }  // namespace reports

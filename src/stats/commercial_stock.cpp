@@ -86,17 +86,17 @@ QString qualitiesText(const std::array<bool, 4>& qualities) {
     return out.join(u',');
 }
 
-CommercialSelection commercialSelection(const QString& populationFolder) {
+CommercialSelection commercialSelection(const store::Population& population) {
     CommercialSelection s;
-    s.minimumDap = store::populationNumberOption(populationFolder, cuttingDiameterOption,
-                                                 defaultCuttingDiameter);
+    s.minimumDap =
+        store::populationNumberOption(population, cuttingDiameterOption, defaultCuttingDiameter);
     if (!(s.minimumDap > 0))
         throw store::Error(QStringLiteral("O diâmetro mínimo de corte (opção \"%1\") deve ser "
                                           "maior que zero, e é %2.")
                                .arg(cuttingDiameterOption)
                                .arg(s.minimumDap));
-    const QString q = store::populationOption(populationFolder, commercialQualitiesOption,
-                                              defaultCommercialQualities);
+    const QString q =
+        store::populationOption(population, commercialQualitiesOption, defaultCommercialQualities);
     if (!parseCommercialQualities(q, s.qualities))
         throw store::Error(QStringLiteral("As qualidades comerciais (opção \"%1\") devem ser "
                                           "números de 1 a 4 separados por vírgula, e são "
@@ -111,10 +111,10 @@ bool CommercialRules::isCommercialCode(const QString& code) const {
     return commercial.value(code.trimmed(), false);
 }
 
-CommercialRules commercialRules(const QString& populationFolder,
+CommercialRules commercialRules(const store::Population& population,
                                 const CommercialSelection& selection, int subUnits) {
     CommercialRules rules{selection, {}, subUnits};
-    store::Database main(store::fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+    store::Database main(population.arboreal());
     store::scanTable(main, QStringLiteral("Cad_Espécies"),
                      {QStringLiteral("Código"), QStringLiteral("Comercial")},
                      [&](qint64, const std::vector<QVariant>& v) {

@@ -21,6 +21,7 @@
 #include "fielddata/species_register.h"
 #include "measures/accumulation.h"
 #include "stats/cluster_statistics.h"
+#include "store/population.h"
 #include "store/table_reader.h"
 
 namespace stats {
@@ -38,7 +39,7 @@ struct CommercialSelection {
 // The selection stored with the population (its defaults where nothing is stored). Throws an
 // Error naming the option when a stored value is not a diameter above 0 or a list of qualities
 // from 1 to 4.
-CommercialSelection commercialSelection(const QString& populationFolder);
+CommercialSelection commercialSelection(const store::Population& population);
 // The qualities of a text such as "1,2" or "1 2 3"; false when the text names none or one
 // outside 1–4.
 bool parseCommercialQualities(const QString& text, std::array<bool, 4>& qualities);
@@ -59,7 +60,7 @@ struct CommercialRules {
 };
 
 // Reads the register's `Comercial` of the population (arboreal.mdb "Cad_Espécies").
-CommercialRules commercialRules(const QString& populationFolder,
+CommercialRules commercialRules(const store::Population& population,
                                 const CommercialSelection& selection, int subUnits);
 
 // What the commercial trees of one primary unit come to, per species and secondary unit.

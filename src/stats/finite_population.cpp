@@ -10,8 +10,8 @@
 
 namespace stats {
 
-bool storedFinitePopulation(const QString& populationFolder) {
-    const QString path = store::fileIn(populationFolder, QStringLiteral("stat.mdb"));
+bool storedFinitePopulation(const store::Population& population) {
+    const QString path = population.file(QStringLiteral("stat.mdb"));
     if (!QFileInfo(path).isFile()) return false;
     try {
         store::Database db(path);

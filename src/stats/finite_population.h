@@ -7,13 +7,15 @@
 
 #include <QString>
 
+#include "store/population.h"
+
 namespace stats {
 
 // The population option that applies the correction for a finite population ("1"/"0").
 inline const QString finitePopulationOption = QStringLiteral("populacao_finita");
 
-// Whether the last run of the population in `populationFolder` applied the correction: false
+// Whether the last run of the population applied the correction: false
 // when it was not processed, or by a version that did not record it.
-bool storedFinitePopulation(const QString& populationFolder);
+bool storedFinitePopulation(const store::Population& population);
 
 }  // namespace stats

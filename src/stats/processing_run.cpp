@@ -58,9 +58,9 @@ struct RunShape {
 
 // The population's choices that the run reads before its result files are made.
 struct RunChoices {
-    RunChoices(const QString& folder, const fielddata::VariablesText& variables)
-        : stockSelection(commercialSelection(folder)),
-          carbonVariables(fielddata::readCarbonVariables(folder)),
+    RunChoices(const store::Population& population, const fielddata::VariablesText& variables)
+        : stockSelection(commercialSelection(population)),
+          carbonVariables(fielddata::readCarbonVariables(population)),
           area(sampledArea(variables)) {}
 
     const CommercialSelection stockSelection;
@@ -70,18 +70,18 @@ struct RunChoices {
 
 // What the run reads of the population besides the trees, once the units are checked.
 struct RunDesign {
-    RunDesign(const QString& folder, const QStringList& sampleNumbers,
+    RunDesign(const store::Population& files, const QStringList& sampleNumbers,
               const fielddata::VariablesText& variables, double requiredError,
               bool finitePopulation, const RunConstants& constants, const RunChoices& choices)
-        : units(checkedUnits(folder, sampleNumbers)),
+        : units(checkedUnits(files, sampleNumbers)),
           structure(structureDesign(sampleNumbers.size(), variables, requiredError,
                                     finitePopulation ? constants.populationUnits : 0)),
-          names(fielddata::SpeciesRegister::read(folder)),
-          strata(readStrataDesign(folder, sampleNumbers)),
-          commercial(commercialRules(folder, choices.stockSelection, int(constants.m))),
+          names(fielddata::SpeciesRegister::read(files)),
+          strata(readStrataDesign(files, sampleNumbers)),
+          commercial(commercialRules(files, choices.stockSelection, int(constants.m))),
           biomass{choices.carbonVariables,
                   measures::WoodDensities(names, choices.carbonVariables.defaultDensity)},
-          population(measures::populationName(folder)) {
+          population(measures::populationName(files)) {
         strata.finitePopulation = finitePopulation;  // the run's choice, as for the other estimates
     }
 
@@ -249,7 +249,7 @@ void prepareRunThreads() {
     concurrency::keepThreadsWaiting(concurrency::workerCount(INT_MAX) + store::resultFileCount + 2);
 }
 
-ProcessingSummary processPopulation(const QString& populationFolder,
+ProcessingSummary processPopulation(const store::Population& population,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
                                     const ProcessingProgress& progress, double requiredError,
@@ -259,17 +259,16 @@ ProcessingSummary processPopulation(const QString& populationFolder,
     concurrency::prepareThreadHeaps();
     ProcessingSummary summary;
     summary.constants = runConstants(sampleNumbers.size(), variables, finitePopulation);
-    const RunChoices choices(populationFolder, variables);
+    const RunChoices choices(population, variables);
     summary.areaNote = sampledAreaNote(variables);
     RunShape shape(int(sampleNumbers.size()), progress.threads);
     // The new result files are made while the units are checked and the register read. A refused
     // unit is told first; the files made meanwhile go when `made` does, after `making` has
     // waited for them.
     std::optional<store::ResultFiles> made;
-    Task making(
-        [&] { made.emplace(populationFolder, shape.unitParts(), shape.ownStatisticsPart); });
-    const RunDesign design(populationFolder, sampleNumbers, variables, requiredError,
-                           finitePopulation, summary.constants, choices);
+    Task making([&] { made.emplace(population, shape.unitParts(), shape.ownStatisticsPart); });
+    const RunDesign design(population, sampleNumbers, variables, requiredError, finitePopulation,
+                           summary.constants, choices);
     summary.populationKey = design.population;
     summary.units = int(design.units.size());
     making.get();

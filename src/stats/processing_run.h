@@ -29,6 +29,7 @@
 #include "stats/forest_structure.h"
 #include "stats/stratified_estimates.h"
 #include "store/error.h"
+#include "store/population.h"
 
 namespace stats {
 
@@ -70,14 +71,14 @@ struct ProcessingSummary {
     CarbonResults carbon;         // the records of carbono.mdb
 };
 
-// Runs the processing of the population in `populationFolder` (the text of the population
+// Runs the processing of the population (the text of the population
 // list) over the primary units captured when the processing screen was opened, with the
 // variables as the boxes show them; `requiredError` is the sampling error (%) the sufficiency
 // of the sample is judged by; `finitePopulation` applies the correction (1 − n / N) to the
 // variance of every mean and to the sufficiency (the population option "populacao_finita").
 // Throws an Error with a complete message when the run is refused or fails (also when no tree
 // is accumulated); nothing is then written.
-ProcessingSummary processPopulation(const QString& populationFolder,
+ProcessingSummary processPopulation(const store::Population& population,
                                     const QStringList& sampleNumbers,
                                     const fielddata::VariablesText& variables,
                                     const ProcessingProgress& progress = {},

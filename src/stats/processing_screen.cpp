@@ -5,13 +5,13 @@
 
 namespace stats {
 
-QStringList sampleUnitNumbers(const QString& populationFolder) {
+QStringList sampleUnitNumbers(const store::Population& population) {
     // The unit files are checked when the run starts.
-    return store::headerNumbers(populationFolder);
+    return store::headerNumbers(population);
 }
 
-QString unitListEntry(const QString& populationFolder, const QString& sampleNumber) {
-    return populationFolder + u'/' + sampleNumber;
+QString unitListEntry(const store::Population& population, const QString& sampleNumber) {
+    return population.folder() + u'/' + sampleNumber;
 }
 
 QString unitCountCaption(int count) {
@@ -22,8 +22,8 @@ QString processingTitle(const QString& areaNome) {
     return QStringLiteral("População processada: ") + areaNome;
 }
 
-void writeProcessingTitle(const QString& populationFolder, const QString& areaNome) {
-    store::Database db(store::fileIn(populationFolder, QStringLiteral("titulo.mdb")));
+void writeProcessingTitle(const store::Population& population, const QString& areaNome) {
+    store::Database db(population.title());
     store::RecordSet title(db, QStringLiteral("Tit"));
     if (title.eof())
         title.addNew();
@@ -33,9 +33,9 @@ void writeProcessingTitle(const QString& populationFolder, const QString& areaNo
     title.update();
 }
 
-QStringList openProcessingScreen(const QString& populationFolder, const QString& areaNome) {
-    QStringList numbers = sampleUnitNumbers(populationFolder);
-    writeProcessingTitle(populationFolder, areaNome);
+QStringList openProcessingScreen(const store::Population& population, const QString& areaNome) {
+    QStringList numbers = sampleUnitNumbers(population);
+    writeProcessingTitle(population, areaNome);
     return numbers;
 }
 

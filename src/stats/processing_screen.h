@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/population.h"
+
 namespace stats {
 
 // The processing screen's caption before and after it is opened.
@@ -17,10 +19,10 @@ inline const QString processingCaptionOpened = QStringLiteral(
 
 // Num_UP: the Número of every header of Cab_Amostra, as stored, in the table's own order (any
 // number of them; a header without a number gives an empty entry, which the run refuses).
-QStringList sampleUnitNumbers(const QString& populationFolder);
+QStringList sampleUnitNumbers(const store::Population& population);
 
 // An entry of List1: the population folder, "/", the sample number.
-QString unitListEntry(const QString& populationFolder, const QString& sampleNumber);
+QString unitListEntry(const store::Population& population, const QString& sampleNumber);
 // Label4(2): the count with the sign position of a non-negative number, then " UP" (" 25 UP").
 QString unitCountCaption(int count);
 // The heading line: "População processada: " and the population's identification (Text11).
@@ -28,9 +30,9 @@ QString processingTitle(const QString& areaNome);
 
 // Writes the heading line into field `a` of the first record of titulo.mdb `Tit`; a table
 // without a record gets one.
-void writeProcessingTitle(const QString& populationFolder, const QString& areaNome);
+void writeProcessingTitle(const store::Population& population, const QString& areaNome);
 
 // Opening the screen: the primary units are read, then the heading line is written.
-QStringList openProcessingScreen(const QString& populationFolder, const QString& areaNome);
+QStringList openProcessingScreen(const store::Population& population, const QString& areaNome);
 
 }  // namespace stats

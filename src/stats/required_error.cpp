@@ -28,20 +28,19 @@ double parseRequiredError(const QString& text) {
     return error;
 }
 
-double storedRequiredError(const QString& populationFolder) {
+double storedRequiredError(const store::Population& population) {
     const double error =
-        store::populationNumberOption(populationFolder, requiredErrorOption, defaultRequiredError);
+        store::populationNumberOption(population, requiredErrorOption, defaultRequiredError);
     if (const QString problem = requiredErrorProblem(error); !problem.isEmpty())
         throw store::Error(QStringLiteral("A opção \"%1\" da população (%2): %3")
                                .arg(requiredErrorOption, requiredErrorText(error), problem));
     return error;
 }
 
-void storeRequiredError(const QString& populationFolder, double error) {
+void storeRequiredError(const store::Population& population, double error) {
     if (const QString problem = requiredErrorProblem(error); !problem.isEmpty())
         throw store::Error(problem);
-    store::setPopulationOption(populationFolder, requiredErrorOption,
-                               QString::number(error, 'g', 17));
+    store::setPopulationOption(population, requiredErrorOption, QString::number(error, 'g', 17));
 }
 
 }  // namespace stats

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "store/population.h"
+
 namespace stats {
 
 inline const QString requiredErrorOption = QStringLiteral("erro_requerido");
@@ -19,8 +21,8 @@ double parseRequiredError(const QString& text);
 
 // The population's required error: the option, or the default when it is not stored. A stored
 // value that is not a valid error throws a store::Error naming the option.
-double storedRequiredError(const QString& populationFolder);
+double storedRequiredError(const store::Population& population);
 // Stores it as the population's option (checked first).
-void storeRequiredError(const QString& populationFolder, double error);
+void storeRequiredError(const store::Population& population, double error);
 
 }  // namespace stats

@@ -42,9 +42,9 @@ void checkRunArguments(double requiredError, const QStringList& sampleNumbers) {
                            nothingWritten);
 }
 
-std::vector<RunUnit> checkedUnits(const QString& folder, const QStringList& numbers) {
+std::vector<RunUnit> checkedUnits(const store::Population& population, const QStringList& numbers) {
     std::vector<RunUnit> units;
-    for (const store::PopulationUnit& u : store::populationUnits(folder, numbers)) {
+    for (const store::PopulationUnit& u : store::populationUnits(population, numbers)) {
         switch (u.problem) {
             case store::UnitProblem::Empty:
             case store::UnitProblem::Unsafe:

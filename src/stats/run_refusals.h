@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "measures/left_out_trees.h"
+#include "store/population.h"
 
 namespace stats {
 
@@ -32,7 +33,7 @@ struct RunUnit {
 void checkRunArguments(double requiredError, const QStringList& sampleNumbers);
 
 // The units of the run, each checked to name an existing database of its own.
-std::vector<RunUnit> checkedUnits(const QString& folder, const QStringList& numbers);
+std::vector<RunUnit> checkedUnits(const store::Population& population, const QStringList& numbers);
 
 // The message of a run refused for trees that cannot be accumulated: one tree as its own
 // message, several listed one a line.

@@ -8,13 +8,13 @@
 
 namespace stats {
 
-StrataDesign readStrataDesign(const QString& populationFolder, const QStringList& sampleNumbers) {
+StrataDesign readStrataDesign(const store::Population& population,
+                              const QStringList& sampleNumbers) {
     StrataDesign d;
-    if (QFileInfo::exists(store::fileIn(populationFolder, fielddata::strataFile)))
-        d.strata = fielddata::readStrata(populationFolder);
-    if (!d.strata.empty()) d.unitStrata = fielddata::headerStrata(populationFolder, sampleNumbers);
-    d.finitePopulation =
-        store::populationFlagOption(populationFolder, finitePopulationOption, false);
+    if (QFileInfo::exists(population.file(fielddata::strataFile)))
+        d.strata = fielddata::readStrata(population);
+    if (!d.strata.empty()) d.unitStrata = fielddata::headerStrata(population, sampleNumbers);
+    d.finitePopulation = store::populationFlagOption(population, finitePopulationOption, false);
     return d;
 }
 

@@ -11,6 +11,7 @@
 #include "stats/finite_population.h"
 #include "stats/forest_structure.h"
 #include "stats/stratified_estimates.h"
+#include "store/population.h"
 #include "store/result_files.h"
 
 namespace stats {
@@ -23,7 +24,8 @@ struct StrataDesign {
     bool finitePopulation = false;
 };
 
-StrataDesign readStrataDesign(const QString& populationFolder, const QStringList& sampleNumbers);
+StrataDesign readStrataDesign(const store::Population& population,
+                              const QStringList& sampleNumbers);
 
 // The estimates from the tally of the units (volume, basal area and trees of each unit and
 // each species in it over the unit's sampled area m × a).

@@ -29,7 +29,7 @@ using Positions = std::unordered_map<std::string, int, BytesHash, std::equal_to<
 // trees)`: the code (UTF-8) and the unit's position read from its key, the trees summed over
 // its frequency fields. The key is read on its bytes: "_" and the placeholders' blank are single
 // bytes in UTF-8 and never part of another character.
-void scanCounts(const QString& populationFolder, const QStringList& numbers,
+void scanCounts(const store::Population& population, const QStringList& numbers,
                 const std::function<void(std::string_view, int, int, double)>& add) {
     Positions positions;
     for (int i = 0; i < numbers.size(); ++i)
@@ -39,7 +39,7 @@ void scanCounts(const QString& populationFolder, const QStringList& numbers,
         fields << measures::accumulatorField(measures::Measure::Frequency, cell);
     store::TableReader reader(QStringLiteral("0"), fields);
     std::string other;  // a key the engine holds as a number, as its text
-    reader.read(store::fileIn(populationFolder, QStringLiteral("calc.mdb")),
+    reader.read(population.file(QStringLiteral("calc.mdb")),
                 [&](long long, const store::FieldValue* v) {
                     std::string_view key = v[0].text;
                     if (v[0].kind != store::FieldValue::Kind::Text) {
@@ -75,35 +75,34 @@ std::vector<SubUnitCount> countsOf(const SubUnitSums& subUnits) {
 
 }  // namespace
 
-std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
+std::vector<SubUnitCount> storedSubUnitCounts(const store::Population& population,
                                               const QStringList& numbers) {
     // Summed per secondary unit as the records stream by (a record per species and secondary
     // unit would take memory in proportion to the population). The counts are whole numbers of
     // trees, whose sums do not depend on the order they are added in.
     SubUnitSums subUnits;
-    scanCounts(populationFolder, numbers, [&](std::string_view, int unit, int us, double trees) {
+    scanCounts(population, numbers, [&](std::string_view, int unit, int us, double trees) {
         subUnits[{unit, us}] += trees;
     });
     return countsOf(subUnits);
 }
 
 std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
-    const QString& populationFolder, const QStringList& numbers) {
-    return storedTreeCounts(populationFolder, numbers).species;
+    const store::Population& population, const QStringList& numbers) {
+    return storedTreeCounts(population, numbers).species;
 }
 
-StoredTreeCounts storedTreeCounts(const QString& populationFolder, const QStringList& numbers) {
+StoredTreeCounts storedTreeCounts(const store::Population& population, const QStringList& numbers) {
     SubUnitSums subUnits;
     // By the code's bytes while the records stream by; by the code's text at the end.
     std::map<std::string, std::vector<SubUnitCount>, std::less<>> species;
-    scanCounts(populationFolder, numbers,
-               [&](std::string_view code, int unit, int us, double trees) {
-                   subUnits[{unit, us}] += trees;
-                   auto it = species.find(code);
-                   if (it == species.end())
-                       it = species.emplace(std::string(code), std::vector<SubUnitCount>{}).first;
-                   it->second.push_back({unit, us, trees});
-               });
+    scanCounts(population, numbers, [&](std::string_view code, int unit, int us, double trees) {
+        subUnits[{unit, us}] += trees;
+        auto it = species.find(code);
+        if (it == species.end())
+            it = species.emplace(std::string(code), std::vector<SubUnitCount>{}).first;
+        it->second.push_back({unit, us, trees});
+    });
     StoredTreeCounts counts;
     counts.population = countsOf(subUnits);
     // Each species moved over and let go at once: the records are never held twice.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stats/cluster_statistics.h"
+#include "store/population.h"
 
 namespace stats {
 
@@ -25,20 +26,20 @@ struct SubUnitCount {
 // position of its sample number in `numbers`, the Número of the headers as stored); a record
 // whose key names no listed unit is left out. Its key is the code, "_", the sample number as
 // listed and "_", the secondary unit.
-std::vector<SubUnitCount> storedSubUnitCounts(const QString& populationFolder,
+std::vector<SubUnitCount> storedSubUnitCounts(const store::Population& population,
                                               const QStringList& numbers);
 
 // The same counts for each species apart (the key's code, before "_", the sample number, "_",
 // the US): species → its secondary units' counts.
 std::map<QString, std::vector<SubUnitCount>> storedSpeciesSubUnitCounts(
-    const QString& populationFolder, const QStringList& numbers);
+    const store::Population& population, const QStringList& numbers);
 
 // Both of the above from one read of calc.mdb "0".
 struct StoredTreeCounts {
     std::vector<SubUnitCount> population;
     std::map<QString, std::vector<SubUnitCount>> species;
 };
-StoredTreeCounts storedTreeCounts(const QString& populationFolder, const QStringList& numbers);
+StoredTreeCounts storedTreeCounts(const store::Population& population, const QStringList& numbers);
 
 // The totals (T, T_2 over the secondary units, TT_2 over the primary units) and the statistics
 // of the counts with the constants of the run; secondary and primary units without a record

@@ -20,8 +20,8 @@ const char* const fitsSchema =
 #include "store/hipsometria_schema.inc"
     ;
 
-QString fitsPath(const QString& populationFolder) {
-    return fileIn(populationFolder, heightFitsFileName);
+QString fitsPath(const Population& population) {
+    return population.file(heightFitsFileName);
 }
 
 // The empty file from its schema, built under another name and put in place whole, as a new
@@ -82,9 +82,9 @@ void insertCounts(Database& db, const std::vector<HeightEstimateCount>& counts) 
 
 }  // namespace
 
-HeightFits readHeightFits(const QString& populationFolder) {
+HeightFits readHeightFits(const Population& population) {
     HeightFits out;
-    const QString path = fitsPath(populationFolder);
+    const QString path = fitsPath(population);
     if (!QFileInfo::exists(path)) return out;
     Database db(path);
     db.table(QStringLiteral("Ajustes"));  // a file without the table is told by its message
@@ -119,8 +119,8 @@ HeightFits readHeightFits(const QString& populationFolder) {
     return out;
 }
 
-void writeHeightFits(const QString& populationFolder, const HeightFits& fits) {
-    const QString path = fitsPath(populationFolder);
+void writeHeightFits(const Population& population, const HeightFits& fits) {
+    const QString path = fitsPath(population);
     provideFitsFile(path);
     Database db(path);
     db.table(QStringLiteral("Ajustes"));  // a file without the table is told by its message
@@ -164,8 +164,8 @@ void writeHeightFits(const QString& populationFolder, const HeightFits& fits) {
     tx.commit();
 }
 
-void removeHeightFits(const QString& populationFolder) {
-    const QString path = fitsPath(populationFolder);
+void removeHeightFits(const Population& population) {
+    const QString path = fitsPath(population);
     if (!QFileInfo::exists(path)) return;
     refuseSymbolicLink(path);
     Database db(path);
@@ -177,11 +177,11 @@ void removeHeightFits(const QString& populationFolder) {
     tx.commit();
 }
 
-void writeHeightEstimateCounts(const QString& populationFolder,
+void writeHeightEstimateCounts(const Population& population,
                                const std::vector<HeightEstimateCount>& counts) {
-    const QString path = fitsPath(populationFolder);
+    const QString path = fitsPath(population);
     // Nothing to count and nothing counted before: the file is not touched.
-    if (counts.empty() && readHeightEstimateCounts(populationFolder).empty()) return;
+    if (counts.empty() && readHeightEstimateCounts(population).empty()) return;
     provideFitsFile(path);
     Database db(path);
     Transaction tx(db);
@@ -193,10 +193,10 @@ void writeHeightEstimateCounts(const QString& populationFolder,
     tx.commit();
 }
 
-bool writeUnitHeightEstimateCounts(const QString& populationFolder, const QString& unit,
+bool writeUnitHeightEstimateCounts(const Population& population, const QString& unit,
                                    const std::vector<HeightEstimateCount>& counts) {
-    const QString path = fitsPath(populationFolder);
-    const std::vector<HeightEstimateCount> stored = readHeightEstimateCounts(populationFolder);
+    const QString path = fitsPath(population);
+    const std::vector<HeightEstimateCount> stored = readHeightEstimateCounts(population);
     if (counts.empty() && stored.empty()) return true;
     for (const HeightEstimateCount& c : stored)
         if (c.unit.isEmpty()) return false;
@@ -216,9 +216,9 @@ bool writeUnitHeightEstimateCounts(const QString& populationFolder, const QStrin
     return true;
 }
 
-std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populationFolder) {
+std::vector<HeightEstimateCount> readHeightEstimateCounts(const Population& population) {
     std::vector<HeightEstimateCount> out;
-    const QString path = fitsPath(populationFolder);
+    const QString path = fitsPath(population);
     if (!QFileInfo::exists(path)) return out;
     Database db(path);
     if (!db.hasTable(QStringLiteral("Estimativas"))) return out;

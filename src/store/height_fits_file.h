@@ -9,6 +9,8 @@
 #include <QString>
 #include <vector>
 
+#include "store/population.h"
+
 namespace store {
 
 inline const QString heightFitsFileName = QStringLiteral("hipsometria.mdb");
@@ -32,14 +34,14 @@ struct HeightFits {
 };
 
 // The stored fits; none (and no options) when the population has no hipsometria.mdb.
-HeightFits readHeightFits(const QString& populationFolder);
+HeightFits readHeightFits(const Population& population);
 
 // Replaces every fit and option by these, in one transaction, making the file when the
 // population lacks it.
-void writeHeightFits(const QString& populationFolder, const HeightFits& fits);
+void writeHeightFits(const Population& population, const HeightFits& fits);
 
 // Removes every fit and option (the file stays, empty); nothing when there is no file.
-void removeHeightFits(const QString& populationFolder);
+void removeHeightFits(const Population& population);
 
 // How many heights the last recalculation estimated with the fit of a group in a unit (table
 // "Estimativas"; `unit` is the unit file's name without ".mdb", empty in counts stored by a
@@ -52,14 +54,14 @@ struct HeightEstimateCount {
 };
 // Replaces the counts; a population without hipsometria.mdb is left without one when there is
 // nothing to count.
-void writeHeightEstimateCounts(const QString& populationFolder,
+void writeHeightEstimateCounts(const Population& population,
                                const std::vector<HeightEstimateCount>& counts);
 // Replaces the counts of one unit, after a calculation of that unit alone ("Cálculos"): the
 // other units' counts stay. Counts stored without their unit cannot be told apart, so they
 // stay as they are until the next recalculation, and false is returned.
-bool writeUnitHeightEstimateCounts(const QString& populationFolder, const QString& unit,
+bool writeUnitHeightEstimateCounts(const Population& population, const QString& unit,
                                    const std::vector<HeightEstimateCount>& counts);
 // The stored counts; none without the file or the table.
-std::vector<HeightEstimateCount> readHeightEstimateCounts(const QString& populationFolder);
+std::vector<HeightEstimateCount> readHeightEstimateCounts(const Population& population);
 
 }  // namespace store

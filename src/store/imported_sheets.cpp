@@ -48,8 +48,8 @@ std::vector<ImportedSheet> importedSheets(Database& arboreal) {
     return out;
 }
 
-std::vector<ImportedSheet> importedSheets(const QString& populationFolder) {
-    Database db(fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+std::vector<ImportedSheet> importedSheets(const Population& population) {
+    Database db(population.arboreal());
     return importedSheets(db);
 }
 

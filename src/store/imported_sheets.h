@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/population.h"
 
 namespace store {
 
@@ -30,7 +31,7 @@ QString fileDigest(const QString& path);
 
 // The sheets recorded in this arboreal.mdb, in import order (none without the table).
 std::vector<ImportedSheet> importedSheets(Database& arboreal);
-std::vector<ImportedSheet> importedSheets(const QString& populationFolder);
+std::vector<ImportedSheet> importedSheets(const Population& population);
 
 // The latest import of a sheet with this content, if any.
 std::optional<ImportedSheet> earlierImport(const std::vector<ImportedSheet>& sheets,

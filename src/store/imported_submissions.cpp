@@ -15,8 +15,8 @@ const QString table = QStringLiteral("Submissoes_Importadas");
 
 }  // namespace
 
-QSet<QString> importedSubmissions(const QString& populationFolder) {
-    Database db(fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+QSet<QString> importedSubmissions(const Population& population) {
+    Database db(population.arboreal());
     QSet<QString> out;
     if (!db.hasTable(table)) return out;
     scanTable(db, table, {QStringLiteral("InstanceID")},

@@ -11,11 +11,12 @@
 #include <QStringList>
 
 #include "store/database.h"
+#include "store/population.h"
 
 namespace store {
 
 // The identities of the submissions imported into the population (none without the table).
-QSet<QString> importedSubmissions(const QString& populationFolder);
+QSet<QString> importedSubmissions(const Population& population);
 
 // Adds the identities with the date of their import (in the transaction of the database, when
 // one is open), making the table when it is missing.

@@ -37,9 +37,10 @@ bool plainName(const QString& name) {
 
 }  // namespace
 
-PendingImport::PendingImport(const QString& folder, const QString& sheetFile, const QString& digest,
-                             const QString& date, const QStringList& newFiles)
-    : path_(QDir(folder).filePath(markerName)) {
+PendingImport::PendingImport(const Population& population, const QString& sheetFile,
+                             const QString& digest, const QString& date,
+                             const QStringList& newFiles)
+    : path_(QDir(population.folder()).filePath(markerName)) {
     refuseSymbolicLink(path_);
     fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                  0644);
@@ -66,7 +67,7 @@ PendingImport::PendingImport(const QString& folder, const QString& sheetFile, co
         throw Error(
             QStringLiteral("Não foi possível gravar %1: %2. Nada foi gravado.").arg(path_, why));
     }
-    syncFolder(folder);
+    syncFolder(population.folder());
 }
 
 PendingImport::~PendingImport() {
@@ -80,8 +81,8 @@ void PendingImport::finished() {
     fd_ = -1;
 }
 
-QString settleInterruptedImport(const QString& folder) {
-    const QString path = QDir(folder).filePath(markerName);
+QString settleInterruptedImport(const Population& population) {
+    const QString path = QDir(population.folder()).filePath(markerName);
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return {};
     refuseSymbolicLink(path);
@@ -107,16 +108,16 @@ QString settleInterruptedImport(const QString& folder) {
     for (const QByteArray& line : bytes.split('\n'))
         if (!line.isEmpty()) lines << QString::fromUtf8(line);
 
-    completePendingReplacement(folder);
+    completePendingReplacement(population.folder());
     QString notice;
     if (lines.size() >= 3) {
         const QString sheet = lines[0], digest = lines[1], date = lines[2];
         bool inPlace = false;
-        for (const ImportedSheet& s : importedSheets(folder))
+        for (const ImportedSheet& s : importedSheets(population))
             inPlace = inPlace || (s.digest == digest && s.date == date);
         for (int i = 3; i < lines.size(); ++i) {
             if (!plainName(lines[i])) continue;
-            const QString built = newFilePath(QDir(folder).filePath(lines[i]));
+            const QString built = newFilePath(QDir(population.folder()).filePath(lines[i]));
             const QFileInfo b(built);
             if (b.isFile() && !b.isSymLink()) QFile::remove(built);
         }
@@ -133,7 +134,7 @@ QString settleInterruptedImport(const QString& folder) {
     }
     QFile::remove(path);
     ::close(fd);
-    syncFolder(folder);
+    syncFolder(population.folder());
     return notice;
 }
 

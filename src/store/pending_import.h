@@ -14,13 +14,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "store/population.h"
+
 namespace store {
 
 class PendingImport {
 public:
     // Writes and locks the marker; throws an Error naming the file when it cannot, or when
     // another import of the population is running.
-    PendingImport(const QString& folder, const QString& sheetFile, const QString& digest,
+    PendingImport(const Population& population, const QString& sheetFile, const QString& digest,
                   const QString& date, const QStringList& newFiles);
     ~PendingImport();  // releases the lock, the marker stays unless finished()
     PendingImport(const PendingImport&) = delete;
@@ -34,9 +36,9 @@ private:
     int fd_ = -1;
 };
 
-// Settles an import that a kill left in the folder, as above; returns the Portuguese notice of
+// Settles an import that a kill left in the population, as above; returns the Portuguese notice of
 // what was done (empty when there was nothing to settle, or when the import is still running).
 // Throws an Error when it cannot be settled: the population must not be used half imported.
-QString settleInterruptedImport(const QString& folder);
+QString settleInterruptedImport(const Population& population);
 
 }  // namespace store

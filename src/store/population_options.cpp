@@ -11,14 +11,14 @@ namespace store {
 
 namespace {
 
-QString variablesPath(const QString& populationFolder) {
-    return fileIn(populationFolder, QStringLiteral("var.mdb"));
+QString variablesPath(const Population& population) {
+    return population.variables();
 }
 
 }  // namespace
 
-std::optional<QString> populationOption(const QString& populationFolder, const QString& name) {
-    Database db(variablesPath(populationFolder));
+std::optional<QString> populationOption(const Population& population, const QString& name) {
+    Database db(variablesPath(population));
     if (!db.hasTable(optionsTable)) return std::nullopt;
     auto lease = db.statement("SELECT \"Valor\" FROM \"Opcoes\" WHERE \"Nome\" = ?");
     SQLite::Statement& st = *lease;
@@ -27,14 +27,13 @@ std::optional<QString> populationOption(const QString& populationFolder, const Q
     return QString::fromStdString(st.getColumn(0).getString());
 }
 
-QString populationOption(const QString& populationFolder, const QString& name,
+QString populationOption(const Population& population, const QString& name,
                          const QString& fallback) {
-    return populationOption(populationFolder, name).value_or(fallback);
+    return populationOption(population, name).value_or(fallback);
 }
 
-double populationNumberOption(const QString& populationFolder, const QString& name,
-                              double fallback) {
-    const auto text = populationOption(populationFolder, name);
+double populationNumberOption(const Population& population, const QString& name, double fallback) {
+    const auto text = populationOption(population, name);
     if (!text) return fallback;
     QString t = text->trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -46,15 +45,14 @@ double populationNumberOption(const QString& populationFolder, const QString& na
     return v;
 }
 
-bool populationFlagOption(const QString& populationFolder, const QString& name, bool fallback) {
-    const auto text = populationOption(populationFolder, name);
+bool populationFlagOption(const Population& population, const QString& name, bool fallback) {
+    const auto text = populationOption(population, name);
     if (!text) return fallback;
     return text->trimmed() == QLatin1String("1");
 }
 
-void setPopulationOption(const QString& populationFolder, const QString& name,
-                         const QString& value) {
-    Database db(variablesPath(populationFolder));
+void setPopulationOption(const Population& population, const QString& name, const QString& value) {
+    Database db(variablesPath(population));
     Transaction tx(db);
     db.sqlite().exec(
         "CREATE TABLE IF NOT EXISTS \"Opcoes\" (\"Nome\" TEXT PRIMARY KEY, \"Valor\" TEXT)");
@@ -70,8 +68,8 @@ void setPopulationOption(const QString& populationFolder, const QString& name,
     tx.commit();
 }
 
-void removePopulationOption(const QString& populationFolder, const QString& name) {
-    Database db(variablesPath(populationFolder));
+void removePopulationOption(const Population& population, const QString& name) {
+    Database db(variablesPath(population));
     if (!db.hasTable(optionsTable)) return;
     auto lease = db.statement("DELETE FROM \"Opcoes\" WHERE \"Nome\" = ?");
     SQLite::Statement& st = *lease;

@@ -12,33 +12,33 @@
 #include <QString>
 #include <optional>
 
+#include "store/population.h"
+
 namespace store {
 
 inline const QString optionsTable = QStringLiteral("Opcoes");
 
-// The stored text of option `name` of the population in `populationFolder`; nothing when the
+// The stored text of option `name` of the population; nothing when the
 // population has no such option (or no options table). Throws an Error when var.mdb cannot
 // be opened.
-std::optional<QString> populationOption(const QString& populationFolder, const QString& name);
+std::optional<QString> populationOption(const Population& population, const QString& name);
 
 // The option's text, or `fallback` when it is not stored.
-QString populationOption(const QString& populationFolder, const QString& name,
+QString populationOption(const Population& population, const QString& name,
                          const QString& fallback);
 
 // A numeric option: the stored text read with the decimal comma or the point ("0,47" and
 // "0.47" are both 0,47); `fallback` when it is not stored. A stored text that is not a number
 // throws an Error naming the option.
-double populationNumberOption(const QString& populationFolder, const QString& name,
-                              double fallback);
+double populationNumberOption(const Population& population, const QString& name, double fallback);
 
 // A yes/no option, stored as "1" or "0"; `fallback` when it is not stored.
-bool populationFlagOption(const QString& populationFolder, const QString& name, bool fallback);
+bool populationFlagOption(const Population& population, const QString& name, bool fallback);
 
 // Stores `value` as option `name`, replacing what was there, making the table when needed.
-void setPopulationOption(const QString& populationFolder, const QString& name,
-                         const QString& value);
+void setPopulationOption(const Population& population, const QString& name, const QString& value);
 
 // Removes option `name` (back to its default); nothing happens when it is not stored.
-void removePopulationOption(const QString& populationFolder, const QString& name);
+void removePopulationOption(const Population& population, const QString& name);
 
 }  // namespace store

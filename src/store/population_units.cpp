@@ -4,22 +4,12 @@
 #include <QHash>
 
 #include "store/population_db.h"
+#include "store/schema_names.h"
 
 namespace store {
 
-QString unitFile(const QString& populationFolder, const QString& trimmedNumber) {
-    if (!sampleNumberProblem(trimmedNumber).isEmpty()) return {};
-    return fileIn(populationFolder, trimmedNumber + QStringLiteral(".mdb"));
-}
-
-QString unitFile(FolderNames& files, const QString& trimmedNumber) {
-    if (!sampleNumberProblem(trimmedNumber).isEmpty()) return {};
-    return files.find(trimmedNumber + QStringLiteral(".mdb")).filePath();
-}
-
-std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
+std::vector<PopulationUnit> populationUnits(const Population& population,
                                             const QStringList& numbers) {
-    FolderNames files(populationFolder);
     std::vector<PopulationUnit> units;
     units.reserve(size_t(numbers.size()));
     QHash<QString, int> seen;  // trimmed number, case folded → first header
@@ -35,7 +25,7 @@ std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
             units.push_back(std::move(u));
             continue;
         }
-        const QFileInfo file = files.find(u.trimmed + QStringLiteral(".mdb"));
+        const QFileInfo file = population.unitInfo(u.trimmed);
         u.file = file.filePath();
         u.exists = file.isFile();
         const QString folded = u.trimmed.toCaseFolded();
@@ -44,10 +34,11 @@ std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
             u.firstHeader = *it;
             u.problemText = QStringLiteral(
                                 "A unidade amostral %1 aparece mais de uma vez em "
-                                "Cab_Amostra (cabeçalhos %2 e %3).")
+                                "%4 (cabeçalhos %2 e %3).")
                                 .arg(u.trimmed)
                                 .arg(*it + 1)
-                                .arg(i + 1);
+                                .arg(i + 1)
+                                .arg(names::headerTable);
         } else {
             seen.insert(folded, i);
             if (!u.exists) {
@@ -62,16 +53,16 @@ std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
     return units;
 }
 
-QStringList headerNumbers(const QString& populationFolder) {
-    Database db(fileIn(populationFolder, QStringLiteral("arboreal.mdb")));
+QStringList headerNumbers(const Population& population) {
+    Database db(population.arboreal());
     QStringList numbers;
-    scanTable(db, QStringLiteral("Cab_Amostra"), {QStringLiteral("Número")},
+    scanTable(db, names::headerTable, {names::unitNumberField},
               [&](qint64, const std::vector<QVariant>& v) { numbers << v[0].toString(); });
     return numbers;
 }
 
-std::vector<PopulationUnit> populationUnits(const QString& populationFolder) {
-    return populationUnits(populationFolder, headerNumbers(populationFolder));
+std::vector<PopulationUnit> populationUnits(const Population& population) {
+    return populationUnits(population, headerNumbers(population));
 }
 
 QStringList trimmedNumbers(const std::vector<PopulationUnit>& units) {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "store/population.h"
+
 namespace store {
 
 // Why a header names no usable unit file, in the order the walk checks it.
@@ -30,24 +32,15 @@ struct PopulationUnit {
     QString problemText;   // the Portuguese reason; empty when there is no problem
 };
 
-// The tree database of the unit with this trimmed number: the existing file whose name is
-// the number and ".mdb" without regard to letter case (0001.MDB for "0001"), otherwise the
-// path that creating it must use — never a second file beside one that differs in case.
-// Empty when the number cannot name a file (see sampleNumberProblem).
-QString unitFile(const QString& populationFolder, const QString& trimmedNumber);
-// The same through a listing of the folder kept by the caller, for many units at once.
-class FolderNames;
-QString unitFile(FolderNames& files, const QString& trimmedNumber);
-
 // The numbers of every header of the population's arboreal.mdb (Número as stored, a null number
 // as the empty text), in table order, without a look at the unit files.
-QStringList headerNumbers(const QString& populationFolder);
+QStringList headerNumbers(const Population& population);
 
 // Every header of the population's arboreal.mdb, in table order, with its unit file.
-std::vector<PopulationUnit> populationUnits(const QString& populationFolder);
+std::vector<PopulationUnit> populationUnits(const Population& population);
 
 // The same walk over numbers already read from the headers (in table order).
-std::vector<PopulationUnit> populationUnits(const QString& populationFolder,
+std::vector<PopulationUnit> populationUnits(const Population& population,
                                             const QStringList& numbers);
 
 // The trimmed numbers of the units, in table order.

@@ -165,10 +165,9 @@ QString newResultPath(const QString& path) {
     return store::newFilePath(path);
 }
 
-ResultFiles::ResultFiles(const QString& populationFolder, int parts, int statisticsParts) {
+ResultFiles::ResultFiles(const Population& population, int parts, int statisticsParts) {
     for (int i = 0; i < resultFileCount; ++i) {
-        paths_[i] =
-            store::fileToWrite(populationFolder, QString::fromLatin1(layoutOf(ResultFile(i)).name));
+        paths_[i] = population.fileToWrite(QString::fromLatin1(layoutOf(ResultFile(i)).name));
         const int count = hasUnitParts(ResultFile(i))         ? parts
                           : ResultFile(i) == ResultFile::Stat ? statisticsParts
                                                               : 0;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "store/database.h"
+#include "store/population.h"
 
 namespace SQLite {
 class Database;
@@ -66,7 +67,7 @@ public:
     // itself (part 0), each part as soon as it and the parts before it are closed, the file's
     // own records included. stat.mdb can have `statisticsParts` parts of its own, filled and
     // appended the same way.
-    explicit ResultFiles(const QString& populationFolder, int parts = 0, int statisticsParts = 0);
+    explicit ResultFiles(const Population& population, int parts = 0, int statisticsParts = 0);
     // Without commit(), the new files are removed.
     ~ResultFiles();
     ResultFiles(const ResultFiles&) = delete;

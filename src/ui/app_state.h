@@ -12,6 +12,7 @@
 
 #include "measures/tree_measures.h"
 #include "store/data_source.h"
+#include "store/population.h"
 
 namespace ui {
 
@@ -21,10 +22,10 @@ struct AppState {
     QString appFolder;  // the program's templates: Ori/, Rel/, arj/ (workspace::templateFolder)
     QString populationsFolder;        // where Pop_01 … Pop_99 are listed and created
     double pi = measures::startupPi;  // not the full-precision value: the measures depend on it
-    QString population = populationPrompt;  // the text of Cmb_Pop
-    QString sampleNumber;                   // trimmed Número of the header shown
-    QString sampleDatabasePath;             // the unit's tree database (store::unitFile)
-    QStringList numUp;                      // Num_UP: captured by the processing screen
+    store::Population population;     // the chosen one; no folder before a choice
+    QString sampleNumber;             // trimmed Número of the header shown
+    QString sampleDatabasePath;       // the unit's tree database (Population::unit)
+    QStringList numUp;                // Num_UP: captured by the processing screen
     int nroUp() const { return int(numUp.size()); }
 
     // The bound sources of the window, named by what they hold (the form's names in quotes).
@@ -38,9 +39,7 @@ struct AppState {
     // 13, 14 (the others are never used).
     std::array<store::DataSource, 15> results;
 
-    bool populationChosen() const {
-        return population != populationPrompt && !population.isEmpty();
-    }
+    bool populationChosen() const { return !population.folder().isEmpty(); }
 };
 
 }  // namespace ui

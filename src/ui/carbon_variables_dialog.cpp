@@ -25,10 +25,10 @@ constexpr int chave2014Row = 1;
 
 }  // namespace
 
-CarbonVariablesDialog::CarbonVariablesDialog(const QString& populationFolder,
+CarbonVariablesDialog::CarbonVariablesDialog(const store::Population& population,
                                              std::function<void(const QString&)> showError,
                                              QWidget* parent)
-    : QDialog(parent), population_(populationFolder), showError_(std::move(showError)) {
+    : QDialog(parent), population_(population), showError_(std::move(showError)) {
     setObjectName(QStringLiteral("Dlg_Carbono"));
     setWindowTitle(QStringLiteral("Biomassa e Carbono"));
     auto* form = new QFormLayout;
@@ -140,14 +140,14 @@ bool CarbonVariablesDialog::store() {
 }
 
 QPushButton* addCarbonVariablesButton(QWidget* panel, const Twips& place,
-                                      std::function<QString()> population,
+                                      std::function<store::Population()> population,
                                       std::function<void(const QString&)> showError) {
     auto* button = new QPushButton(QStringLiteral("Biomassa e Carbono..."), panel);
     button->setObjectName(QStringLiteral("Cmd_Carbono"));
     placeInTwips(button, place);
     QObject::connect(button, &QPushButton::clicked, panel, [panel, population, showError] {
-        const QString folder = population();
-        if (folder.isEmpty()) {
+        const store::Population folder = population();
+        if (folder.folder().isEmpty()) {
             if (showError) showError(QStringLiteral("Selecione uma População"));
             return;
         }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "fielddata/carbon_variables.h"
+#include "store/population.h"
 #include "ui/twips_layout_panel.h"
 
 class QCheckBox;
@@ -28,8 +29,8 @@ class CarbonVariablesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // Shows the options of the population in `populationFolder`; `showError` tells a failure.
-    CarbonVariablesDialog(const QString& populationFolder,
+    // Shows the options of the population in `population`; `showError` tells a failure.
+    CarbonVariablesDialog(const store::Population& population,
                           std::function<void(const QString&)> showError, QWidget* parent = nullptr);
 
     // "Gravar": stores the choices and closes the dialog; false (the reason told) when a value
@@ -37,7 +38,7 @@ public:
     bool store();
 
 private:
-    QString population_;
+    store::Population population_;
     std::function<void(const QString&)> showError_;
     QComboBox* allometry_ = nullptr;
     QCheckBox* totalHeight_ = nullptr;
@@ -53,7 +54,7 @@ private:
 // The button "Biomassa e Carbono..." at `place` on `panel`: it opens the dialog for the
 // population `population()` gives (an empty text: none chosen, and `showError` says so).
 QPushButton* addCarbonVariablesButton(QWidget* panel, const Twips& place,
-                                      std::function<QString()> population,
+                                      std::function<store::Population()> population,
                                       std::function<void(const QString&)> showError);
 
 }  // namespace ui

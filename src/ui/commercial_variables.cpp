@@ -27,14 +27,14 @@ CommercialVariables::CommercialVariables(QWidget* panel, double left, double top
                        "vírgula: 1,2"));
     for (QLineEdit* box : {diameter_, qualities_})
         connect(box, &QLineEdit::editingFinished, this, [this] {
-            if (!population_.isEmpty()) store();
+            if (!population_.folder().isEmpty()) store();
         });
 }
 
-void CommercialVariables::show(const QString& populationFolder) {
-    population_ = populationFolder;
+void CommercialVariables::show(const store::Population& population) {
+    population_ = population;
     stats::CommercialSelection s;
-    if (!population_.isEmpty()) {
+    if (!population_.folder().isEmpty()) {
         try {
             s = stats::commercialSelection(population_);
         } catch (const std::exception& e) {
@@ -46,7 +46,7 @@ void CommercialVariables::show(const QString& populationFolder) {
 }
 
 bool CommercialVariables::store() {
-    if (population_.isEmpty()) return true;
+    if (population_.folder().isEmpty()) return true;
     try {
         const double d = fielddata::localeNumber(diameter_->text(), QStringLiteral("DAP de corte"));
         if (!(d > 0))

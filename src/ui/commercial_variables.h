@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+#include "store/population.h"
+
 class QLineEdit;
 class QWidget;
 
@@ -25,7 +27,7 @@ public:
                         std::function<void(const QString&)> showError);
 
     // Shows the options of the population (the defaults for none chosen or not stored).
-    void show(const QString& populationFolder);
+    void show(const store::Population& population);
     // Stores what the boxes hold; false (the error told) when a value cannot be read.
     bool store();
 
@@ -33,7 +35,7 @@ public:
     QLineEdit* qualities() const { return qualities_; }
 
 private:
-    QString population_;
+    store::Population population_;
     std::function<void(const QString&)> showError_;
     QLineEdit* diameter_ = nullptr;
     QLineEdit* qualities_ = nullptr;

@@ -59,11 +59,11 @@ QString rangeCaption(const QString& range) {
 
 }  // namespace
 
-CubageDialog::CubageDialog(QString populationFolder, host::Prompter& prompter,
+CubageDialog::CubageDialog(store::Population population, host::Prompter& prompter,
                            std::function<QString()> chooseSheet, std::function<void()> written,
                            QWidget* parent)
     : QDialog(parent),
-      population_(std::move(populationFolder)),
+      population_(std::move(population)),
       prompter_(prompter),
       chooseSheet_(std::move(chooseSheet)),
       written_(std::move(written)) {

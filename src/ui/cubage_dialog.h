@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "models/cubage.h"
+#include "store/population.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -33,7 +34,7 @@ class CubageDialog : public QDialog {
 public:
     // `chooseSheet` gives the sheet to import (the file dialog; tests give a path), empty for
     // none; `written` is told after the variables were written (the window refreshes its boxes).
-    CubageDialog(QString populationFolder, host::Prompter& prompter,
+    CubageDialog(store::Population population, host::Prompter& prompter,
                  std::function<QString()> chooseSheet, std::function<void()> written,
                  QWidget* parent = nullptr);
 
@@ -45,7 +46,7 @@ public:
     void restorePrevious();                 // the work of "Restaurar anteriores"
 
 private:
-    QString population_;
+    store::Population population_;
     host::Prompter& prompter_;
     std::function<QString()> chooseSheet_;
     std::function<void()> written_;

@@ -237,8 +237,7 @@ void HeaderTabPanel::attachTo(QTabWidget* records) {
 
 void HeaderTabPanel::openHeaders() {
     store::DataSource& headers = state_.headers;
-    headers.point(store::fileIn(state_.population, QStringLiteral("arboreal.mdb")),
-                  QStringLiteral("Cab_Amostra"));
+    headers.point(state_.population.arboreal(), QStringLiteral("Cab_Amostra"));
     headers.refresh();
     padNumber();
 }

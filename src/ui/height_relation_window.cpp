@@ -60,7 +60,8 @@ QString number(double v, int decimals) {
 
 }  // namespace
 
-HeightRelationWindow::HeightRelationWindow(QString population, double pi, host::Prompter& prompter,
+HeightRelationWindow::HeightRelationWindow(store::Population population, double pi,
+                                           host::Prompter& prompter,
                                            std::function<void(const store::HeightFits&)> apply,
                                            QWidget* parent)
     : QDialog(parent),

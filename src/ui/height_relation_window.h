@@ -17,6 +17,7 @@
 #include "host/prompter.h"
 #include "measures/height_relation.h"
 #include "store/height_fits_file.h"
+#include "store/population.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,14 +36,14 @@ class HeightRelationWindow : public QDialog {
 public:
     // `apply` stores the fits given (none: the fits removed) and recalculates the population;
     // it throws a store::Error on failure, shown here.
-    HeightRelationWindow(QString population, double pi, host::Prompter& prompter,
+    HeightRelationWindow(store::Population population, double pi, host::Prompter& prompter,
                          std::function<void(const store::HeightFits&)> apply,
                          QWidget* parent = nullptr);
 
     const store::HeightFits& shownFits() const { return fits_; }
 
 private:
-    QString population_;
+    store::Population population_;
     host::Prompter& prompter_;
     std::function<void(const store::HeightFits&)> apply_;
     std::vector<measures::HeightTree> trees_;

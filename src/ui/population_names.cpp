@@ -11,7 +11,7 @@ namespace ui {
 
 QString populationAreaName(const QString& folder) {
     try {
-        return fielddata::storedVariables(folder).areaNome.trimmed();
+        return fielddata::storedVariables(store::Population(folder)).areaNome.trimmed();
     } catch (const std::exception&) {
         return {};  // a list or caption still names the folder
     }

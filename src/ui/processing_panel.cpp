@@ -194,10 +194,10 @@ void ProcessingPanel::buildReportsFrame() {
 void ProcessingPanel::open() {
     cmdStat_->setEnabled(true);
     unitList_->clear();
-    const QString folder = state_.population;
+    const store::Population folder = state_.population;
     // The population and its units by name and number; their paths in the tooltips.
-    populationBox_->setText(populationName(folder));
-    populationBox_->setToolTip(QDir::toNativeSeparators(folder));
+    populationBox_->setText(populationName(folder.folder()));
+    populationBox_->setToolTip(QDir::toNativeSeparators(folder.folder()));
     populationBox_->setCursorPosition(0);
     const fielddata::VariablesText variables = variables_();
     state_.numUp = stats::sampleUnitNumbers(folder);
@@ -234,7 +234,7 @@ void ProcessingPanel::process() {
         const double requiredError = stats::parseRequiredError(requiredError_->text());
         stats::storeRequiredError(state_.population, requiredError);
         const fielddata::VariablesText variables = variables_();
-        const QString population = state_.population;
+        const store::Population population = state_.population;
         const QStringList units = state_.numUp;
         const bool finite = finitePopulation_->isChecked();
         summary_->clear();

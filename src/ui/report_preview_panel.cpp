@@ -261,7 +261,7 @@ private:
         pageLabel_->setText(QStringLiteral("  Página %1 de %2").arg(page + 1).arg(pages));
     }
     void savePdf() {
-        const QString suggested = reports::pdfPathFor(report_.populationFolder, report_.name);
+        const QString suggested = reports::pdfPathFor(report_.population.folder(), report_.name);
         const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar PDF"),
                                                           suggested, QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty()) return;

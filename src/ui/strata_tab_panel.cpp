@@ -100,7 +100,7 @@ void StrataTabPanel::showEvent(QShowEvent* event) {
 void StrataTabPanel::showRegister() {
     runGuarded(prompter_, [this] {
         if (!state_.populationChosen()) return;
-        const QString path = store::fileIn(state_.population, fielddata::strataFile);
+        const QString path = state_.population.file(fielddata::strataFile);
         const std::vector<Register>& tables = registerTables();
         for (size_t k = 0; k < tables.size(); ++k) {
             store::DataSource& source = *sources_[k];

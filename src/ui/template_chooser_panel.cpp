@@ -15,21 +15,21 @@
 
 namespace ui {
 
-QString chooseTemplate(QWidget* parent, const QString& populationFolder) {
+QString chooseTemplate(QWidget* parent, const store::Population& population) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("Outros_Relatorios"));
     dialog.setWindowTitle(QStringLiteral("Outros relatórios"));
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("Modelos"));
-    for (const QString& name : reports::populationTemplates(populationFolder)) {
-        const QString path = QDir(populationFolder).filePath(name);
+    for (const QString& name : reports::populationTemplates(population)) {
+        const QString path = QDir(population.folder()).filePath(name);
         const QString title = reports::templateTitle(path);
         auto* item = new QListWidgetItem(QStringLiteral("%1   (%2)").arg(title, name), list);
         item->setData(Qt::UserRole, name);
         // A report whose table has no record says so, and why, before it is printed.
         QString empty;
         try {
-            empty = reports::emptyReportReason(populationFolder, reports::readTemplate(path));
+            empty = reports::emptyReportReason(population, reports::readTemplate(path));
         } catch (const std::exception&) {
         }
         if (!empty.isEmpty()) {

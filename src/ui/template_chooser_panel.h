@@ -5,11 +5,13 @@
 
 #include <QString>
 
+#include "store/population.h"
+
 class QWidget;
 
 namespace ui {
 
 // The chosen template's file name ("resumo.rpt"), or empty when the user gave up.
-QString chooseTemplate(QWidget* parent, const QString& populationFolder);
+QString chooseTemplate(QWidget* parent, const store::Population& population);
 
 }  // namespace ui

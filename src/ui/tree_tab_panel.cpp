@@ -217,13 +217,13 @@ void TreeTabPanel::openUnit() {
         }
         state_.sampleNumber = number;
         // An existing file whose name differs in case (0001.MDB) is the unit's file.
-        state_.sampleDatabasePath = store::unitFile(state_.population, number);
+        state_.sampleDatabasePath = state_.population.unit(number);
         const QString path = state_.sampleDatabasePath;
         // No sample unit's file stays open while the next one is looked for.
-        state_.trees.point(store::fileIn(state_.population, QStringLiteral("temp.mdb")), treeTable);
+        state_.trees.point(state_.population.file(QStringLiteral("temp.mdb")), treeTable);
         state_.trees.refresh();
         if (!QFileInfo::exists(path)) {
-            const QString model = store::fileIn(state_.population, QStringLiteral("Amostra.mdb"));
+            const QString model = state_.population.unitModel();
             if (!QFileInfo(model).isFile()) {
                 closeUnit();
                 prompter_.message(
@@ -278,7 +278,7 @@ void TreeTabPanel::setCaption(const QString& path) {
     }
     const QString head =
         QStringLiteral("%1 %2 - %3")
-            .arg(captionPrefix, state_.sampleNumber, populationName(state_.population));
+            .arg(captionPrefix, state_.sampleNumber, populationName(state_.population.folder()));
     const int room = caption_->contentsRect().width() - 2 * caption_->margin() - 8;
     const int left = room - caption_->fontMetrics().horizontalAdvance(head + QStringLiteral(" ()"));
     QString text = head;

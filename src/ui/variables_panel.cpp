@@ -168,7 +168,8 @@ void VariablesPanel::buildRecalcControls() {
     commercial_ = new CommercialVariables(this, 1530, 5910, showError_);
     addCarbonVariablesButton(
         this, {7095, 5880, 2340, 375},
-        [this] { return state_.populationChosen() ? state_.population : QString(); }, showError_);
+        [this] { return state_.populationChosen() ? state_.population : store::Population(); },
+        showError_);
 }
 
 void VariablesPanel::addGrowth() {
@@ -213,7 +214,7 @@ void VariablesPanel::bindToVariablesSource() {
     // Registered after the boxes' own listeners, so it has the last word.
     const int id = source.addListener([this] {
         showDesignValuesWhenUnbound();
-        commercial_->show(state_.variables.hasCurrent() ? state_.population : QString());
+        commercial_->show(state_.variables.hasCurrent() ? state_.population : store::Population());
     });
     connect(this, &QObject::destroyed, [&source, id] { source.removeListener(id); });
     showDesignValuesWhenUnbound();

@@ -42,7 +42,7 @@ void requireArchiver(const QString& program) {
                 .arg(program));
 }
 
-QString inBackup(const QString& population, const QString& name) {
+QString inBackup(const store::Population& population, const QString& name) {
     return QDir(backupFolder(population)).filePath(name);
 }
 
@@ -53,7 +53,7 @@ void removeFolder(const QString& path) {
 }
 
 // The backup folder with its marker, "Dir.txt", made when missing.
-void provideBackupFolder(const QString& population) {
+void provideBackupFolder(const store::Population& population) {
     const QString folder = backupFolder(population);
     store::refuseSymbolicLink(folder);
     if (!QDir().mkpath(folder))
@@ -69,7 +69,7 @@ void provideBackupFolder(const QString& population) {
 }
 
 // Puts the volumes of a complete new backup ("bck/pronta") in place of the earlier ones.
-void installReadyVolumes(const QString& population) {
+void installReadyVolumes(const store::Population& population) {
     const QString ready = inBackup(population, readyName);
     store::refuseSymbolicLink(ready);
     if (!QFileInfo(ready).isDir()) return;
@@ -84,7 +84,7 @@ void installReadyVolumes(const QString& population) {
 }
 
 // Everything a failed or cut-off backup left in the backup folder.
-void removeHalfMade(const QString& population) {
+void removeHalfMade(const store::Population& population) {
     removeFolder(inBackup(population, snapshotName));
     removeFolder(inBackup(population, buildingName));
     const QDir dir(backupFolder(population));
@@ -99,11 +99,11 @@ QString archiverPath(const QString& appFolder) {
     return QDir(appFolder).filePath(QStringLiteral("arj/arj"));
 }
 
-QString backupFolder(const QString& population) {
-    return QDir(population).filePath(QStringLiteral("bck"));
+QString backupFolder(const store::Population& population) {
+    return QDir(population.folder()).filePath(QStringLiteral("bck"));
 }
 
-BackupCommand backupCommand(const QString& appFolder, const QString& population) {
+BackupCommand backupCommand(const QString& appFolder, const store::Population& population) {
     BackupCommand cmd;
     cmd.population = population;
     cmd.program = archiverPath(appFolder);
@@ -116,10 +116,10 @@ BackupCommand backupCommand(const QString& appFolder, const QString& population)
         seen.insert(name.toLower());
         cmd.files << QStringLiteral("./") + name;
     };
-    const QString main = store::fileIn(population, QStringLiteral("arboreal.mdb"));
+    const QString main = population.arboreal();
     const std::vector<store::PopulationUnit> units = store::populationUnits(population);
     add(main);
-    const QString variables = store::fileIn(population, QStringLiteral("var.mdb"));
+    const QString variables = population.variables();
     if (QFileInfo(variables).isFile()) add(variables);
     for (const store::PopulationUnit& unit : units) {
         if (unit.file.isEmpty()) continue;  // the number names no file
@@ -135,7 +135,7 @@ BackupCommand backupCommand(const QString& appFolder, const QString& population)
     return cmd;
 }
 
-void clearBackupFolder(const QString& population) {
+void clearBackupFolder(const store::Population& population) {
     provideBackupFolder(population);
     const QString folder = backupFolder(population);
     const QString marker = store::fileIn(folder, markerName);
@@ -203,10 +203,10 @@ ArchiverOutcome runArchiver(const BackupCommand& cmd) {
     return outcome;
 }
 
-BackupCommand prepareBackup(const QString& appFolder, const QString& population) {
-    if (!QFileInfo(population).isDir())
+BackupCommand prepareBackup(const QString& appFolder, const store::Population& population) {
+    if (!QFileInfo(population.folder()).isDir())
         throw store::Error(
-            QStringLiteral("A pasta da população %1 não foi encontrada.").arg(population));
+            QStringLiteral("A pasta da população %1 não foi encontrada.").arg(population.folder()));
     BackupCommand cmd = backupCommand(appFolder, population);
     requireArchiver(cmd.program);
     provideBackupFolder(population);
@@ -223,13 +223,13 @@ BackupCommand prepareBackup(const QString& appFolder, const QString& population)
         for (const QString& file : cmd.files) {
             const QString name = file.mid(2);  // without "./"
             try {
-                store::snapshotDatabase(QDir(population).filePath(name),
+                store::snapshotDatabase(QDir(population.folder()).filePath(name),
                                         QDir(snapshot).filePath(name));
             } catch (const store::Error& e) {
                 throw store::Error(
                     QStringLiteral("O arquivo %1 não pôde ser lido de forma consistente; a cópia "
                                    "de segurança foi interrompida. %2")
-                        .arg(QDir(population).filePath(name), e.message()));
+                        .arg(QDir(population.folder()).filePath(name), e.message()));
             }
         }
     } catch (const store::Error& e) {
@@ -240,7 +240,7 @@ BackupCommand prepareBackup(const QString& appFolder, const QString& population)
 }
 
 QStringList completeBackup(const BackupCommand& cmd) {
-    const QString& population = cmd.population;
+    const store::Population& population = cmd.population;
     try {
         const QString building = inBackup(population, buildingName);
         removeFolder(inBackup(population, snapshotName));
@@ -270,7 +270,8 @@ void abandonBackup(const BackupCommand& cmd) {
     }
 }
 
-BackupResult backUp(const QString& appFolder, const QString& population, const ArchiverRun& run) {
+BackupResult backUp(const QString& appFolder, const store::Population& population,
+                    const ArchiverRun& run) {
     BackupResult result;
     result.command = prepareBackup(appFolder, population);
     const BackupCommand& cmd = result.command;

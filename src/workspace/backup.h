@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "store/population.h"
+
 class QProcess;
 
 namespace workspace {
@@ -22,11 +24,11 @@ namespace workspace {
 // The program "arj/arj" of the application folder.
 QString archiverPath(const QString& appFolder);
 // The population's backup folder, "bck".
-QString backupFolder(const QString& population);
+QString backupFolder(const store::Population& population);
 
 // The archiver's run: program, arguments (never a shell line) and the folder it runs in.
 struct BackupCommand {
-    QString population;
+    store::Population population;
     QString program;
     QStringList arguments;
     QString workingFolder;             // the snapshot folder
@@ -39,12 +41,12 @@ struct BackupCommand {
 // working folder ("./0043.mdb", so that no name is read as a switch):
 //   a -v1440 <population>/bck/nova/amostras ./arboreal.mdb ./var.mdb ./0001.mdb … -y
 // Headers whose number cannot name a file, or whose unit has no database, add nothing.
-BackupCommand backupCommand(const QString& appFolder, const QString& population);
+BackupCommand backupCommand(const QString& appFolder, const store::Population& population);
 
 // Deletes every file of the backup folder matching "*.a*" (letter case aside) — the volumes of
 // the earlier backup and the copy "Dir.aaa" made of the marker first — making the folder and
 // its marker "Dir.txt" when missing. "Dir.txt" stays.
-void clearBackupFolder(const QString& population);
+void clearBackupFolder(const store::Population& population);
 
 // How the archiver ended.
 struct ArchiverOutcome {
@@ -81,14 +83,14 @@ struct BackupResult {
 // makes the consistent copies; after the archiver, completeBackup() puts the new volumes in
 // place of the earlier ones and returns their names, and abandonBackup() removes what the
 // failed run made. Errors say that the earlier backup was kept.
-BackupCommand prepareBackup(const QString& appFolder, const QString& population);
+BackupCommand prepareBackup(const QString& appFolder, const store::Population& population);
 QStringList completeBackup(const BackupCommand& command);
 void abandonBackup(const BackupCommand& command);
 
 // The backup, as a whole. Throws an Error naming the cause (no archiver, a file that cannot be
 // copied consistently, an archiver that fails, a link inside the population) and saying that the
 // earlier backup was kept.
-BackupResult backUp(const QString& appFolder, const QString& population,
+BackupResult backUp(const QString& appFolder, const store::Population& population,
                     const ArchiverRun& run = runArchiver);
 
 }  // namespace workspace

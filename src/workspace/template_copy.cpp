@@ -20,9 +20,9 @@ void copyTemplate(const QString& from, const QString& to) {
         to, QFile::permissions(to) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 }
 
-bool provideReportTemplate(const QString& appFolder, const QString& populationFolder,
+bool provideReportTemplate(const QString& appFolder, const store::Population& population,
                            const QString& name) {
-    const QString target = store::fileToWrite(populationFolder, name);
+    const QString target = population.fileToWrite(name);
     if (QFileInfo::exists(target)) return false;
     const QString source = store::fileIn(store::fileIn(appFolder, QStringLiteral("Rel")), name);
     if (!QFileInfo::exists(source)) return false;

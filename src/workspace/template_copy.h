@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "store/population.h"
+
 namespace workspace {
 
 // Copies the template `from` to `to`, writable by the user (the templates may come from a
@@ -16,7 +18,7 @@ void copyTemplate(const QString& from, const QString& to);
 // it (a population made before the template existed); true when it was copied. A name that is
 // a link in the population folder is refused (store::Error); a template missing from the
 // application folder copies nothing.
-bool provideReportTemplate(const QString& appFolder, const QString& populationFolder,
+bool provideReportTemplate(const QString& appFolder, const store::Population& population,
                            const QString& name);
 
 }  // namespace workspace

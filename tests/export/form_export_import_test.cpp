@@ -47,8 +47,8 @@ const QByteArray centralTrees =
 
 QMap<QString, QString> header(const QString& pop, const QString& number) {
     store::Database db(store::fileIn(pop, "arboreal.mdb"));
-    const QStringList fields = {"Número", "Data", "Responsável", "Fisionomia", "Lat_g", "Lat_m",
-                                "Lat_s", "Lat_o", "Long_g", "Long_m", "Long_s", "Long_o"};
+    const QStringList fields = {"Número", "Data",  "Responsável", "Fisionomia", "Lat_g",  "Lat_m",
+                                "Lat_s",  "Lat_o", "Long_g",      "Long_m",     "Long_s", "Long_o"};
     QMap<QString, QString> out;
     store::scanTable(db, "Cab_Amostra", fields, [&](qint64, const std::vector<QVariant>& v) {
         if (v[0].toString() != number) return;
@@ -75,7 +75,8 @@ QStringList trees(const QString& pop, const QString& number) {
 QString populationWithRegister(const TempFolder& tmp) {
     const QString pop = testsupport::createPopulation(tmp.path());
     testsupport::setVariables(pop, {{"Nro_US", 4}});
-    fielddata::replaceStrata(pop, {{"Tapajós", "Terra firme", 100}, {"Tapajós", "Várzea alta", 50}});
+    fielddata::replaceStrata(store::Population(pop),
+                             {{"Tapajós", "Terra firme", 100}, {"Tapajós", "Várzea alta", 50}});
     return pop;
 }
 
@@ -107,14 +108,16 @@ TEST(FormExportImport, OdkCentralZipAndFolderGiveHeadersAndTreesOnce) {
                                     {"inventario_pop_01-arvore.csv", centralTrees},
                                     {"media/foto.jpg", "jpeg"}});
     const QString pop = populationWithRegister(tmp);
-    const fielddata::FormImportSummary first = fielddata::importFormExport(pop, zipPath);
+    const fielddata::FormImportSummary first =
+        fielddata::importFormExport(store::Population(pop), zipPath);
     EXPECT_EQ(first.tool, "ODK Central");
     EXPECT_EQ(first.added, 3);
     EXPECT_EQ(first.trees.trees, 3);
     expectTheExportsSubmissions(pop);
 
     // The same export again adds nothing.
-    const fielddata::FormImportSummary again = fielddata::importFormExport(pop, zipPath);
+    const fielddata::FormImportSummary again =
+        fielddata::importFormExport(store::Population(pop), zipPath);
     EXPECT_EQ(again.added, 0);
     EXPECT_EQ(again.known, 3);
     EXPECT_TRUE(again.text().contains("Nenhuma submissão nova")) << again.text().toStdString();
@@ -133,7 +136,8 @@ TEST(FormExportImport, OdkCentralZipAndFolderGiveHeadersAndTreesOnce) {
     ASSERT_TRUE(repeat.open(QIODevice::WriteOnly));
     repeat.write(centralTrees + "7,3,2,CED,,80,,3,,uuid:ddd,uuid:ddd/arvore[1]\n");
     repeat.close();
-    const fielddata::FormImportSummary later = fielddata::importFormExport(pop, folder);
+    const fielddata::FormImportSummary later =
+        fielddata::importFormExport(store::Population(pop), folder);
     EXPECT_EQ(later.added, 1);
     EXPECT_EQ(later.known, 3);
     EXPECT_EQ(trees(pop, "0012").size(), 2);
@@ -145,12 +149,23 @@ TEST(FormExportImport, KoboToolboxWorkbookGivesTheSameHeadersAndTrees) {
     const QString path = tmp.file("kobo.xlsx");
     lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet* main = workbook_add_worksheet(wb, "Inventário florestal — Faz");
-    const char* mainHeader[] = {"start",  "up",          "data",
-                                "equipe", "coordenadas", "_coordenadas_latitude",
-                                "_coordenadas_longitude", "_coordenadas_altitude",
-                                "_coordenadas_precision", "fisionomia",
-                                "meta/instanceID", "meta/rootUuid", "_id", "_uuid",
-                                "_submission_time", "_validation_status", "_index"};
+    const char* mainHeader[] = {"start",
+                                "up",
+                                "data",
+                                "equipe",
+                                "coordenadas",
+                                "_coordenadas_latitude",
+                                "_coordenadas_longitude",
+                                "_coordenadas_altitude",
+                                "_coordenadas_precision",
+                                "fisionomia",
+                                "meta/instanceID",
+                                "meta/rootUuid",
+                                "_id",
+                                "_uuid",
+                                "_submission_time",
+                                "_validation_status",
+                                "_index"};
     for (int c = 0; c < 17; ++c) worksheet_write_string(main, 0, c, mainHeader[c], nullptr);
     struct MainRow {
         double up;
@@ -162,8 +177,8 @@ TEST(FormExportImport, KoboToolboxWorkbookGivesTheSameHeadersAndTrees) {
          "Terra_firme", "uuid:aaa", "", "aaa", 1},
         {13, "2026-11-04", "José Ribamar", "", "", "", "Várzea_alta", "uuid:bbb-v3", "uuid:bbb",
          "bbb-v3", 2},
-        {14, "2026-11-04", "José Ribamar", "-3.5 -55 0 0", "-3.5", "-55", "Terra_firme",
-         "uuid:ccc", "", "ccc", 3},
+        {14, "2026-11-04", "José Ribamar", "-3.5 -55 0 0", "-3.5", "-55", "Terra_firme", "uuid:ccc",
+         "", "ccc", 3},
     };
     for (int r = 0; r < 3; ++r) {
         const MainRow& m = rows[r];
@@ -182,10 +197,11 @@ TEST(FormExportImport, KoboToolboxWorkbookGivesTheSameHeadersAndTrees) {
         worksheet_write_number(main, r + 1, 16, m.index, nullptr);
     }
     lxw_worksheet* rep = workbook_add_worksheet(wb, "arvore");
-    const char* treeHeader[] = {"arvore/n",    "arvore/us",  "arvore/piq", "arvore/codigo",
-                                "arvore/codigo_outro", "arvore/cap", "arvore/altura",
-                                "arvore/ql",   "arvore/obs", "_index", "_parent_table_name",
-                                "_parent_index", "_submission__uuid"};
+    const char* treeHeader[] = {"arvore/n",         "arvore/us",           "arvore/piq",
+                                "arvore/codigo",    "arvore/codigo_outro", "arvore/cap",
+                                "arvore/altura",    "arvore/ql",           "arvore/obs",
+                                "_index",           "_parent_table_name",  "_parent_index",
+                                "_submission__uuid"};
     for (int c = 0; c < 13; ++c) worksheet_write_string(rep, 0, c, treeHeader[c], nullptr);
     struct TreeRow {
         double n, us, piq;
@@ -217,11 +233,12 @@ TEST(FormExportImport, KoboToolboxWorkbookGivesTheSameHeadersAndTrees) {
 
     EXPECT_TRUE(fielddata::isFormExport(path));
     const QString pop = populationWithRegister(tmp);
-    const fielddata::FormImportSummary summary = fielddata::importFormExport(pop, path);
+    const fielddata::FormImportSummary summary =
+        fielddata::importFormExport(store::Population(pop), path);
     EXPECT_EQ(summary.tool, "KoboToolbox");
     EXPECT_EQ(summary.added, 3);
     expectTheExportsSubmissions(pop);
-    EXPECT_EQ(fielddata::importFormExport(pop, path).added, 0);
+    EXPECT_EQ(fielddata::importFormExport(store::Population(pop), path).added, 0);
 }
 
 QMap<QString, QByteArray> fingerprint(const QString& folder) {
@@ -243,19 +260,21 @@ TEST(FormExportImport, ABadTreeIsNamedByItsSubmissionAndNothingIsWritten) {
     const QString pop = populationWithRegister(tmp);
     const auto before = fingerprint(pop);
     try {
-        fielddata::importFormExport(pop, zipPath);
+        fielddata::importFormExport(store::Population(pop), zipPath);
         FAIL() << "a subparcela fora do delineamento foi importada";
     } catch (const store::Error& e) {
-        EXPECT_TRUE(e.message().contains("campo-arvore.csv, linha 4 (submissão uuid:bbb, UP 13, "
-                                         "árvore 1), coluna US"))
+        EXPECT_TRUE(
+            e.message().contains("campo-arvore.csv, linha 4 (submissão uuid:bbb, UP 13, "
+                                 "árvore 1), coluna US"))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("nada foi gravado")) << e.message().toStdString();
     }
     EXPECT_EQ(fingerprint(pop), before);
 
     // A repeat row whose submission is not in the main file: not an export of this form.
-    testsupport::writeZip(zipPath, {{"campo.csv", centralMain},
-                                    {"campo-arvore.csv", centralTrees + "1,1,1,CED,,50,,1,,uuid:zzz,k\n"}});
+    testsupport::writeZip(zipPath,
+                          {{"campo.csv", centralMain},
+                           {"campo-arvore.csv", centralTrees + "1,1,1,CED,,50,,1,,uuid:zzz,k\n"}});
     try {
         fielddata::readFormExport(zipPath);
         FAIL() << "uma árvore sem submissão foi aceita";

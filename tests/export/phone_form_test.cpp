@@ -41,10 +41,12 @@ TEST(PhoneForm, AnXlsFormOfThePopulationsRegisterAndLimits) {
     testsupport::addSpecies(pop, "CED", "Cedro");
     testsupport::addSpecies(pop, "AND ", "Andiroba");
     testsupport::addSpecies(pop, "PAU D", "Pau d'arco");
-    fielddata::replaceStrata(pop, {{"Capim", "Terra firme", 120}, {"Capim", "Várzea alta", 30}});
+    fielddata::replaceStrata(store::Population(pop),
+                             {{"Capim", "Terra firme", 120}, {"Capim", "Várzea alta", 30}});
     const QString path = tmp.file("campo.xlsx");
 
-    const spreadsheet::PhoneFormSummary summary = spreadsheet::writePhoneForm(pop, path);
+    const spreadsheet::PhoneFormSummary summary =
+        spreadsheet::writePhoneForm(store::Population(pop), path);
     EXPECT_EQ(summary.species, 2);
     EXPECT_EQ(summary.strata, 2);
     EXPECT_EQ(summary.leftOut, QStringList({"PAU D"}));

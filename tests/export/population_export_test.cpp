@@ -95,7 +95,9 @@ protected:
                           {3, 1, "CUM", 2, 3, 0.5, 0.125, "Cumaru"}});
         addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
     }
-    void process() { stats::processPopulation(pop, {"0001", "0002"}, variables(pop)); }
+    void process() {
+        stats::processPopulation(store::Population(pop), {"0001", "0002"}, variables(pop));
+    }
     QStringList leftovers(const QString& folder) {
         return QDir(folder).entryList({"*.gravando"}, QDir::Files);
     }
@@ -109,8 +111,9 @@ TEST_F(PopulationExport, WorkbookHoldsTheSheetsWithNumbersStoredAsNumbers) {
     process();
     const QString out = dir.file("inventario.xlsx");
     std::vector<int> progress;
-    const spreadsheet::ExportResult r = spreadsheet::exportPopulation(
-        pop, spreadsheet::Format::Xlsx, out, [&](int p) { progress.push_back(p); });
+    const spreadsheet::ExportResult r =
+        spreadsheet::exportPopulation(store::Population(pop), spreadsheet::Format::Xlsx, out,
+                                      [&](int p) { progress.push_back(p); });
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 100);
@@ -195,7 +198,7 @@ TEST_F(PopulationExport, CsvFilesFollowTheBrazilianConventionByteForByte) {
     process();
     const QString folder = dir.file("planilhas");
     const spreadsheet::ExportResult r =
-        spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, folder);
+        spreadsheet::exportPopulation(store::Population(pop), spreadsheet::Format::Csv, folder);
     EXPECT_EQ(r.files.size(), 12);
     EXPECT_TRUE(leftovers(folder).isEmpty());
     const QByteArray bom = "\xEF\xBB\xBF";
@@ -255,7 +258,7 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
     ASSERT_TRUE(QFile::rename(pop + "/0002.mdb", pop + "/0002.MDB"));
     const QString out = dir.file("campo.xlsx");
     const spreadsheet::ExportResult r =
-        spreadsheet::exportPopulation(pop, spreadsheet::Format::Xlsx, out);
+        spreadsheet::exportPopulation(store::Population(pop), spreadsheet::Format::Xlsx, out);
     EXPECT_EQ(r.sheets, (QStringList{"Unidades", "Árvores", "Cadastro"}));
     EXPECT_EQ(r.leftOut, (QStringList{"Resumo", "Espécies", "Classes de DAP", "Fitossociologia",
                                       "Distribuição", "Suficiência", "Estratos",
@@ -274,7 +277,7 @@ TEST_F(PopulationExport, UnprocessedPopulationGetsTheFieldSheetsOnly) {
 
 TEST_F(PopulationExport, AUnitWhoseTableLacksATemplateFieldGivesThatFieldEmpty) {
     const QString before = dir.file("antes");
-    spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, before);
+    spreadsheet::exportPopulation(store::Population(pop), spreadsheet::Format::Csv, before);
     // Unit 0002 made without "Observações" (empty in every tree here): its trees are read
     // through its own Database, the same cells as before.
     {
@@ -282,7 +285,7 @@ TEST_F(PopulationExport, AUnitWhoseTableLacksATemplateFieldGivesThatFieldEmpty) 
         db.exec(R"(ALTER TABLE "0" DROP COLUMN "Observações")");
     }
     const QString after = dir.file("depois");
-    spreadsheet::exportPopulation(pop, spreadsheet::Format::Csv, after);
+    spreadsheet::exportPopulation(store::Population(pop), spreadsheet::Format::Csv, after);
     const QByteArray trees = fileBytes(after + "/arvores.csv");
     EXPECT_EQ(trees, fileBytes(before + "/arvores.csv"));
     EXPECT_EQ(trees.count("\r\n0002;"), 1) << trees.toStdString();
@@ -300,7 +303,7 @@ TEST_F(PopulationExport, OutputThatCannotBeWrittenLeavesNothing) {
              {spreadsheet::Format::Csv, dir.file("arquivo")},
              {spreadsheet::Format::Csv, dir.file("arquivo/planilhas")}}) {
         try {
-            spreadsheet::exportPopulation(pop, format, target);
+            spreadsheet::exportPopulation(store::Population(pop), format, target);
             ADD_FAILURE() << "gravou em " << target.toStdString();
         } catch (const store::Error& e) {
             EXPECT_TRUE(e.message().startsWith("Não foi possível")) << e.message().toStdString();

@@ -70,7 +70,8 @@ TEST(WorkbookReading, ALibxlsxwriterWorkbookGivesTheCellsAsTheCsvImportReadsThem
         fielddata::readXlsxSheet(path, "Cubagem");
         FAIL() << "uma planilha que não existe foi lida";
     } catch (const store::Error& e) {
-        EXPECT_TRUE(e.message().contains("não tem a planilha \"Cubagem\"")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("não tem a planilha \"Cubagem\""))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains("Notas, Árvores")) << e.message().toStdString();
     }
 }
@@ -95,7 +96,8 @@ TEST(WorkbookReading, InlineStringsFormulaResultsAndThe1904DateSystem) {
           "sheetId=\"1\" r:id=\"r9\"/></sheets></workbook>"},
          {"xl/estilos.xml",
           "<?xml version=\"1.0\"?><styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"170\" "
-          "formatCode=\"[$-416]d\\ mmm\\ yyyy\"/></numFmts><cellXfs count=\"3\"><xf numFmtId=\"0\"/>"
+          "formatCode=\"[$-416]d\\ mmm\\ yyyy\"/></numFmts><cellXfs count=\"3\"><xf "
+          "numFmtId=\"0\"/>"
           "<xf numFmtId=\"170\"/><xf numFmtId=\"4\"/></cellXfs></styleSheet>"},
          {"xl/planilhas/dados.xml",
           "<?xml version=\"1.0\"?><worksheet><sheetData>"
@@ -124,19 +126,25 @@ TEST(WorkbookReading, FilesThatAreNotReadableWorkbooksAreRefusedByName) {
     const QString noWorkbook = tmp.file("vazio.xlsx");
     testsupport::writeZip(noWorkbook, {{"[Content_Types].xml", "<Types/>"}});
     const QString broken = tmp.file("quebrado.xlsx");
-    testsupport::writeZip(broken, {{"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"a\" "
-                                                         "Target=\"s.xml\"/></Relationships>"},
-                          {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" "
-                                              "r:id=\"a\"/></sheets></workbook>"},
-                          {"xl/s.xml", "<worksheet><sheetData><row><c><v>1</v></c></row>"}});
+    testsupport::writeZip(broken,
+                          {{"xl/_rels/workbook.xml.rels",
+                            "<Relationships><Relationship Id=\"a\" "
+                            "Target=\"s.xml\"/></Relationships>"},
+                           {"xl/workbook.xml",
+                            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" "
+                            "r:id=\"a\"/></sheets></workbook>"},
+                           {"xl/s.xml", "<worksheet><sheetData><row><c><v>1</v></c></row>"}});
     const QString missingString = tmp.file("texto_ausente.xlsx");
-    testsupport::writeZip(missingString,
-                 {{"xl/_rels/workbook.xml.rels",
-                   "<Relationships><Relationship Id=\"a\" Target=\"s.xml\"/></Relationships>"},
-                  {"xl/workbook.xml", "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" "
-                                      "r:id=\"a\"/></sheets></workbook>"},
-                  {"xl/s.xml", "<worksheet><sheetData><row><c t=\"s\"><v>3</v></c></row>"
-                               "</sheetData></worksheet>"}});
+    testsupport::writeZip(
+        missingString,
+        {{"xl/_rels/workbook.xml.rels",
+          "<Relationships><Relationship Id=\"a\" Target=\"s.xml\"/></Relationships>"},
+         {"xl/workbook.xml",
+          "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" "
+          "r:id=\"a\"/></sheets></workbook>"},
+         {"xl/s.xml",
+          "<worksheet><sheetData><row><c t=\"s\"><v>3</v></c></row>"
+          "</sheetData></worksheet>"}});
     struct Case {
         QString path, says;
     };
@@ -183,9 +191,8 @@ TEST(WorkbookReading, AWorkbookImportsTheTreesTheSameSheetSavedAsCsvGives) {
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Dados");
     const char* header[] = {"UP", "US", "Piq", "Nº", "Código", "CAP", "Altura", "QL", "Obs"};
     for (int c = 0; c < 9; ++c) worksheet_write_string(ws, 0, c, header[c], nullptr);
-    const double rows[3][8] = {{7, 1, 1, 1, 0, 62.5, 12, 1},
-                               {7, 2, 1, 2, 0, 48, 9.5, 2},
-                               {8, 1, 2, 1, 0, 101.25, -1, 1}};
+    const double rows[3][8] = {
+        {7, 1, 1, 1, 0, 62.5, 12, 1}, {7, 2, 1, 2, 0, 48, 9.5, 2}, {8, 1, 2, 1, 0, 101.25, -1, 1}};
     const char* codes[] = {"CED", "AND", "CED"};
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -199,10 +206,11 @@ TEST(WorkbookReading, AWorkbookImportsTheTreesTheSameSheetSavedAsCsvGives) {
     worksheet_write_string(ws, 2, 8, "bifurcada", nullptr);
     ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
 
-    fielddata::importSheet(csvPop, tmp.file("campo.csv"));
+    fielddata::importSheet(store::Population(csvPop), tmp.file("campo.csv"));
     fielddata::SheetImportOptions options;
     options.sheetName = "dados";
-    const fielddata::SheetImportSummary summary = fielddata::importSheet(xlsxPop, book, options);
+    const fielddata::SheetImportSummary summary =
+        fielddata::importSheet(store::Population(xlsxPop), book, options);
     EXPECT_EQ(summary.trees, 3);
     for (const char* unit : {"0007", "0008"}) {
         const auto expected = trees(csvPop, unit);

@@ -105,7 +105,7 @@ void failEveryWrite(const QString& base, const QString& scratch,
             const std::string at = "k=" + std::to_string(k) + (persistent ? " ENOSPC" : " EIO");
             // The next opening, as every command and the window make it.
             store::completePendingReplacement(work);
-            store::settleInterruptedImport(work);
+            store::settleInterruptedImport(store::Population(work));
             const auto now = contents(work);
             if (message.isEmpty()) {
                 EXPECT_TRUE(now == after)
@@ -143,29 +143,32 @@ TEST_F(FaultInjection, AnImportEndsWhollyBeforeOrAfter) {
     fielddata::SheetImportOptions options;
     options.speciesSheet = species.fileName();
     failEveryWrite(pop, temp.file(QStringLiteral("copias")), [&](const QString& work) {
-        fielddata::importSheet(work, sheet.fileName(), options);
+        fielddata::importSheet(store::Population(work), sheet.fileName(), options);
     });
 }
 
 // The run as the processing screen starts it, once the screen has written its title.
 TEST_F(FaultInjection, AProcessingRunEndsWhollyBeforeOrAfter) {
     const QString pop = processingtest::workedExample(temp.path());
-    const QStringList numbers =
-        stats::openProcessingScreen(pop, fielddata::storedVariables(pop).areaNome);
+    const QStringList numbers = stats::openProcessingScreen(
+        store::Population(pop), fielddata::storedVariables(store::Population(pop)).areaNome);
     failEveryWrite(pop, temp.file(QStringLiteral("copias")), [&](const QString& work) {
-        stats::processPopulation(work, numbers, fielddata::storedVariables(work));
+        stats::processPopulation(store::Population(work), numbers,
+                                 fielddata::storedVariables(store::Population(work)));
     });
 }
 
 TEST_F(FaultInjection, AnExportLeavesTheWholeWorkbookOrNone) {
     const QString pop = processingtest::workedExample(temp.path());
     {
-        const fielddata::VariablesText variables = fielddata::storedVariables(pop);
-        stats::processPopulation(pop, stats::openProcessingScreen(pop, variables.areaNome),
-                                 variables);
+        const fielddata::VariablesText variables =
+            fielddata::storedVariables(store::Population(pop));
+        stats::processPopulation(
+            store::Population(pop),
+            stats::openProcessingScreen(store::Population(pop), variables.areaNome), variables);
     }
     failEveryWrite(pop, temp.file(QStringLiteral("copias")), [](const QString& work) {
-        spreadsheet::exportPopulation(work, spreadsheet::Format::Xlsx,
+        spreadsheet::exportPopulation(store::Population(work), spreadsheet::Format::Xlsx,
                                       work + QStringLiteral("/resultado.xlsx"));
     });
 }

@@ -17,7 +17,7 @@ using testsupport::TempFolder;
 TEST(CarbonVariables, DefaultsThenStoredChoicesReadBack) {
     TempFolder temp;
     const QString pop = testsupport::createPopulation(temp.path());
-    const fielddata::CarbonVariables d = fielddata::readCarbonVariables(pop);
+    const fielddata::CarbonVariables d = fielddata::readCarbonVariables(store::Population(pop));
     EXPECT_EQ(d.allometry, fielddata::Allometry::Chave2005Moist);
     EXPECT_EQ(d.defaultDensity, 0.60);
     EXPECT_EQ(d.carbonFraction, 0.47);
@@ -28,15 +28,16 @@ TEST(CarbonVariables, DefaultsThenStoredChoicesReadBack) {
     v.totalHeight = true;
     v.defaultDensity = 0.58;
     v.carbonFraction = 0.5;
-    fielddata::storeCarbonVariables(pop, v);
-    const fielddata::CarbonVariables back = fielddata::readCarbonVariables(pop);
+    fielddata::storeCarbonVariables(store::Population(pop), v);
+    const fielddata::CarbonVariables back = fielddata::readCarbonVariables(store::Population(pop));
     EXPECT_EQ(back.allometry, fielddata::Allometry::Chave2014);
     EXPECT_TRUE(back.totalHeight);
     EXPECT_EQ(back.defaultDensity, 0.58);
     EXPECT_EQ(back.carbonFraction, 0.5);
     // A decimal comma typed into the options table reads too.
-    store::setPopulationOption(pop, fielddata::defaultDensityOption, QStringLiteral("0,62"));
-    EXPECT_EQ(fielddata::readCarbonVariables(pop).defaultDensity, 0.62);
+    store::setPopulationOption(store::Population(pop), fielddata::defaultDensityOption,
+                               QStringLiteral("0,62"));
+    EXPECT_EQ(fielddata::readCarbonVariables(store::Population(pop)).defaultDensity, 0.62);
 }
 
 TEST(CarbonVariables, ChoicesThatCannotBeUsedAreRefused) {
@@ -61,19 +62,22 @@ TEST(CarbonVariables, ChoicesThatCannotBeUsedAreRefused) {
     cases[4].v.user = {1, std::nan(""), 0, 0};
     for (const Bad& c : cases) {
         try {
-            fielddata::storeCarbonVariables(pop, c.v);
+            fielddata::storeCarbonVariables(store::Population(pop), c.v);
             ADD_FAILURE() << c.what << " stored";
         } catch (const store::Error& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says), Qt::CaseInsensitive))
                 << c.what << ": " << e.message().toStdString();
         }
-        EXPECT_FALSE(store::populationOption(pop, fielddata::allometryOption)) << c.what;
+        EXPECT_FALSE(store::populationOption(store::Population(pop), fielddata::allometryOption))
+            << c.what;
     }
     // A stored choice that cannot be used refuses the reading (the run), naming why.
-    store::setPopulationOption(pop, fielddata::allometryOption, QStringLiteral("chave2014"));
-    EXPECT_THROW(fielddata::readCarbonVariables(pop), store::Error);
-    store::setPopulationOption(pop, fielddata::allometryOption, QStringLiteral("outra"));
-    EXPECT_THROW(fielddata::readCarbonVariables(pop), store::Error);
+    store::setPopulationOption(store::Population(pop), fielddata::allometryOption,
+                               QStringLiteral("chave2014"));
+    EXPECT_THROW(fielddata::readCarbonVariables(store::Population(pop)), store::Error);
+    store::setPopulationOption(store::Population(pop), fielddata::allometryOption,
+                               QStringLiteral("outra"));
+    EXPECT_THROW(fielddata::readCarbonVariables(store::Population(pop)), store::Error);
 }
 
 }  // namespace

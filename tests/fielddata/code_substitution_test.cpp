@@ -74,7 +74,8 @@ TEST_P(CodeSubstitutionCodes, ChangesExactlyTheMatchingCodesInEveryUnit) {
     const QStringList numbers{"0001", "0002", "0003"};
     addUnits(numbers, startCodes);
 
-    const fielddata::CodeSubstitution result = fielddata::substituteCode(population, c.from, c.to);
+    const fielddata::CodeSubstitution result =
+        fielddata::substituteCode(store::Population(population), c.from, c.to);
 
     int changed = 0;
     for (size_t i = 0; i < startCodes.size(); ++i)
@@ -116,9 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CodeSubstitutionTest, SecondRunChangesNothing) {
     addUnits({"0001", "0002"}, startCodes);
-    fielddata::substituteCode(population, "MMB", "XYZ");
+    fielddata::substituteCode(store::Population(population), "MMB", "XYZ");
     const auto afterFirst = codesOf(unit("0002"));
-    const fielddata::CodeSubstitution second = fielddata::substituteCode(population, "MMB", "XYZ");
+    const fielddata::CodeSubstitution second =
+        fielddata::substituteCode(store::Population(population), "MMB", "XYZ");
     EXPECT_EQ(second.replaced, 0);
     EXPECT_EQ(shown(codesOf(unit("0002"))), shown(afterFirst));
 }
@@ -126,8 +128,8 @@ TEST_F(CodeSubstitutionTest, SecondRunChangesNothing) {
 TEST_F(CodeSubstitutionTest, EveryHeaderIsToldInTableOrderAndTrimmed) {
     addUnits({"0003", " 0001 ", "0002"}, {QString("MMB")});
     QStringList told;
-    const fielddata::CodeSubstitution result =
-        fielddata::substituteCode(population, "MMB", "XYZ", [&](const QString& n) { told << n; });
+    const fielddata::CodeSubstitution result = fielddata::substituteCode(
+        store::Population(population), "MMB", "XYZ", [&](const QString& n) { told << n; });
     EXPECT_EQ(told, (QStringList{"0003", "0001", "0002"}));
     EXPECT_EQ(result.numbers, told);
     EXPECT_EQ(result.lastPath, unit("0002"));
@@ -140,8 +142,8 @@ TEST_F(CodeSubstitutionTest, UnitWithoutDatabaseIsSkippedNamedAndNotCreated) {
     testsupport::addHeader(population, "0004");
 
     QStringList told;
-    const fielddata::CodeSubstitution result =
-        fielddata::substituteCode(population, "MMB", "XYZ", [&](const QString& n) { told << n; });
+    const fielddata::CodeSubstitution result = fielddata::substituteCode(
+        store::Population(population), "MMB", "XYZ", [&](const QString& n) { told << n; });
 
     EXPECT_EQ(told, (QStringList{"0001", "0002", "0003", "0004"}));
     EXPECT_EQ(result.withoutFile, (QStringList{"0002", "0004"}));
@@ -156,7 +158,8 @@ TEST_F(CodeSubstitutionTest, UnitWithoutDatabaseIsSkippedNamedAndNotCreated) {
 TEST_F(CodeSubstitutionTest, UnitFileNamedInOtherLetterCaseIsChangedNotSkipped) {
     addUnits({"0001"}, {QString("MMB")});
     const QString upper = testsupport::upperCaseUnitFile(population, "0001");
-    const fielddata::CodeSubstitution result = fielddata::substituteCode(population, "MMB", "XYZ");
+    const fielddata::CodeSubstitution result =
+        fielddata::substituteCode(store::Population(population), "MMB", "XYZ");
     EXPECT_TRUE(result.withoutFile.isEmpty());
     EXPECT_EQ(result.replaced, 1);
     EXPECT_EQ(result.lastPath, upper);
@@ -173,7 +176,8 @@ TEST_F(CodeSubstitutionTest, NumberThatCannotNameAFileNeverReachesOutside) {
     testsupport::addTrees(population, "0001", treesWith({QString("MMB")}));
     testsupport::addHeader(population, "0001");
 
-    const fielddata::CodeSubstitution result = fielddata::substituteCode(population, "MMB", "XYZ");
+    const fielddata::CodeSubstitution result =
+        fielddata::substituteCode(store::Population(population), "MMB", "XYZ");
     EXPECT_EQ(result.withoutFile, (QStringList{"../outside", ""}));
     EXPECT_TRUE(codesOf(outside).empty());
     EXPECT_EQ(result.replaced, 1);
@@ -193,7 +197,8 @@ TEST_F(CodeSubstitutionTest, NoLimitOnTheNumberOfUnits) {
         t.commit();
     }
     testsupport::addTrees(population, "1100", treesWith({QString("MMB")}));
-    const fielddata::CodeSubstitution result = fielddata::substituteCode(population, "MMB", "XYZ");
+    const fielddata::CodeSubstitution result =
+        fielddata::substituteCode(store::Population(population), "MMB", "XYZ");
     EXPECT_EQ(result.numbers.size(), 1100);
     EXPECT_EQ(result.replaced, 1);
     EXPECT_EQ(shown(codesOf(unit("1100"))), shown({QString("XYZ")}));
@@ -201,8 +206,9 @@ TEST_F(CodeSubstitutionTest, NoLimitOnTheNumberOfUnits) {
 
 TEST_F(CodeSubstitutionTest, EmptyMessageWhenEveryUnitHasItsFile) {
     addUnits({"0001"}, {QString("MMB")});
-    EXPECT_TRUE(
-        fielddata::missingUnitsMessage(fielddata::substituteCode(population, "A", "B")).isEmpty());
+    EXPECT_TRUE(fielddata::missingUnitsMessage(
+                    fielddata::substituteCode(store::Population(population), "A", "B"))
+                    .isEmpty());
 }
 
 }  // namespace

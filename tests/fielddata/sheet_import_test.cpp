@@ -102,7 +102,7 @@ TEST_P(SheetConventions, GiveTheSameTrees) {
     fielddata::SheetImportOptions options;
     options.defaultQuality = 2;
     const fielddata::SheetImportSummary s1 =
-        fielddata::importSheet(pop, temp.file("campo.csv"), options);
+        fielddata::importSheet(store::Population(pop), temp.file("campo.csv"), options);
     EXPECT_EQ(s1.trees, 3);
     EXPECT_EQ(s1.qualityGiven, 1);
     EXPECT_EQ(s1.units, (QStringList{"0001", "0012"}));
@@ -157,7 +157,8 @@ TEST(SheetImport, AppendsReplacesAndAddsSpecies) {
               "ANG;Angelim-pedra;;Sim\n");
     fielddata::SheetImportOptions o;
     o.speciesSheet = temp.file("esp.csv");
-    const fielddata::SheetImportSummary s = fielddata::importSheet(pop, temp.file("a.csv"), o);
+    const fielddata::SheetImportSummary s =
+        fielddata::importSheet(store::Population(pop), temp.file("a.csv"), o);
     EXPECT_EQ(headerNumbers(pop), (QStringList{"0043", "0007"}));
     EXPECT_EQ(s.newHeaders, QStringList{"0007"});
     ASSERT_EQ(trees(pop, "0043").size(), 2u) << "added after the unit's tree";
@@ -174,7 +175,7 @@ TEST(SheetImport, AppendsReplacesAndAddsSpecies) {
     writeFile(temp.file("b.csv"), "UP;US;CAP;QL\n0043;2;70;1\n");
     o = {};
     o.replace = true;
-    fielddata::importSheet(pop, temp.file("b.csv"), o);
+    fielddata::importSheet(store::Population(pop), temp.file("b.csv"), o);
     const auto replaced = trees(pop, "0043");
     ASSERT_EQ(replaced.size(), 1u);
     EXPECT_EQ(replaced[0][4].toDouble(), 70);
@@ -191,7 +192,7 @@ TEST(SheetImport, AFailureWhileWritingLeavesThePopulationAsItWas) {
     writeFile(temp.file("c.csv"), "UP;US;CAP;QL\n1;1;100;1\n2;1;110;1\n3;1;120;1\n");
     const auto before = fingerprint(pop);
     try {
-        fielddata::importSheet(pop, temp.file("c.csv"));
+        fielddata::importSheet(store::Population(pop), temp.file("c.csv"));
         FAIL() << "imported";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("0002.mdb")) << e.message().toStdString();
@@ -206,12 +207,12 @@ TEST(SheetImport, ASheetIsImportedOnceUnlessAskedAgain) {
     TempFolder temp;
     const QString pop = testsupport::createPopulation(temp.path());
     writeFile(temp.file("a.csv"), "UP;US;CAP;QL\n1;1;100;1\n1;2;110;1\n2;1;120;1\n");
-    fielddata::importSheet(pop, temp.file("a.csv"));
+    fielddata::importSheet(store::Population(pop), temp.file("a.csv"));
     // The same content under another name is the same sheet.
     QFile::copy(temp.file("a.csv"), temp.file("copia.csv"));
     const auto before = fingerprint(pop);
     try {
-        fielddata::importSheet(pop, temp.file("copia.csv"));
+        fielddata::importSheet(store::Population(pop), temp.file("copia.csv"));
         FAIL() << "imported twice";
     } catch (const fielddata::SheetAlreadyImported& e) {
         EXPECT_EQ(e.earlier().file, "a.csv");
@@ -221,17 +222,17 @@ TEST(SheetImport, ASheetIsImportedOnceUnlessAskedAgain) {
             << e.message().toStdString();
     }
     EXPECT_EQ(fingerprint(pop), before);
-    ASSERT_TRUE(fielddata::earlierSheetImport(pop, temp.file("copia.csv")));
+    ASSERT_TRUE(fielddata::earlierSheetImport(store::Population(pop), temp.file("copia.csv")));
 
     fielddata::SheetImportOptions o;
     o.replace = true;
-    fielddata::importSheet(pop, temp.file("copia.csv"), o);
+    fielddata::importSheet(store::Population(pop), temp.file("copia.csv"), o);
     EXPECT_EQ(trees(pop, "0001").size(), 2u) << "replaced, not doubled";
     o = {};
     o.again = true;
-    fielddata::importSheet(pop, temp.file("a.csv"), o);
+    fielddata::importSheet(store::Population(pop), temp.file("a.csv"), o);
     EXPECT_EQ(trees(pop, "0001").size(), 4u) << "imported again on purpose";
-    const auto sheets = store::importedSheets(pop);
+    const auto sheets = store::importedSheets(store::Population(pop));
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(sheets[1].file, "copia.csv");
     EXPECT_EQ(sheets[0].digest, sheets[2].digest);
@@ -253,24 +254,25 @@ TEST(SheetImport, AnInterruptedImportIsFinishedOrUndoneAtTheNextOpening) {
     store::setReplacementFaultSeam([](int renamed) {
         if (renamed == 2) throw std::runtime_error("morto");
     });
-    EXPECT_THROW(fielddata::importSheet(pop, temp.file("a.csv")), std::runtime_error);
+    EXPECT_THROW(fielddata::importSheet(store::Population(pop), temp.file("a.csv")),
+                 std::runtime_error);
     store::setReplacementFaultSeam({});
     store::completePendingReplacement(pop);
-    EXPECT_TRUE(store::settleInterruptedImport(pop).contains("foi concluída"));
+    EXPECT_TRUE(store::settleInterruptedImport(store::Population(pop)).contains("foi concluída"));
     EXPECT_EQ(trees(pop, "0001").size(), 2u);
     EXPECT_EQ(trees(pop, "0003").size(), 1u);
     EXPECT_EQ(headerNumbers(pop), (QStringList{"0001", "0002", "0003"}));
-    EXPECT_TRUE(store::settleInterruptedImport(pop).isEmpty()) << "settled once";
+    EXPECT_TRUE(store::settleInterruptedImport(store::Population(pop)).isEmpty()) << "settled once";
 
     // Cut while the new files were being built: they go, the population is as it was.
     const auto before = fingerprint(pop);
     {
-        store::PendingImport cut(pop, "b.csv", "abc", "2027-01-04 10:00:00",
+        store::PendingImport cut(store::Population(pop), "b.csv", "abc", "2027-01-04 10:00:00",
                                  {"0009.mdb", "arboreal.mdb"});
         writeFile(pop + "/0009.mdb.processando", "meio arquivo");
         writeFile(pop + "/arboreal.mdb.processando", "meio arquivo");
     }
-    EXPECT_TRUE(store::settleInterruptedImport(pop).contains("foi desfeita"));
+    EXPECT_TRUE(store::settleInterruptedImport(store::Population(pop)).contains("foi desfeita"));
     EXPECT_EQ(fingerprint(pop), before);
 }
 
@@ -280,7 +282,7 @@ TEST(SheetImport, ALineBeyondTheBoundIsRefusedWithItsNumber) {
     for (const QByteArray& tail : {QByteArray(1100000, 'x'), "\"" + QByteArray(1100000, 'y')}) {
         writeFile(temp.file("longa.csv"), "UP;US;Obs\n1;1;a\n1;2;" + tail + "\n1;3;b\n");
         try {
-            fielddata::importSheet(pop, temp.file("longa.csv"));
+            fielddata::importSheet(store::Population(pop), temp.file("longa.csv"));
             FAIL() << "read";
         } catch (const store::Error& e) {
             EXPECT_TRUE(e.message().contains("a linha 3 passa de 1 MB"))
@@ -319,7 +321,7 @@ TEST_P(SheetRefusal, ListsEveryBadLineAndWritesNothing) {
     }
     const auto before = fingerprint(pop);
     try {
-        fielddata::importSheet(pop, temp.file("ruim.csv"), o);
+        fielddata::importSheet(store::Population(pop), temp.file("ruim.csv"), o);
         FAIL() << "imported";
     } catch (const store::Error& e) {
         for (const QString& x : r.expected)
@@ -378,7 +380,7 @@ TEST(SheetImport, TreesWithoutQualityAreRefusedUnlessGivenOne) {
     EXPECT_EQ(fielddata::sheetTreesWithoutQuality(temp.file("q.csv")), 2);
     const auto before = fingerprint(pop);
     try {
-        fielddata::importSheet(pop, temp.file("q.csv"));
+        fielddata::importSheet(store::Population(pop), temp.file("q.csv"));
         FAIL() << "imported";
     } catch (const store::Error& e) {
         for (const char* x :
@@ -391,7 +393,8 @@ TEST(SheetImport, TreesWithoutQualityAreRefusedUnlessGivenOne) {
 
     fielddata::SheetImportOptions o;
     o.defaultQuality = 3;
-    const fielddata::SheetImportSummary s = fielddata::importSheet(pop, temp.file("q.csv"), o);
+    const fielddata::SheetImportSummary s =
+        fielddata::importSheet(store::Population(pop), temp.file("q.csv"), o);
     EXPECT_EQ(s.qualityGiven, 2);
     EXPECT_TRUE(s.text().contains("Árvores sem qualidade que receberam a qualidade 3: 2."))
         << s.text().toStdString();
@@ -405,7 +408,9 @@ TEST(SheetImport, TreesWithoutQualityAreRefusedUnlessGivenOne) {
     // A sheet without the quality column: every tree is without quality.
     writeFile(temp.file("semql.csv"), "UP;US;CAP\n1;1;100\n1;2;110\n");
     EXPECT_EQ(fielddata::sheetTreesWithoutQuality(temp.file("semql.csv")), 2);
-    EXPECT_THROW(fielddata::importSheet(pop, temp.file("semql.csv")), store::Error);
+    EXPECT_THROW(fielddata::importSheet(store::Population(pop), temp.file("semql.csv")),
+                 store::Error);
     o.defaultQuality = 5;
-    EXPECT_THROW(fielddata::importSheet(pop, temp.file("semql.csv"), o), store::Error);
+    EXPECT_THROW(fielddata::importSheet(store::Population(pop), temp.file("semql.csv"), o),
+                 store::Error);
 }

@@ -53,25 +53,28 @@ TEST(StrataRegister, SheetsAsSpreadsheetsSaveThem) {
 TEST(StrataRegister, EveryBadRowIsToldAndNothingTaken) {
     testsupport::TempFolder dir;
     const QString pop = testsupport::createPopulation(dir.path());
-    fielddata::replaceStrata(pop, {{"", "Densa", 10}, {"", "Aberta", 5}});
+    fielddata::replaceStrata(store::Population(pop), {{"", "Densa", 10}, {"", "Aberta", 5}});
     const QString sheet = writeSheet(
         dir,
         "Fisionomia;\xc3\x81rea\r\nDensa;1\r\n DENSA ;2\r\nBaixio;0\r\n;3\r\nIgap\xc3\xb3;x\r\n");
-    const QString m =
-        messageOf([&] { fielddata::replaceStrata(pop, fielddata::readStrataSheet(sheet)); });
+    const QString m = messageOf([&] {
+        fielddata::replaceStrata(store::Population(pop), fielddata::readStrataSheet(sheet));
+    });
     for (const char* told : {"não foi importada", "linha 6: a área \"x\" não é um número",
                              "\"DENSA\" aparece duas vezes no cadastro (registros 1 e 2)",
                              "A área da fisionomia \"Baixio\" (registro 3) deve ser maior que zero",
                              "O registro 4 do cadastro de fisionomias não tem o nome"})
         EXPECT_TRUE(m.contains(QString::fromUtf8(told))) << told << "\n" << m.toStdString();
-    EXPECT_EQ(fielddata::readStrata(pop).size(), 2u);
+    EXPECT_EQ(fielddata::readStrata(store::Population(pop)).size(), 2u);
     // A sheet without the columns is named as such.
     EXPECT_TRUE(messageOf([&] {
                     fielddata::readStrataSheet(writeSheet(dir, "Nome;Valor\r\na;1\r\n"));
                 }).contains("não tem as colunas"));
     // A register with a fault is not written either.
-    EXPECT_FALSE(messageOf([&] { fielddata::replaceStrata(pop, {{"", "X", -1}}); }).isEmpty());
-    const auto kept = fielddata::readStrata(pop);
+    EXPECT_FALSE(messageOf([&] {
+                     fielddata::replaceStrata(store::Population(pop), {{"", "X", -1}});
+                 }).isEmpty());
+    const auto kept = fielddata::readStrata(store::Population(pop));
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_EQ(kept[1].name, QStringLiteral("Aberta"));
 }
@@ -85,7 +88,7 @@ TEST(StrataRegister, AreaNoteAndHeaderStrata) {
     const QString pop = testsupport::createPopulation(dir.path());
     testsupport::addHeader(pop, "0001", {{"Fisionomia", " Densa "}});
     testsupport::addHeader(pop, "0002");
-    EXPECT_EQ(fielddata::headerStrata(pop, {"0002", "0001", "0009"}),
+    EXPECT_EQ(fielddata::headerStrata(store::Population(pop), {"0002", "0001", "0009"}),
               (QStringList{"", "Densa", ""}));
 }
 

@@ -83,7 +83,7 @@ TEST(ResultKeys, AreBuiltFromTheirParts) {
     EXPECT_EQ(speciesSubUnitKey("AB", "0043", 10), "AB_0043_10");
     EXPECT_EQ(unitKey("Pop_01", "0043"), "Pop_01\\0043");
     EXPECT_EQ(unitSpeciesKey("Pop_01\\0043", "MMB"), "Pop_01\\0043_MMB");
-    EXPECT_EQ(populationName("/srv/inventario/dados/Pop_07/"), "Pop_07");
+    EXPECT_EQ(populationName(store::Population("/srv/inventario/dados/Pop_07/")), "Pop_07");
     EXPECT_TRUE(goesWithPlaceholders(" "));
     EXPECT_TRUE(goesWithPlaceholders("Pop_01\\0043_AB "));
     EXPECT_FALSE(goesWithPlaceholders("AB _0043_1"));

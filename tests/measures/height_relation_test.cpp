@@ -29,7 +29,7 @@ struct StoredTree {
 
 std::vector<StoredTree> storedTrees(const QString& population) {
     std::vector<StoredTree> out;
-    for (const store::PopulationUnit& u : store::populationUnits(population)) {
+    for (const store::PopulationUnit& u : store::populationUnits(store::Population(population))) {
         store::Database db(u.file);
         const bool withEstimate = db.table("0").findColumn(measures::estimatedHeightField) >= 0;
         QStringList fields = {"Código", "CAP", "H_Com", "Volume", "Area_Basal"};
@@ -71,7 +71,8 @@ protected:
     std::vector<size_t> order;  // the reference tree of each stored tree, in unit order
 
     measures::RecalculationResult recalculate() {
-        return measures::recalculatePopulation(pop, fielddata::storedVariables(pop),
+        return measures::recalculatePopulation(store::Population(pop),
+                                               fielddata::storedVariables(store::Population(pop)),
                                                measures::startupPi);
     }
 };
@@ -80,11 +81,11 @@ protected:
 // the same trees: the groups are AAA and BBB (40 and 30 measured heights) and "*", while CCC
 // (10 measured) takes the population's model.
 TEST_F(HeightRelation, FitsFromThePopulationsFilesMatchRAndAreStoredWithTheirOptions) {
-    const auto trees = measures::populationHeightTrees(pop, measures::startupPi);
+    const auto trees = measures::populationHeightTrees(store::Population(pop), measures::startupPi);
     ASSERT_EQ(trees.size(), std::size(ref::trees));
     const auto groups = measures::fitHeightGroups(trees, {});
-    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
-    const store::HeightFits stored = store::readHeightFits(pop);
+    store::writeHeightFits(store::Population(pop), measures::heightFitsRecords(groups, {}));
+    const store::HeightFits stored = store::readHeightFits(store::Population(pop));
     ASSERT_EQ(stored.fits.size(), std::size(ref::fits));
     for (size_t i = 0; i < stored.fits.size(); ++i) {
         const store::HeightFitRecord& s = stored.fits[i];
@@ -114,7 +115,7 @@ TEST_F(HeightRelation, FitsFromThePopulationsFilesMatchRAndAreStoredWithTheirOpt
 
 // Forcing a model chooses it in every group; a higher minimum leaves only "*".
 TEST_F(HeightRelation, AForcedModelOrAHigherMinimumChangesTheGroupsAndChoices) {
-    const auto trees = measures::populationHeightTrees(pop, measures::startupPi);
+    const auto trees = measures::populationHeightTrees(store::Population(pop), measures::startupPi);
     measures::HeightFitOptions forced;
     forced.forced = models::HeightModel::Curtis;
     for (const auto& g : measures::fitHeightGroups(trees, forced))
@@ -140,9 +141,9 @@ TEST_F(HeightRelation, EstimatedHeightsGiveTheVolumeAndRemovingThemRestoresTheSt
     recalculate();
     const std::vector<StoredTree> before = storedTrees(pop);
 
-    const auto groups =
-        measures::fitHeightGroups(measures::populationHeightTrees(pop, measures::startupPi), {});
-    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
+    const auto groups = measures::fitHeightGroups(
+        measures::populationHeightTrees(store::Population(pop), measures::startupPi), {});
+    store::writeHeightFits(store::Population(pop), measures::heightFitsRecords(groups, {}));
     const measures::RecalculationResult result = recalculate();
     const std::vector<StoredTree> after = storedTrees(pop);
     // 20 AAA, 15 BBB and 5 CCC heights missing: CCC takes "*".
@@ -150,9 +151,10 @@ TEST_F(HeightRelation, EstimatedHeightsGiveTheVolumeAndRemovingThemRestoresTheSt
               "40 alturas estimadas: 5 com Chapman–Richards (*), 20 com Parabólico (AAA), "
               "15 com Curtis (BBB)");
 
-    const measures::HeightEstimator heights = measures::populationHeightEstimator(pop);
+    const measures::HeightEstimator heights =
+        measures::populationHeightEstimator(store::Population(pop));
     const fielddata::VolumeCoefficients c =
-        fielddata::readCoefficients(fielddata::storedVariables(pop));
+        fielddata::readCoefficients(fielddata::storedVariables(store::Population(pop)));
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
         const ref::Tree& r = ref::trees[order[i]];
@@ -173,7 +175,7 @@ TEST_F(HeightRelation, EstimatedHeightsGiveTheVolumeAndRemovingThemRestoresTheSt
         EXPECT_EQ(after[i].volume.toFloat(), measures::volume(d, e->height, c));
     }
 
-    store::removeHeightFits(pop);
+    store::removeHeightFits(store::Population(pop));
     EXPECT_TRUE(recalculate().estimated.empty());
     const std::vector<StoredTree> restored = storedTrees(pop);
     for (size_t i = 0; i < restored.size(); ++i) {
@@ -191,16 +193,18 @@ TEST_F(HeightRelation, CalculationOfOneUnitEstimatesOnlyTreesWithCodeCapAndQuali
     testsupport::Tree noCode = testsupport::codedTree(" ", 120, QVariant());
     noCode.ql = 1;
     testsupport::addTrees(pop, "0003", {noQuality, noCode});
-    const auto groups =
-        measures::fitHeightGroups(measures::populationHeightTrees(pop, measures::startupPi), {});
-    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
+    const auto groups = measures::fitHeightGroups(
+        measures::populationHeightTrees(store::Population(pop), measures::startupPi), {});
+    store::writeHeightFits(store::Population(pop), measures::heightFitsRecords(groups, {}));
     {
-        store::Database unit(store::unitFile(pop, "0003"));
+        store::Database unit(store::Population(pop).unit("0003"));
         measures::calculateUnit(
-            unit, measures::measureSettings(fielddata::storedVariables(pop), measures::startupPi),
+            unit,
+            measures::measureSettings(fielddata::storedVariables(store::Population(pop)),
+                                      measures::startupPi),
             {});
     }
-    store::Database unit(store::unitFile(pop, "0003"));
+    store::Database unit(store::Population(pop).unit("0003"));
     std::vector<QVariant> estimates;
     store::scanTable(unit, "0", {"H_Est", "H_Com"}, [&](qint64, const std::vector<QVariant>& v) {
         if (v[1].isNull()) estimates.push_back(v[0]);
@@ -217,7 +221,8 @@ namespace {
 
 qint64 storedEstimates(const QString& pop) {
     qint64 total = 0;
-    for (const auto& [key, trees] : measures::storedEstimateCounts(pop)) total += trees;
+    for (const auto& [key, trees] : measures::storedEstimateCounts(store::Population(pop)))
+        total += trees;
     return total;
 }
 
@@ -226,20 +231,22 @@ qint64 storedEstimates(const QString& pop) {
 // "Cálculos" of one unit brings the population's count of estimated heights up to date: a
 // height typed where one was estimated, or the fits removed, changes that unit's share only.
 TEST_F(HeightRelation, CalculationOfOneUnitUpdatesTheCountOfEstimatedHeights) {
-    const auto groups =
-        measures::fitHeightGroups(measures::populationHeightTrees(pop, measures::startupPi), {});
-    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
+    const auto groups = measures::fitHeightGroups(
+        measures::populationHeightTrees(store::Population(pop), measures::startupPi), {});
+    store::writeHeightFits(store::Population(pop), measures::heightFitsRecords(groups, {}));
     ASSERT_EQ(measures::estimateSummary(recalculate().estimated).left(21), "40 alturas estimadas:");
     ASSERT_EQ(storedEstimates(pop), 40);
     const auto calculate = [&] {
-        store::Database unit(store::unitFile(pop, "0003"));
+        store::Database unit(store::Population(pop).unit("0003"));
         measures::calculateUnit(
-            unit, measures::measureSettings(fielddata::storedVariables(pop), measures::startupPi),
+            unit,
+            measures::measureSettings(fielddata::storedVariables(store::Population(pop)),
+                                      measures::startupPi),
             {});
     };
     qint64 inUnit = 0;
     {
-        store::Database unit(store::unitFile(pop, "0003"));
+        store::Database unit(store::Population(pop).unit("0003"));
         store::scanTable(unit, "0", {"H_Est"}, [&](qint64, const std::vector<QVariant>& v) {
             inUnit += v[0].isNull() ? 0 : 1;
         });
@@ -253,7 +260,7 @@ TEST_F(HeightRelation, CalculationOfOneUnitUpdatesTheCountOfEstimatedHeights) {
     calculate();  // the same unit again counts once
     EXPECT_EQ(storedEstimates(pop), 39);
 
-    store::removeHeightFits(pop);
+    store::removeHeightFits(store::Population(pop));
     calculate();
     EXPECT_EQ(storedEstimates(pop), 40 - inUnit);
     EXPECT_TRUE(recalculate().estimated.empty());
@@ -263,19 +270,22 @@ TEST_F(HeightRelation, CalculationOfOneUnitUpdatesTheCountOfEstimatedHeights) {
 // Counts kept by a version that did not store their unit cannot be split by one unit's
 // "Cálculos": they stay until the next recalculation, which stores them by unit.
 TEST_F(HeightRelation, CountsWithoutTheirUnitWaitForTheRecalculation) {
-    const auto groups =
-        measures::fitHeightGroups(measures::populationHeightTrees(pop, measures::startupPi), {});
-    store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
-    store::writeHeightEstimateCounts(pop, {{"*", "curtis", 7, {}}});
+    const auto groups = measures::fitHeightGroups(
+        measures::populationHeightTrees(store::Population(pop), measures::startupPi), {});
+    store::writeHeightFits(store::Population(pop), measures::heightFitsRecords(groups, {}));
+    store::writeHeightEstimateCounts(store::Population(pop), {{"*", "curtis", 7, {}}});
     {
-        store::Database unit(store::unitFile(pop, "0003"));
+        store::Database unit(store::Population(pop).unit("0003"));
         measures::calculateUnit(
-            unit, measures::measureSettings(fielddata::storedVariables(pop), measures::startupPi),
+            unit,
+            measures::measureSettings(fielddata::storedVariables(store::Population(pop)),
+                                      measures::startupPi),
             {});
     }
     EXPECT_EQ(storedEstimates(pop), 7);
     recalculate();
     EXPECT_EQ(storedEstimates(pop), 40);
-    for (const store::HeightEstimateCount& c : store::readHeightEstimateCounts(pop))
+    for (const store::HeightEstimateCount& c :
+         store::readHeightEstimateCounts(store::Population(pop)))
         EXPECT_FALSE(c.unit.isEmpty());
 }

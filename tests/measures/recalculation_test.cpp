@@ -46,7 +46,7 @@ struct StoredTree {
 };
 
 std::vector<StoredTree> storedTrees(const QString& population, const QString& number) {
-    store::Database db(store::unitFile(population, number));
+    store::Database db(store::Population(population).unit(number));
     std::vector<StoredTree> trees;
     store::scanTable(db, "0", {"Volume", "Area_Basal", "C_CAP", "Nome_Vulgar"},
                      [&](qint64, const std::vector<QVariant>& v) {
@@ -69,7 +69,8 @@ protected:
     }
 
     measures::RecalculationResult run(const measures::RecalculationProgress& p = {}) {
-        return measures::recalculatePopulation(pop, fielddata::storedVariables(pop),
+        return measures::recalculatePopulation(store::Population(pop),
+                                               fielddata::storedVariables(store::Population(pop)),
                                                measures::startupPi, p);
     }
     QString unitPath(const QString& number) const { return store::unitDatabasePath(pop, number); }
@@ -235,12 +236,12 @@ TEST_F(Recalculation, RegisterEntryWithoutCommonNameWritesAnEmptyName) {
 TEST_F(Recalculation, BoxesAsShownNotTheStoredRecord) {
     testsupport::addHeader(pop, "0001");
     testsupport::addTrees(pop, "0001", {tree("A01", 100, 10)});
-    fielddata::VariablesText v = fielddata::storedVariables(pop);
+    fielddata::VariablesText v = fielddata::storedVariables(store::Population(pop));
     v.b1[3] = "0,35";       // FC1 typed with the decimal comma: half the stored form factor
     v.flags[2] = false;     // class 3 (25 to 35) out of the classification
     v.bounds[16] = "30,9";  // class 9 from 30 (read up to the comma)
     v.bounds[17] = "32";
-    measures::recalculatePopulation(pop, v, measures::startupPi);
+    measures::recalculatePopulation(store::Population(pop), v, measures::startupPi);
     const auto trees = storedTrees(pop, "0001");
     EXPECT_EQ(trees[0].volume.toFloat(),
               static_cast<float>(0.35 * (10.0 * (0.0001 * std::pow(100.0 / 3.14159265359, 2)))));
@@ -263,10 +264,10 @@ class RefusedRun : public Recalculation, public ::testing::WithParamInterface<Re
 TEST_P(RefusedRun, StopsBeforeTouchingAnything) {
     testsupport::addHeader(pop, "0001");
     testsupport::addTrees(pop, "0001", {tree("A01", 100, 10)});
-    fielddata::VariablesText v = fielddata::storedVariables(pop);
+    fielddata::VariablesText v = fielddata::storedVariables(store::Population(pop));
     GetParam().setup(pop, v);
     try {
-        measures::recalculatePopulation(pop, v, measures::startupPi);
+        measures::recalculatePopulation(store::Population(pop), v, measures::startupPi);
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().messagePart)))
@@ -331,7 +332,7 @@ TEST_F(Recalculation, FailureInTheLastUnitLeavesEveryFileAsItWas) {
         EXPECT_TRUE(e.message().contains(
             QStringLiteral("O campo CAP do registro 2 da tabela de árvores de %1 não é um "
                            "número: \"abc\".")
-                .arg(store::unitFile(pop, "0003"))))
+                .arg(store::Population(pop).unit("0003"))))
             << e.message().toStdString();
         EXPECT_TRUE(
             e.message().endsWith("Nenhuma unidade foi alterada: a população ficou como estava."))

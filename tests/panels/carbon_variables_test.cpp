@@ -85,7 +85,8 @@ private slots:
         typeInto(fraction, QStringLiteral("0,5"));
         QTest::mouseClick(dialog->findChild<QPushButton*>("Cmd_Gravar_Carbono"), Qt::LeftButton);
         QVERIFY(f.prompter.messages.empty());
-        const fielddata::CarbonVariables v = fielddata::readCarbonVariables(population);
+        const fielddata::CarbonVariables v =
+            fielddata::readCarbonVariables(store::Population(population));
         QCOMPARE(v.allometry, fielddata::Allometry::Chave2014);
         QVERIFY(v.totalHeight);
         QCOMPARE(v.defaultDensity, 0.58);
@@ -116,7 +117,8 @@ private slots:
         QVERIFY(!f.prompter.messages.empty());
         QVERIFY(f.prompter.messages.back().text.contains(QStringLiteral("fração de carbono")));
         QVERIFY(dialog->isVisible());
-        QVERIFY(!store::populationOption(population, fielddata::carbonFractionOption));
+        QVERIFY(!store::populationOption(store::Population(population),
+                                         fielddata::carbonFractionOption));
         dialog->reject();
     }
 };

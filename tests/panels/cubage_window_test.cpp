@@ -164,15 +164,18 @@ private slots:
         auto* qualities = panel->findChild<QLineEdit*>("Txt_Qualidades_Comerciais");
         QCOMPARE(diameter->text(), QStringLiteral("50"));
         QCOMPARE(qualities->text(), QStringLiteral("1,2"));
-        QVERIFY(!store::populationOption(population, QStringLiteral("diametro_corte")));
+        QVERIFY(!store::populationOption(store::Population(population),
+                                         QStringLiteral("diametro_corte")));
 
         typeInto(diameter, QStringLiteral("45,5"));
         QTest::keyClick(diameter, Qt::Key_Return);
-        QCOMPARE(store::populationNumberOption(population, QStringLiteral("diametro_corte"), 0),
+        QCOMPARE(store::populationNumberOption(store::Population(population),
+                                               QStringLiteral("diametro_corte"), 0),
                  45.5);
         typeInto(qualities, QStringLiteral("1, 3"));
         QTest::keyClick(qualities, Qt::Key_Return);
-        QCOMPARE(store::populationOption(population, QStringLiteral("qualidades_comerciais"), {}),
+        QCOMPARE(store::populationOption(store::Population(population),
+                                         QStringLiteral("qualidades_comerciais"), {}),
                  QStringLiteral("1,3"));
 
         // A quality outside 1–4 is told and not stored; the box shows the stored value again.
@@ -181,7 +184,8 @@ private slots:
         QVERIFY(!f.prompter.messages.empty());
         QVERIFY(f.prompter.messages.back().text.contains(QStringLiteral("qualidades")));
         QCOMPARE(qualities->text(), QStringLiteral("1,3"));
-        QCOMPARE(store::populationOption(population, QStringLiteral("qualidades_comerciais"), {}),
+        QCOMPARE(store::populationOption(store::Population(population),
+                                         QStringLiteral("qualidades_comerciais"), {}),
                  QStringLiteral("1,3"));
     }
 };

@@ -42,13 +42,13 @@ private slots:
         trees.push_back(missing);
         testsupport::addTrees(pop, "0001", trees);
         const auto groups = measures::fitHeightGroups(
-            measures::populationHeightTrees(pop, measures::startupPi), {});
-        store::writeHeightFits(pop, measures::heightFitsRecords(groups, {}));
+            measures::populationHeightTrees(store::Population(pop), measures::startupPi), {});
+        store::writeHeightFits(store::Population(pop), measures::heightFitsRecords(groups, {}));
 
         ui::AppState state;
         paneltest::TestPrompter prompter;
         state.appFolder = testsupport::appFolder();
-        state.population = pop;
+        state.population = store::Population(pop);
         ui::VariablesPanel variables(state);
         state.variables.point(store::fileIn(pop, "var.mdb"), "0");
         state.variables.refresh();

@@ -31,7 +31,8 @@ QString processedPopulation(WindowFixture& f) {
                                      {{1, 1, "MMB", 1, 2, 1.0, 0.5, "Maçaranduba"},
                                       {2, 2, "MMB", 1, 2, 3.0, 0.25, "Maçaranduba"}});
     processingtest::addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
-    stats::processPopulation(pop, {"0001", "0002"}, processingtest::variables(pop));
+    stats::processPopulation(store::Population(pop), {"0001", "0002"},
+                             processingtest::variables(pop));
     return pop;
 }
 

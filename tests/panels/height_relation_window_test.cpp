@@ -111,7 +111,7 @@ private slots:
 
         // Stored with the user's choice, and every missing height estimated by the recalculation.
         QStringList chosen;
-        for (const auto& r : store::readHeightFits(pop).fits)
+        for (const auto& r : store::readHeightFits(store::Population(pop)).fits)
             if (r.chosen) chosen << r.group + ":" + r.model;
         QCOMPARE(chosen, (QStringList{"AAA:prodan", "BBB:curtis", "*:chapman"}));
         QVERIFY2(f.prompter.lastMessage().contains(QStringLiteral("40 alturas estimadas: 5 com "
@@ -119,7 +119,7 @@ private slots:
                                                                   "Prodan (AAA)")),
                  qPrintable(f.prompter.lastMessage()));
         int estimated = 0;
-        for (const store::PopulationUnit& u : store::populationUnits(pop)) {
+        for (const store::PopulationUnit& u : store::populationUnits(store::Population(pop))) {
             store::Database db(u.file);
             store::scanTable(db, "0", {"H_Com", "H_Est", "Volume"},
                              [&](qint64, const std::vector<QVariant>& v) {

@@ -68,7 +68,7 @@ private slots:
         f.addPopulation();
         app::MainWindow& w = f.open();
         app::migrateLegacyPopulation(w, testsupport::fixturesFolder() + "/legacy/Pop_07");
-        QCOMPARE(w.state().population, f.populationPath(2));
+        QCOMPARE(w.state().population.folder(), f.populationPath(2));
         QCOMPARE(w.populationList()->count(), 2);
         auto* dialog = w.findChild<QDialog*>("Dlg_Texto");
         QVERIFY(dialog);
@@ -111,7 +111,7 @@ private slots:
         QVERIFY2(text.contains("Espécies adicionadas ao cadastro: 1."), qPrintable(text));
         QCOMPARE(treeCount(t.population + "/0001.mdb"), 2);
         QCOMPARE(treeCount(t.population + "/0002.mdb"), 1);
-        QCOMPARE(t.w->state().population, t.population);
+        QCOMPARE(t.w->state().population.folder(), t.population);
 
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write("UP;US;CAP;QL\n1;9;100;1\n1;1;abc;1\n");

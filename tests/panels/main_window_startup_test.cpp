@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(w.populationList()->objectName(), QString("Cmb_Pop"));
         QCOMPARE(w.populationList()->currentIndex(), -1);
         QCOMPARE(w.populationList()->placeholderText(), QString("Selecione uma População"));
-        QCOMPARE(w.state().population, QString("Selecione uma População"));
+        QVERIFY(!w.state().populationChosen());
         QVERIFY(!w.state().populationChosen());
         QCOMPARE(w.state().appFolder, f.appFolder());
         QCOMPARE(w.state().pi, 3.14159265359);
@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(paneltest::listEntries(w),
                  (QStringList{f.populationPath(1), f.populationPath(2)}));
         QCOMPARE(w.populationList()->currentIndex(), -1);
-        QCOMPARE(w.state().population, QString("Selecione uma População"));
+        QVERIFY(!w.state().populationChosen());
     }
 
     void noPopulationLeavesTheListEmpty() {

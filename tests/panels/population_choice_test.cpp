@@ -91,7 +91,7 @@ private slots:
         paneltest::choosePopulation(w, 0);
 
         QVERIFY(f.prompter.messages.empty());
-        QCOMPARE(w.state().population, pop1);
+        QCOMPARE(w.state().population.folder(), pop1);
         QVERIFY(w.state().populationChosen());
         // Named, not by its path: the path is the entry's tooltip.
         QCOMPARE(w.populationList()->currentText(), QStringLiteral("Pop_01"));
@@ -125,14 +125,14 @@ private slots:
         w.state().trees.refresh();
 
         paneltest::pressMenuKeys(&w, "APS");
-        QCOMPARE(w.state().population, QString("Selecione uma População"));
+        QVERIFY(!w.state().populationChosen());
         QCOMPARE(w.populationList()->currentIndex(), -1);
         QVERIFY(w.panel("frm_Pop")->isVisible());
         verifySourcesPointAt(w.state(), pop1);  // until another entry is chosen
 
         paneltest::choosePopulation(w, 1);
         QVERIFY(f.prompter.messages.empty());
-        QCOMPARE(w.state().population, pop2);
+        QCOMPARE(w.state().population.folder(), pop2);
         QCOMPARE(w.windowTitle(), QStringLiteral("Inventário Florestal - Conglomerados - Pop_02"));
         verifySourcesPointAt(w.state(), pop2);
         QVERIFY(w.state().trees.pointsAt(unit));

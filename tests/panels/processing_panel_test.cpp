@@ -24,8 +24,8 @@
 #include "stats/processing_fixture.h"
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
-#include "store/record_set.h"
 #include "store/population_options.h"
+#include "store/record_set.h"
 
 using paneltest::WindowFixture;
 using processingtest::addMeasuredTrees;
@@ -140,7 +140,7 @@ private slots:
         box->selectAll();
         QTest::keyClicks(box, "7,5");
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(stats::storedRequiredError(pw.population), 7.5);
+        QCOMPARE(stats::storedRequiredError(store::Population(pw.population)), 7.5);
         pw.f.prompter.clear();
         QTest::mouseClick(p->processButton(), Qt::LeftButton);
         QVERIFY2(pw.f.prompter.messages.empty(), qPrintable(pw.f.prompter.lastMessage()));
@@ -217,7 +217,8 @@ private slots:
         QVERIFY(box && box->isVisible() && !box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton);
         QVERIFY(box->isChecked());
-        QCOMPARE(store::populationOption(pw.population, QStringLiteral("populacao_finita")),
+        QCOMPARE(store::populationOption(store::Population(pw.population),
+                                         QStringLiteral("populacao_finita")),
                  std::optional<QString>(QStringLiteral("1")));
         QTest::mouseClick(p->processButton(), Qt::LeftButton);
         QCOMPARE(readTable(pw.file("stat.mdb"), "1")[0].at("Pop_Finita").toDouble(), 1.0);
@@ -225,7 +226,8 @@ private slots:
         pw.openScreen();
         QVERIFY(p->finitePopulationBox()->isChecked());
         QTest::mouseClick(box, Qt::LeftButton);
-        QCOMPARE(store::populationOption(pw.population, QStringLiteral("populacao_finita")),
+        QCOMPARE(store::populationOption(store::Population(pw.population),
+                                         QStringLiteral("populacao_finita")),
                  std::optional<QString>(QStringLiteral("0")));
         QTest::mouseClick(p->processButton(), Qt::LeftButton);
         QCOMPARE(readTable(pw.file("stat.mdb"), "1")[0].at("Pop_Finita").toDouble(), 0.0);
@@ -265,7 +267,8 @@ private slots:
             testsupport::addHeader(pw.population, n);
             addMeasuredTrees(pw.population, n, {{1, 1, "MMB", 1, 3, 4.0, 0.2, "Maçaranduba"}});
         }
-        fielddata::replaceStrata(pw.population, {{"", "Densa", 60}, {"", "Aberta", 40}});
+        fielddata::replaceStrata(store::Population(pw.population),
+                                 {{"", "Densa", 60}, {"", "Aberta", 40}});
         pw.choose();
         pw.openScreen();
         ui::ProcessingPanel* p = pw.panel();

@@ -79,7 +79,7 @@ class ReportMenuTest : public QObject {
 private slots:
     void menuItemsPrintTheirRegisters() {
         ReportWindow r;
-        QCOMPARE(r.w->state().population, r.population);
+        QCOMPARE(r.w->state().population.folder(), r.population);
         r.w->showPanel("Fichario");
         for (const char* item : {"Rel_Var", "Cad_Amo", "Cad_Esp"}) {
             QAction* a = r.w->action(QString::fromUtf8(item));
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(!entry(texts, "var.rpt").contains("vazio"));
         QVERIFY(entry(texts, "resumo.rpt").contains("vazio: a população ainda não foi processada"));
         {
-            store::Database db(store::fileIn(r.w->state().population, "fisio.mdb"));
+            store::Database db(r.w->state().population.file("fisio.mdb"));
             store::RecordSet area(db, "Area");
             area.addNew();
             area.update();

@@ -33,7 +33,7 @@ reports::RenderedReport longReport(const QString& folder, int records = 500) {
         t.commit();
     }
     reports::ReportRequest request;
-    request.populationFolder = pop;
+    request.population = store::Population(pop);
     request.templateName = "mem00a.rpt";
     return reports::renderReport(request);
 }

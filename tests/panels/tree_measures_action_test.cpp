@@ -56,7 +56,7 @@ struct Panels {
         testsupport::addTrees(pop, "0001", {tree("A01", 100, 10), tree("X", 150, 10)});
         testsupport::addTrees(pop, "0002", {tree("A01", 100, 10)});
         state.appFolder = testsupport::appFolder();
-        state.population = pop;
+        state.population = store::Population(pop);
         variables = std::make_unique<ui::VariablesPanel>(state);
         state.variables.point(store::fileIn(pop, "var.mdb"), "0");
         state.variables.refresh();

@@ -120,7 +120,7 @@ private slots:
         QVERIFY(!v.flags[2]);
         QVERIFY(v.flags[3]);
         // What the window reads is what the batch tool reads from the stored record.
-        QVERIFY(sameTexts(v, fielddata::storedVariables(population)));
+        QVERIFY(sameTexts(v, fielddata::storedVariables(store::Population(population))));
     }
 
     void typedValueIsReadBeforeItIsStored() {

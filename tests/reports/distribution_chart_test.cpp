@@ -51,26 +51,28 @@ int barPixels(const QImage& image, int x) {
 }  // namespace
 
 TEST_F(DistributionChart, BarsOfAllSpeciesOrOfOne) {
-    const reports::DistributionChart all = reports::readDistributionChart(pop, "*");
+    const reports::DistributionChart all =
+        reports::readDistributionChart(store::Population(pop), "*");
     ASSERT_EQ(all.bars.size(), 3u);
     EXPECT_EQ(all.bars[0].label, QString::fromUtf8("0–15"));
     EXPECT_EQ(all.bars[2].label, QString::fromUtf8("25–37,5"));
     EXPECT_DOUBLE_EQ(all.bars[0].treesPerHectare, 120.5);
     EXPECT_TRUE(all.title.endsWith(QString::fromUtf8("todas as espécies")));
 
-    const reports::DistributionChart ang = reports::readDistributionChart(pop, "ANG");
+    const reports::DistributionChart ang =
+        reports::readDistributionChart(store::Population(pop), "ANG");
     ASSERT_EQ(ang.bars.size(), 2u);
     EXPECT_DOUBLE_EQ(ang.bars[1].treesPerHectare, 10);
     EXPECT_TRUE(ang.title.endsWith("ANG"));
 
-    EXPECT_THROW(reports::readDistributionChart(pop, "XYZ"), store::Error);
+    EXPECT_THROW(reports::readDistributionChart(store::Population(pop), "XYZ"), store::Error);
     QFile::remove(store::fileIn(pop, "estrutura.mdb"));
-    EXPECT_THROW(reports::readDistributionChart(pop, "*"), store::Error);
+    EXPECT_THROW(reports::readDistributionChart(store::Population(pop), "*"), store::Error);
 }
 
 TEST_F(DistributionChart, BarsRiseWithTheirTreesPerHectare) {
-    const QImage image =
-        reports::paintDistributionChart(reports::readDistributionChart(pop, "*"), 900, 500);
+    const QImage image = reports::paintDistributionChart(
+        reports::readDistributionChart(store::Population(pop), "*"), 900, 500);
     ASSERT_EQ(image.size(), QSize(900, 500));
     // The bars as runs of columns of their colour: 120,5 about twice as tall as 60; 0 none.
     std::vector<int> heights;
@@ -85,7 +87,7 @@ TEST_F(DistributionChart, BarsRiseWithTheirTreesPerHectare) {
 }
 
 TEST_F(DistributionChart, ReportPictureByName) {
-    reports::ReportDocument doc(pop);
+    reports::ReportDocument doc{store::Population(pop)};
     const QVariant all = doc.resource(QTextDocument::ImageResource, QUrl("grafico:distribuicao"));
     ASSERT_EQ(all.typeId(), QMetaType::QImage);
     EXPECT_EQ(all.value<QImage>().size(), QSize(1800, 1020));

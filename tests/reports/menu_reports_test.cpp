@@ -39,8 +39,8 @@ TEST_F(MenuReports, HeadersAndSpeciesReadTheMainDatabaseAsDataFileZero) {
     reporttest::writeTemplate(pop, "espécies.rpt",
                               "<!-- tabela: amo_rel.mdb/Cad_Espécies -->{{#registros}}{{Código}} "
                               "{{Nome_Vulgar}}{{/registros}}");
-    reports::printHeadersReport(pop, data1, sink);
-    reports::printSpeciesReport(pop, data4, sink);
+    reports::printHeadersReport(store::Population(pop), data1, sink);
+    reports::printSpeciesReport(store::Population(pop), data4, sink);
     ASSERT_EQ(sink.names(), (QStringList{"cabeca.rpt", "espécies.rpt"}));
     EXPECT_EQ(sink.reports[0].html(), "0043 Belterra");
     EXPECT_EQ(sink.reports[1].html(), "MMB Maçaranduba");
@@ -54,9 +54,9 @@ TEST_F(MenuReports, TheBuiltMenuTemplatesPrintTheirRegisters) {
     testsupport::addSpecies(pop, "MMB", "Maçaranduba", "Manilkara huberi");
     testsupport::setVariables(pop, {{"Area_Nome", "Talhão 3"}, {"Area_Pop", 30000.0}});
     data7.point(store::fileIn(pop, "var.mdb"), "0");
-    reports::printVariablesReport(pop, data7, sink);
-    reports::printHeadersReport(pop, data1, sink);
-    reports::printSpeciesReport(pop, data4, sink);
+    reports::printVariablesReport(store::Population(pop), data7, sink);
+    reports::printHeadersReport(store::Population(pop), data1, sink);
+    reports::printSpeciesReport(store::Population(pop), data4, sink);
     ASSERT_EQ(sink.reports.size(), 3u);
     EXPECT_TRUE(sink.reports[0].html().contains("Talhão 3"));
     EXPECT_TRUE(sink.reports[0].html().contains("30.000,00"));
@@ -69,12 +69,13 @@ TEST_F(MenuReports, TheBuiltMenuTemplatesPrintTheirRegisters) {
 TEST_F(MenuReports, SampleChoicesAreTheTrimmedNumbersInTableOrder) {
     testsupport::addHeader(pop, " 0043 ");
     testsupport::addHeader(pop, "0002");
-    EXPECT_EQ(reports::sampleChoices(pop, data1), (QStringList{"0043", "0002"}));
+    EXPECT_EQ(reports::sampleChoices(store::Population(pop), data1), (QStringList{"0043", "0002"}));
     EXPECT_TRUE(data1.isOpen());
 }
 
 TEST_F(MenuReports, NothingChosenPrintsAndChangesNothing) {
-    EXPECT_FALSE(reports::printSampleReport(pop, reports::samplePrompt, data3, data2, sink));
+    EXPECT_FALSE(reports::printSampleReport(store::Population(pop), reports::samplePrompt, data3,
+                                            data2, sink));
     EXPECT_TRUE(sink.reports.empty());
     EXPECT_EQ(title(), "População processada: Talhão 3");
     EXPECT_FALSE(data2.isOpen());
@@ -84,7 +85,7 @@ TEST_F(MenuReports, TheChosenUnitPrintsFromItsOwnDatabase) {
     testsupport::addHeader(pop, "0043");
     testsupport::addTrees(
         pop, "0043", {{1, 2, 3, "MMB", 150.5, 12.0, 1, {}}, {2, 1, 3, "ANG", 90.0, 8.5, 2, {}}});
-    ASSERT_TRUE(reports::printSampleReport(pop, "0043 ", data3, data2, sink));
+    ASSERT_TRUE(reports::printSampleReport(store::Population(pop), "0043 ", data3, data2, sink));
     ASSERT_EQ(sink.names(), QStringList{"amostra.rpt"});
     EXPECT_EQ(sink.reports[0].title, "0043 ");  // the selector's text, unchanged
     // The heading line of the later reports is back.
@@ -102,7 +103,7 @@ TEST_F(MenuReports, UnitFileNamedInOtherLetterCaseIsTheOnePrinted) {
     testsupport::addHeader(pop, "0043");
     testsupport::addTrees(pop, "0043", {{1, 2, 3, "MMB", 150.5, 12.0, 1, {}}});
     const QString upper = testsupport::upperCaseUnitFile(pop, "0043");
-    ASSERT_TRUE(reports::printSampleReport(pop, "0043", data3, data2, sink));
+    ASSERT_TRUE(reports::printSampleReport(store::Population(pop), "0043", data3, data2, sink));
     EXPECT_TRUE(sink.reports.at(0).html().contains("150,5"));
     EXPECT_TRUE(data2.pointsAt(upper));
     EXPECT_FALSE(QFileInfo::exists(store::unitDatabasePath(pop, "0043")));
@@ -117,7 +118,7 @@ TEST_F(MenuReports, TheUnitAlreadyOpenIsOnlyMovedToItsFirstRecord) {
     data2.moveLast();
     int notices = 0;
     data2.addListener([&] { ++notices; });
-    ASSERT_TRUE(reports::printSampleReport(pop, "0043", data3, data2, sink));
+    ASSERT_TRUE(reports::printSampleReport(store::Population(pop), "0043", data3, data2, sink));
     EXPECT_EQ(data2.records().position(), 0);
     EXPECT_EQ(notices, 1);  // moved, not reopened
 }
@@ -125,13 +126,14 @@ TEST_F(MenuReports, TheUnitAlreadyOpenIsOnlyMovedToItsFirstRecord) {
 TEST_F(MenuReports, AUnitWithoutDatabaseIsNamedAndNothingChanges) {
     testsupport::addHeader(pop, "0099");
     try {
-        reports::printSampleReport(pop, "0099", data3, data2, sink);
+        reports::printSampleReport(store::Population(pop), "0099", data3, data2, sink);
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("0099.mdb")) << e.message().toStdString();
     }
-    EXPECT_THROW(reports::printSampleReport(pop, "../Pop_02/0001", data3, data2, sink),
-                 store::Error);
+    EXPECT_THROW(
+        reports::printSampleReport(store::Population(pop), "../Pop_02/0001", data3, data2, sink),
+        store::Error);
     EXPECT_EQ(title(), "População processada: Talhão 3");
     EXPECT_TRUE(sink.reports.empty());
 }

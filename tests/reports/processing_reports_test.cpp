@@ -33,7 +33,8 @@ TEST_P(ProcessingReports, PrintTheTickedBoxesInIndexOrderThenBeep) {
     hooks.refreshSource = [&](int n) { log << QStringLiteral("Data8(%1)").arg(n); };
     hooks.beep = [&] { log << "bip"; };
     hooks.problem = [&](const QString& m) { log << m; };
-    EXPECT_EQ(reports::printProcessingReports(pop, GetParam().ticked, sink, hooks), 0);
+    EXPECT_EQ(
+        reports::printProcessingReports(store::Population(pop), GetParam().ticked, sink, hooks), 0);
     EXPECT_EQ(log, GetParam().expected);
 }
 
@@ -83,7 +84,8 @@ TEST_F(ProcessingReports, AMissingOrBrokenTemplateIsReportedAndTheOthersStillPri
     reports::ProcessingReportHooks hooks;
     hooks.problem = [&](const QString& m) { problems << m; };
     hooks.beep = [&] { beeped = true; };
-    EXPECT_EQ(reports::printProcessingReports(pop, {1, 7, 8, 10, 13}, sink, hooks), 3);
+    EXPECT_EQ(
+        reports::printProcessingReports(store::Population(pop), {1, 7, 8, 10, 13}, sink, hooks), 3);
     EXPECT_EQ(sink.names(), (QStringList{"tab02a.rpt", "stat_6a.rpt"}));
     ASSERT_EQ(problems.size(), 3);
     EXPECT_TRUE(problems[0].contains("calc.mdb")) << problems[0].toStdString();
@@ -97,7 +99,9 @@ TEST_F(ProcessingReports, AMissingOrBrokenTemplateIsReportedAndTheOthersStillPri
     const QString folder = pop + QStringLiteral("/pdf");
     reports::PdfFolderSink files(folder);
     ASSERT_TRUE(files.printsSideBySide());
-    EXPECT_EQ(reports::printProcessingReports(pop, {1, 7, 8, 10, 13}, files, hooks), 3);
+    EXPECT_EQ(
+        reports::printProcessingReports(store::Population(pop), {1, 7, 8, 10, 13}, files, hooks),
+        3);
     EXPECT_EQ(files.written(), (QStringList{folder + "/tab02a.pdf", folder + "/stat_6a.pdf"}));
     ASSERT_EQ(problems.size(), 3);
     EXPECT_TRUE(problems[0].contains("calc.mdb")) << problems[0].toStdString();
@@ -117,7 +121,7 @@ TEST_F(ProcessingReports, PrintTheResultTablesTheyStandFor) {
     reporttest::addRecord(pop, "stat.mdb", "1",
                           {{"sp_amo_fisio", "Pop_01"}, {"x_Vol_ha", 123.456}, {"le_Vol", 9.87}});
     reporttest::RecordingSink sink;
-    reports::printProcessingReports(pop, {1, 2, 3, 14}, sink);
+    reports::printProcessingReports(store::Population(pop), {1, 2, 3, 14}, sink);
     ASSERT_EQ(sink.reports.size(), 4u);
     for (const auto& r : sink.reports)
         EXPECT_EQ(r.title, QStringLiteral("População processada: Talhão 3"));

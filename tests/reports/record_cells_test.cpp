@@ -42,7 +42,7 @@ protected:
                            "<tr><td>{{#totais}}{{gt:4}}{{/totais}}</td></tr></table>")
                 .arg(recordPart));
         reports::ReportRequest request;
-        request.populationFolder = pop;
+        request.population = store::Population(pop);
         request.templateName = name;
         const reports::RenderedReport report = reports::renderReport(request);
         ASSERT_EQ(report.content.records(), 7) << recordPart.toStdString();

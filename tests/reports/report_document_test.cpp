@@ -70,7 +70,7 @@ TEST_P(ReportBodyLayout, EveryLineOfTheBodyIsPrintedWithinThePageWidth) {
     const QRectF printable = writer.pageLayout().paintRectPixels(writer.resolution());
     const QSizeF body(printable.width(), printable.height() * 0.9);
 
-    reports::ReportDocument doc(QString{});
+    reports::ReportDocument doc{store::Population(QString{})};
     doc.documentLayout()->setPaintDevice(&writer);
     doc.setDocumentMargin(0);
     doc.setHtml(
@@ -152,7 +152,7 @@ TEST_P(ReportPictures, OnlyPicturesOfThePopulationArePainted) {
     QDir::setCurrent(pop);
 
     const QString name = QString::fromUtf8(GetParam()).replace("ABS", parent.file("fora.png"));
-    reports::ReportDocument doc(pop);
+    reports::ReportDocument doc{store::Population(pop)};
     doc.setHtml(QStringLiteral("<p><img src=\"%1\"></p><p><img src=\"dentro.png\"></p>").arg(name));
     QImage painted(400, 200, QImage::Format_RGB32);
     painted.fill(Qt::white);

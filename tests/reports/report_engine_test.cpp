@@ -256,7 +256,7 @@ TEST_F(ReportRender, TheDocumentLoadsPicturesOfThePopulationFolderOnly) {
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(pop + "/logo.png"));
     ASSERT_TRUE(image.save(dir.file("fora.png")));
-    reports::ReportDocument doc(pop);
+    reports::ReportDocument doc{store::Population(pop)};
     const auto picture = [&](const QUrl& name) {
         return doc.resource(QTextDocument::ImageResource, name).value<QImage>().size();
     };
@@ -273,12 +273,12 @@ TEST_F(ReportRender, TableHeaderRowsRepeatOnEveryPageOfTheBuiltTemplates) {
         addRecord(pop, "calc.mdb", "0",
                   {{"sp_amo_fisio", QStringLiteral("MMB_%1_1").arg(i, 4, 10, QChar('0'))}});
     reports::ReportRequest request;
-    request.populationFolder = pop;
+    request.population = store::Population(pop);
     request.templateName = "mem00a.rpt";
     const reports::RenderedReport report = reports::renderReport(request);
     EXPECT_EQ(report.orientation, reports::Orientation::Landscape);
 
-    reports::ReportDocument doc(pop);
+    reports::ReportDocument doc{store::Population(pop)};
     doc.setHtml(report.html());
     QTextCursor cursor(&doc);
     QTextTable* table = nullptr;
@@ -359,7 +359,8 @@ TEST(SummaryReport, TreeRowsCarryTheStatisticsOfTheTreeCounts) {
                                       {2, 2, "MMB", 1, 2, 3.0, 0.25, "Maçaranduba"},
                                       {3, 1, "CUM", 2, 3, 0.5, 0.125, "Cumaru"}});
     processingtest::addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
-    stats::processPopulation(pop, {"0001", "0002"}, processingtest::variables(pop));
+    stats::processPopulation(store::Population(pop), {"0001", "0002"},
+                             processingtest::variables(pop));
 
     stats::RunConstants c = stats::runConstants(2, processingtest::variables(pop));
     c.t = processingtest::recordsByKey(store::fileIn(pop, "stat.mdb"), "1")
@@ -397,7 +398,7 @@ TEST_F(ReportRender, ATemplateMissingFromAnOlderPopulationComesFromTheProgram) {
     QFile::remove(pop + QStringLiteral("/carbono.rpt"));
     writeTemplate(pop, "carbono.rpt", "<!--\n-->\nmodelo do usuário {{titulo}}");
     reports::ReportRequest q;
-    q.populationFolder = pop;
+    q.population = store::Population(pop);
     q.templateName = QStringLiteral("estoque.rpt");
     EXPECT_NO_THROW(reports::renderReport(q));
     QFile copied(pop + QStringLiteral("/estoque.rpt")),

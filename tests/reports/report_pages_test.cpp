@@ -36,7 +36,7 @@ protected:
     }
     reports::RenderedReport mem00a() {
         reports::ReportRequest request;
-        request.populationFolder = pop;
+        request.population = store::Population(pop);
         request.templateName = "mem00a.rpt";
         return reports::renderReport(request);
     }
@@ -84,7 +84,7 @@ TEST_F(ReportPagesTest, ManyRecordsAreLaidOutPageByPageEachRecordOnceInOrder) {
     EXPECT_EQ(most, least) << "every full page holds as many one-line rows";
 
     // The same pages as the document layout gives the whole report, give or take the last.
-    reports::ReportDocument doc(pop);
+    reports::ReportDocument doc{store::Population(pop)};
     doc.documentLayout()->setPaintDevice(pdf.writer.get());
     doc.setDefaultFont(QFont("DejaVu Sans", 8));
     doc.setDocumentMargin(0);
@@ -191,7 +191,7 @@ TEST_F(ReportPagesTest, WideTotalsNeverSplitAHeadingInsideAWord) {
     }
     const reports::RenderedReport report = mem00a();
     Pdf pdf(report);
-    reports::ReportDocument doc(pop);
+    reports::ReportDocument doc{store::Population(pop)};
     doc.documentLayout()->setPaintDevice(pdf.writer.get());
     doc.setDefaultFont(QFont("DejaVu Sans", 8));
     doc.setDocumentMargin(0);

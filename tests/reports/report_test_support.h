@@ -67,7 +67,7 @@ inline void setTitle(const QString& population, const QString& heading) {
 inline QString renderText(const QString& population, const QString& templateName,
                           const QString& dataFile0 = {}) {
     reports::ReportRequest request;
-    request.populationFolder = population;
+    request.population = store::Population(population);
     request.templateName = templateName;
     request.dataFile0 = dataFile0;
     return reports::renderReport(request).html();

@@ -86,7 +86,7 @@ class HeaderListingTest : public ListingTest, public ::testing::WithParamInterfa
 TEST_P(HeaderListingTest, ListsEveryMissingLocationFieldInOrder) {
     for (const auto& [number, fields] : GetParam().headers)
         testsupport::addHeader(pop, number, fields);
-    const QString path = reports::writeHeaderListing(pop, fixedClock);
+    const QString path = reports::writeHeaderListing(store::Population(pop), fixedClock);
     EXPECT_EQ(path, pop + "/deb_cab.txt");
     EXPECT_EQ(readFile(path), bytes(headerFrame(pop) + GetParam().lines + QStringList{rule}));
 }
@@ -153,7 +153,7 @@ TEST_P(FieldDataListingTest, ListsTheGapsOfEveryUnitInHeaderOrder) {
         testsupport::addHeader(pop, u.number);
         if (u.trees) testsupport::addTrees(pop, u.number, *u.trees);
     }
-    const QString path = reports::writeFieldDataListing(pop, fixedClock);
+    const QString path = reports::writeFieldDataListing(store::Population(pop), fixedClock);
     EXPECT_EQ(path, pop + "/deb_am.txt");
     EXPECT_EQ(readFile(path), bytes(treeFrame(pop) + GetParam().lines + QStringList{rule}));
 }
@@ -227,7 +227,7 @@ TEST_F(ListingTest, FaultListingNamesWhatTheProcessingWouldRefuse) {
                            {5, {}, 3, "ABC", {}, {}, {}, {}}});
     testsupport::addHeader(pop, "0002");
     testsupport::addHeader(pop, "../x");
-    const QString path = reports::writeFaultListing(pop, fixedClock);
+    const QString path = reports::writeFaultListing(store::Population(pop), fixedClock);
     EXPECT_EQ(path, pop + "/deb_fai.txt");
     const QStringList lines{
         rule,
@@ -274,7 +274,7 @@ TEST_F(ListingTest, UnitFileNamedInOtherLetterCaseIsReadNotMissing) {
     testsupport::addHeader(pop, "0105");
     testsupport::addTrees(pop, "0105", {with([](Tree& t) { t.piq = 0; })});
     testsupport::upperCaseUnitFile(pop, "0105");
-    const QString path = reports::writeFieldDataListing(pop, fixedClock);
+    const QString path = reports::writeFieldDataListing(store::Population(pop), fixedClock);
     EXPECT_EQ(readFile(path), bytes(treeFrame(pop) + QStringList{banner, "Amostra: 0105", banner,
                                                                  "Árvore  11  Sem Piquete", rule}));
 }
@@ -282,8 +282,10 @@ TEST_F(ListingTest, UnitFileNamedInOtherLetterCaseIsReadNotMissing) {
 TEST_F(ListingTest, BytesAreLatin1WithCrLf) {
     testsupport::addHeader(pop, "0001", without({"Município"}));
     testsupport::addTrees(pop, "0001", {with([](Tree& t) { t.codigo = {}; })});
-    const QByteArray cab = readFile(reports::writeHeaderListing(pop, fixedClock));
-    const QByteArray am = readFile(reports::writeFieldDataListing(pop, fixedClock));
+    const QByteArray cab =
+        readFile(reports::writeHeaderListing(store::Population(pop), fixedClock));
+    const QByteArray am =
+        readFile(reports::writeFieldDataListing(store::Population(pop), fixedClock));
     EXPECT_TRUE(cab.contains("Amostra 0001  Sem Munic\xEDpio\r\n"));
     EXPECT_TRUE(
         cab.contains("Erros do Cabe\xE7"
@@ -299,8 +301,8 @@ TEST_F(ListingTest, RunningTwiceLeavesOnlyTheSecondResult) {
     testsupport::addHeader(pop, "0002", without({"Local"}));
     testsupport::addTrees(pop, "0001",
                           {with([](Tree& t) { t.us = 0; }), with([](Tree& t) { t.us = 0; })});
-    reports::writeHeaderListing(pop, fixedClock);
-    reports::writeFieldDataListing(pop, fixedClock);
+    reports::writeHeaderListing(store::Population(pop), fixedClock);
+    reports::writeFieldDataListing(store::Population(pop), fixedClock);
 
     // The second run finds less to say: nothing of the first may be left at the end.
     {
@@ -318,10 +320,10 @@ TEST_F(ListingTest, RunningTwiceLeavesOnlyTheSecondResult) {
         r.remove();
         r.moveNext();
     }
-    EXPECT_EQ(readFile(reports::writeHeaderListing(pop, fixedClock)),
+    EXPECT_EQ(readFile(reports::writeHeaderListing(store::Population(pop), fixedClock)),
               bytes(headerFrame(pop) + QStringList{rule}));
     EXPECT_EQ(
-        readFile(reports::writeFieldDataListing(pop, fixedClock)),
+        readFile(reports::writeFieldDataListing(store::Population(pop), fixedClock)),
         bytes(treeFrame(pop) + QStringList{banner, "Amostra: 0001", banner, "Árvore  11  Sem US",
                                            banner, "Amostra: 0002", banner,
                                            "Arquivo da amostra não encontrado: 0002.mdb", rule}));
@@ -340,8 +342,8 @@ TEST_F(ListingTest, MoreThanAThousandUnitsAreAllListed) {
         t.commit();
     }
     std::vector<int> progress;
-    const QByteArray am = readFile(
-        reports::writeFieldDataListing(pop, fixedClock, [&](int p) { progress.push_back(p); }));
+    const QByteArray am = readFile(reports::writeFieldDataListing(
+        store::Population(pop), fixedClock, [&](int p) { progress.push_back(p); }));
     EXPECT_EQ(am.count("Amostra: "), 1005);
     EXPECT_TRUE(am.contains("Amostra: 1005\r\n" + QByteArray(18, '-') +
                             "\r\n"
@@ -358,7 +360,8 @@ TEST_F(ListingTest, UnreadableUnitFileIsListedWithTheReason) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a database at all, just text");
     }
-    const QByteArray am = readFile(reports::writeFieldDataListing(pop, fixedClock));
+    const QByteArray am =
+        readFile(reports::writeFieldDataListing(store::Population(pop), fixedClock));
     const QList<QByteArray> lines = am.split('\n');
     ASSERT_GE(lines.size(), 9);
     EXPECT_TRUE(lines[8].contains("0001.mdb")) << lines[8].toStdString();
@@ -367,8 +370,8 @@ TEST_F(ListingTest, UnreadableUnitFileIsListedWithTheReason) {
 
 TEST_F(ListingTest, MissingMainDatabaseLeavesNoListing) {
     QFile::remove(store::fileIn(pop, "arboreal.mdb"));
-    EXPECT_THROW(reports::writeHeaderListing(pop, fixedClock), store::Error);
-    EXPECT_THROW(reports::writeFieldDataListing(pop, fixedClock), store::Error);
+    EXPECT_THROW(reports::writeHeaderListing(store::Population(pop), fixedClock), store::Error);
+    EXPECT_THROW(reports::writeFieldDataListing(store::Population(pop), fixedClock), store::Error);
     EXPECT_FALSE(QFile::exists(pop + "/deb_cab.txt"));
     EXPECT_FALSE(QFile::exists(pop + "/deb_am.txt"));
 }
@@ -397,8 +400,10 @@ TEST(FaultListingAndRun, NameEveryTreeTheRunLeavesOutWithTheRunsCounts) {
     processingtest::addMeasuredTrees(
         pop, "0002", {{1, 1, "CED ", 1, 3, 2.0, 0.1, "B"}, {2, 4, "MMB", 3, 3, 1.5, 0.1, "A"}});
     const stats::ProcessingSummary summary = stats::processPopulation(
-        pop, stats::sampleUnitNumbers(pop), processingtest::variables(pop));
-    const QByteArray listing = readFile(reports::writeFaultListing(pop, fixedClock));
+        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
+        processingtest::variables(pop));
+    const QByteArray listing =
+        readFile(reports::writeFaultListing(store::Population(pop), fixedClock));
     const QLocale locale = fielddata::userLocale();
     const QString counts =
         measures::treeCountLine(summary.trees, summary.accumulated, summary.leftOut, locale);

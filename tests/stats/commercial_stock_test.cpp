@@ -56,7 +56,9 @@ QString smallPopulation(const QString& parent) {
 stats::ProcessingSummary process(const QString& pop, int threads = 0) {
     stats::ProcessingProgress p;
     p.threads = threads;
-    return stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), p);
+    return stats::processPopulation(store::Population(pop),
+                                    stats::sampleUnitNumbers(store::Population(pop)),
+                                    variables(pop), p);
 }
 
 TEST(CommercialStock, SelectsTheTreesAndEstimatesAsTheClusterDesign) {
@@ -87,7 +89,7 @@ TEST(CommercialStock, SelectsTheTreesAndEstimatesAsTheClusterDesign) {
     EXPECT_EQ(records[0].at("Qualidades").toString(), "1,2");
 
     // A lower cutting diameter takes the tree of 100 cm of CAP (31,8 cm of DAP) in 0001.
-    store::setPopulationOption(pop, stats::cuttingDiameterOption, "30");
+    store::setPopulationOption(store::Population(pop), stats::cuttingDiameterOption, "30");
     EXPECT_NEAR(process(pop).stock.all.stats.vol.x_ha, 7.0 / 3, 1e-12);
 }
 

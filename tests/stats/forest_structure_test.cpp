@@ -47,7 +47,9 @@ QString threeSpecies(const QString& parent) {
 }
 
 stats::ProcessingSummary process(const QString& pop, double error = stats::defaultRequiredError) {
-    return stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), {}, error);
+    return stats::processPopulation(store::Population(pop),
+                                    stats::sampleUnitNumbers(store::Population(pop)),
+                                    variables(pop), {}, error);
 }
 
 std::vector<Record> structureTable(const QString& pop, const char* table) {

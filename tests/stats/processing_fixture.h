@@ -85,7 +85,7 @@ inline QString workedExample(const QString& parent) {
 
 // The stored variables as the boxes show them.
 inline fielddata::VariablesText variables(const QString& population) {
-    return fielddata::storedVariables(population);
+    return fielddata::storedVariables(store::Population(population));
 }
 
 // The records of a table in table order.

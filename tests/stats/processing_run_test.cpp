@@ -22,7 +22,9 @@ using namespace processingtest;
 namespace {
 
 stats::ProcessingSummary process(const QString& pop, const stats::ProcessingProgress& p = {}) {
-    return stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), p);
+    return stats::processPopulation(store::Population(pop),
+                                    stats::sampleUnitNumbers(store::Population(pop)),
+                                    variables(pop), p);
 }
 
 QString file(const QString& pop, const char* name) {
@@ -153,7 +155,8 @@ TEST(ProcessingRun, AnOlderStatisticsFileGetsTheFieldsOfTAndTheFiniteCorrection)
         for (const char* field : {"GL_t", "t_Student", "N_UP", "f_Amostral", "Pop_Finita"})
             db.sqlite().exec(std::string(R"(ALTER TABLE "1" DROP COLUMN ")") + field + "\"");
     }
-    stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), {},
+    stats::processPopulation(store::Population(pop),
+                             stats::sampleUnitNumbers(store::Population(pop)), variables(pop), {},
                              stats::defaultRequiredError, true);
     const auto population = readTable(file(pop, "stat.mdb"), "1");
     ASSERT_EQ(population.size(), 1u);
@@ -230,7 +233,7 @@ TEST(ProcessingRun, RunningTwiceGivesWhatRunningOnceGives) {
 TEST(ProcessingRun, ACancelledRunChangesNothing) {
     testsupport::TempFolder dir;
     const QString pop = unitsOfThreeSpecies(dir.path(), 5);
-    const int units = int(stats::sampleUnitNumbers(pop).size());
+    const int units = int(stats::sampleUnitNumbers(store::Population(pop)).size());
     stats::ProcessingProgress counting;
     counting.threads = 1;
     int questions = 0;
@@ -244,8 +247,9 @@ TEST(ProcessingRun, ACancelledRunChangesNothing) {
         int asked = 0, read = 0;
         progress.unitStarted = [&](int) { ++read; };
         progress.cancelled = [&] { return asked++ >= askedBeforeStopping; };
-        EXPECT_THROW(stats::processPopulation(pop, stats::sampleUnitNumbers(pop),
-                                              fielddata::storedVariables(pop), progress),
+        EXPECT_THROW(stats::processPopulation(
+                         store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
+                         fielddata::storedVariables(store::Population(pop)), progress),
                      stats::RunCancelled);
         EXPECT_EQ(asked, askedBeforeStopping + 1);
         EXPECT_EQ(read, std::min(askedBeforeStopping, units)) << askedBeforeStopping;
@@ -333,7 +337,8 @@ TEST(ProcessingRun, UnitFileNamedInOtherLetterCaseGivesTheSameTables) {
     process(pop);
     const QString before = resultState(pop);
     testsupport::upperCaseUnitFile(pop, "0002");
-    EXPECT_EQ(stats::openProcessingScreen(pop, "Fazenda"), QStringList({"0001", "0002"}));
+    EXPECT_EQ(stats::openProcessingScreen(store::Population(pop), "Fazenda"),
+              QStringList({"0001", "0002"}));
     EXPECT_EQ(process(pop).trees, 3);
     EXPECT_EQ(resultState(pop), before);
     EXPECT_FALSE(QFileInfo::exists(pop + "/0002.mdb"));
@@ -753,19 +758,19 @@ TEST(ProcessingRun, MissingResultFileIsNamedAndNothingIsMade) {
 TEST(ProcessingScreen, OpeningCapturesTheUnitsAndWritesTheTitle) {
     testsupport::TempFolder dir;
     const QString pop = makePopulation(dir.path(), {"0043", "0007", "0100"}, 4, 0.25, 1000);
-    EXPECT_EQ(stats::openProcessingScreen(pop, "Fazenda Boa Vista"),
+    EXPECT_EQ(stats::openProcessingScreen(store::Population(pop), "Fazenda Boa Vista"),
               QStringList({"0043", "0007", "0100"}));
     EXPECT_EQ(readTable(file(pop, "titulo.mdb"), "Tit").at(0).at("a").toString(),
               "População processada: Fazenda Boa Vista");
     EXPECT_EQ(stats::unitCountCaption(3), " 3 UP");
-    EXPECT_EQ(stats::unitListEntry(pop, "0043"), pop + "/0043");
+    EXPECT_EQ(stats::unitListEntry(store::Population(pop), "0043"), pop + "/0043");
 
     // A title table without a record gets one.
     {
         store::Database db(file(pop, "titulo.mdb"));
         db.sqlite().exec("DELETE FROM \"Tit\"");
     }
-    stats::writeProcessingTitle(pop, "Outra");
+    stats::writeProcessingTitle(store::Population(pop), "Outra");
     const auto title = readTable(file(pop, "titulo.mdb"), "Tit");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(title[0].at("a").toString(), "População processada: Outra");

@@ -28,7 +28,8 @@ void moreTrees(const QString& pop) {
 }
 
 void process(const QString& pop) {
-    stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), {});
+    stats::processPopulation(store::Population(pop),
+                             stats::sampleUnitNumbers(store::Population(pop)), variables(pop), {});
 }
 
 QStringList leftovers(const QString& pop) {

@@ -182,11 +182,13 @@ TEST(StratifiedRun, WritesEstratosBesideTheOtherResults) {
             r.update();
         }
     }
-    fielddata::replaceStrata(pop, {{"Tapajós", "Terra firme", 70}, {"Tapajós", "Várzea", 30}});
+    fielddata::replaceStrata(store::Population(pop),
+                             {{"Tapajós", "Terra firme", 70}, {"Tapajós", "Várzea", 30}});
     ASSERT_TRUE(QFile::remove(store::fileIn(pop, "estratos.mdb")));
     const QString stat = QStringLiteral("stat.mdb");
     const stats::ProcessingSummary s = stats::processPopulation(
-        pop, stats::sampleUnitNumbers(pop), variables(pop), {}, stats::defaultRequiredError);
+        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)), variables(pop),
+        {}, stats::defaultRequiredError);
     ASSERT_TRUE(s.strata.stratified) << s.strata.refusals.join(" ").toStdString();
     const auto strata = readTable(store::fileIn(pop, "estratos.mdb"), "Estratos");
     ASSERT_EQ(strata.size(), 2u);
@@ -216,7 +218,8 @@ TEST(StratifiedRun, WritesEstratosBesideTheOtherResults) {
     }
     const auto before = readTable(store::fileIn(pop, stat), "1");
     const stats::ProcessingSummary again = stats::processPopulation(
-        pop, stats::sampleUnitNumbers(pop), variables(pop), {}, stats::defaultRequiredError);
+        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)), variables(pop),
+        {}, stats::defaultRequiredError);
     EXPECT_FALSE(again.strata.stratified);
     EXPECT_EQ(readTable(store::fileIn(pop, stat), "1"), before);
     EXPECT_TRUE(readTable(store::fileIn(pop, "estratos.mdb"), "Estratos").empty());

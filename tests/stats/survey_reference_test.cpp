@@ -72,8 +72,9 @@ TEST_P(SurveyReference, MeanStandardErrorAndLimitsAgreeWithAndWithoutFpc) {
         addMeasuredTrees(pop, number, trees);
     }
     const auto run = [&](bool finite) {
-        return stats::processPopulation(pop, stats::sampleUnitNumbers(pop), variables(pop), {},
-                                        stats::defaultRequiredError, finite);
+        return stats::processPopulation(store::Population(pop),
+                                        stats::sampleUnitNumbers(store::Population(pop)),
+                                        variables(pop), {}, stats::defaultRequiredError, finite);
     };
     const stats::ProcessingSummary plain = run(false);
     const stats::ProcessingSummary finite = run(true);

@@ -10,24 +10,25 @@ namespace {
 TEST(PopulationOptions, AbsentUntilSetThenKeptReplacedAndRemoved) {
     testsupport::TempFolder tmp;
     const QString pop = testsupport::createPopulation(tmp.path());
-    EXPECT_FALSE(store::populationOption(pop, "erro_requerido").has_value());
-    EXPECT_EQ(store::populationNumberOption(pop, "erro_requerido", 10.0), 10.0);
-    EXPECT_TRUE(store::populationFlagOption(pop, "populacao_finita", true));
+    EXPECT_FALSE(store::populationOption(store::Population(pop), "erro_requerido").has_value());
+    EXPECT_EQ(store::populationNumberOption(store::Population(pop), "erro_requerido", 10.0), 10.0);
+    EXPECT_TRUE(store::populationFlagOption(store::Population(pop), "populacao_finita", true));
 
-    store::setPopulationOption(pop, "erro_requerido", "12,5");
-    store::setPopulationOption(pop, "populacao_finita", "0");
-    store::setPopulationOption(pop, "erro_requerido", "7,5");
-    EXPECT_EQ(store::populationOption(pop, "erro_requerido", {}), "7,5");
-    EXPECT_EQ(store::populationNumberOption(pop, "erro_requerido", 10.0), 7.5);
-    EXPECT_FALSE(store::populationFlagOption(pop, "populacao_finita", true));
+    store::setPopulationOption(store::Population(pop), "erro_requerido", "12,5");
+    store::setPopulationOption(store::Population(pop), "populacao_finita", "0");
+    store::setPopulationOption(store::Population(pop), "erro_requerido", "7,5");
+    EXPECT_EQ(store::populationOption(store::Population(pop), "erro_requerido", {}), "7,5");
+    EXPECT_EQ(store::populationNumberOption(store::Population(pop), "erro_requerido", 10.0), 7.5);
+    EXPECT_FALSE(store::populationFlagOption(store::Population(pop), "populacao_finita", true));
 
-    store::setPopulationOption(pop, "fracao_carbono", "0.47");
-    EXPECT_EQ(store::populationNumberOption(pop, "fracao_carbono", 0), 0.47);
-    store::setPopulationOption(pop, "fracao_carbono", "abc");
-    EXPECT_THROW(store::populationNumberOption(pop, "fracao_carbono", 0), store::Error);
+    store::setPopulationOption(store::Population(pop), "fracao_carbono", "0.47");
+    EXPECT_EQ(store::populationNumberOption(store::Population(pop), "fracao_carbono", 0), 0.47);
+    store::setPopulationOption(store::Population(pop), "fracao_carbono", "abc");
+    EXPECT_THROW(store::populationNumberOption(store::Population(pop), "fracao_carbono", 0),
+                 store::Error);
 
-    store::removePopulationOption(pop, "erro_requerido");
-    EXPECT_FALSE(store::populationOption(pop, "erro_requerido").has_value());
+    store::removePopulationOption(store::Population(pop), "erro_requerido");
+    EXPECT_FALSE(store::populationOption(store::Population(pop), "erro_requerido").has_value());
 }
 
 }  // namespace

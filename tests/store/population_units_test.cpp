@@ -45,7 +45,7 @@ TEST(PopulationUnits, EveryHeaderInTableOrderWithItsFileAndProblem) {
         {"A7", "A7", "a7.mdb", true, P::None, -1},
         {"a7", "a7", "a7.mdb", true, P::Duplicate, 7},
     };
-    const std::vector<store::PopulationUnit> units = store::populationUnits(pop);
+    const std::vector<store::PopulationUnit> units = store::populationUnits(store::Population(pop));
     ASSERT_EQ(units.size(), std::size(expected));
     for (size_t i = 0; i < units.size(); ++i) {
         const store::PopulationUnit& u = units[i];
@@ -73,15 +73,15 @@ TEST(PopulationUnits, UnitFilePrefersTheExactNameAndNeverASecondFileBesideAnothe
     const QString pop = testsupport::createPopulation(temp.path());
     testsupport::addTrees(pop, "0001", {});
     const QString upper = testsupport::upperCaseUnitFile(pop, "0001");
-    EXPECT_EQ(store::unitFile(pop, "0001"), upper);
+    EXPECT_EQ(store::Population(pop).unit("0001"), upper);
     // With both names present the exact one is the unit's file.
     testsupport::addTrees(pop, "0003", {});
-    QFile::copy(store::unitFile(pop, "0003"), pop + "/0003.MDB");
-    EXPECT_EQ(QFileInfo(store::unitFile(pop, "0003")).fileName(), "0003.mdb");
+    QFile::copy(store::Population(pop).unit("0003"), pop + "/0003.MDB");
+    EXPECT_EQ(QFileInfo(store::Population(pop).unit("0003")).fileName(), "0003.mdb");
     // A unit without a file gets the usual name; a number that names no file gets none.
-    EXPECT_EQ(QFileInfo(store::unitFile(pop, "0004")).fileName(), "0004.mdb");
-    EXPECT_TRUE(store::unitFile(pop, "..").isEmpty());
-    EXPECT_TRUE(store::unitFile(pop, "").isEmpty());
+    EXPECT_EQ(QFileInfo(store::Population(pop).unit("0004")).fileName(), "0004.mdb");
+    EXPECT_TRUE(store::Population(pop).unit("..").isEmpty());
+    EXPECT_TRUE(store::Population(pop).unit("").isEmpty());
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(ResultWriter, EachRecordHoldsWhatWasSetForItAndNothingOfTheOneBefore) {
     {
-        store::ResultFiles files(pop);
+        store::ResultFiles files{store::Population(pop)};
         store::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
         w.setText(0, "MMB_0001_1");
         w.setNumber(1, 0.1);
@@ -73,7 +73,7 @@ TEST_F(ResultWriter, EachRecordHoldsWhatWasSetForItAndNothingOfTheOneBefore) {
 TEST_F(ResultWriter, NumbersPlacedAmongZerosLeaveTheOthersZero) {
     const std::vector<store::PlacedNumber> first{{0, 0.1}, {1, 3}}, second{{1, 4}}, none;
     {
-        store::ResultFiles files(pop);
+        store::ResultFiles files{store::Population(pop)};
         store::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
         // The keys as views into one text, as a packed unit hands them over.
         const QString keys = QStringLiteral("MMB_0001_1MMB_0001_2MMB_0001_3");
@@ -109,7 +109,7 @@ class WriterRefusal : public ResultWriter, public ::testing::WithParamInterface<
 TEST_P(WriterRefusal, NamesTheFieldAndTheRecordAndWritesNothing) {
     const Refusal& r = GetParam();
     {
-        store::ResultFiles files(pop);
+        store::ResultFiles files{store::Population(pop)};
         store::ResultTableWriter w(files, ResultFile::Calc, "0", fields);
         w.setText(0, "MMB_0043_2");
         try {
@@ -134,7 +134,7 @@ TEST_F(ResultWriter, PartsOfAKilledRunAreRemoved) {
         f.write("left by a killed run");
     }
     {
-        store::ResultFiles files(pop, 2);
+        store::ResultFiles files{store::Population(pop), 2};
         files.createParts(1);
         files.createParts(2);
         files.closeParts(1);
@@ -152,7 +152,7 @@ TEST_F(ResultWriter, PartsOfAKilledRunAreRemoved) {
 TEST_F(ResultWriter, PartsFollowTheRecordsOfTheFileItself) {
     const int ownCount = 6000;
     {
-        store::ResultFiles files(pop, 1);
+        store::ResultFiles files{store::Population(pop), 1};
         QStringList all;
         for (const store::Column& c : files.table(ResultFile::Calc, "0").columns) all << c.name;
         const auto writeOwn = [&](int from, int to) {

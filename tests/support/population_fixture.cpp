@@ -45,7 +45,7 @@ void addHeader(const QString& population, const QString& number,
 
 void addUnitRecords(const QString& population, const QString& number,
                     const std::vector<Fields>& records) {
-    const QString path = store::unitFile(population, number);
+    const QString path = store::Population(population).unit(number);
     if (!QFileInfo::exists(path)) QFile::copy(store::fileIn(population, "amostra.mdb"), path);
     store::Database db(path);
     store::Transaction t(db);
@@ -92,7 +92,7 @@ void setVariables(const QString& population, const QList<QPair<QString, QVariant
 }
 
 QString upperCaseUnitFile(const QString& population, const QString& number) {
-    const QString from = store::unitFile(population, number);
+    const QString from = store::Population(population).unit(number);
     const QString to = QFileInfo(from).absolutePath() + u'/' + number + QStringLiteral(".MDB");
     EXPECT_TRUE(QFile::rename(from, to)) << from.toStdString();
     return to;

@@ -93,7 +93,7 @@ TEST_F(BackupTest, ArchivesMainVariablesAndEveryUnitWithAHeader) {
     for (const char* n : {"0001", "1000", "0003", "12345", "0099"})  // 0099 has no header
         testsupport::addTrees(pop, n, {});
 
-    const workspace::BackupCommand cmd = workspace::backupCommand(app, pop);
+    const workspace::BackupCommand cmd = workspace::backupCommand(app, store::Population(pop));
     EXPECT_EQ(cmd.program, app + "/arj/arj");
     EXPECT_EQ(cmd.workingFolder, pop + "/bck/instantaneo");
     EXPECT_EQ(cmd.arguments,
@@ -106,7 +106,7 @@ TEST_F(BackupTest, UnitFileNamedInOtherLetterCaseIsArchivedUnderItsOwnName) {
     testsupport::addHeader(pop, "0001");
     testsupport::addTrees(pop, "0001", {});
     testsupport::upperCaseUnitFile(pop, "0001");
-    const auto cmd = workspace::backupCommand(app, pop);
+    const auto cmd = workspace::backupCommand(app, store::Population(pop));
     EXPECT_TRUE(cmd.arguments.contains("./0001.MDB"));
     EXPECT_FALSE(cmd.arguments.contains("./0001.mdb"));
     EXPECT_TRUE(cmd.unitsWithoutDatabase.isEmpty());
@@ -115,14 +115,14 @@ TEST_F(BackupTest, UnitFileNamedInOtherLetterCaseIsArchivedUnderItsOwnName) {
 TEST_F(BackupTest, NameThatLooksLikeASwitchStaysAFileName) {
     testsupport::addHeader(pop, "-y");
     touch(pop + "/-y.mdb");
-    const auto cmd = workspace::backupCommand(app, pop);
+    const auto cmd = workspace::backupCommand(app, store::Population(pop));
     EXPECT_TRUE(cmd.arguments.contains("./-y.mdb"));
     EXPECT_EQ(cmd.arguments.count("-y"), 1);
 }
 
 TEST_F(BackupTest, FirstBackupMakesTheFolderWithAnEmptyMarker) {
     ASSERT_FALSE(QFileInfo::exists(bck));
-    workspace::clearBackupFolder(pop);
+    workspace::clearBackupFolder(store::Population(pop));
     EXPECT_EQ(filesIn(bck), QStringList{"Dir.txt"});
     EXPECT_EQ(QFileInfo(bck + "/Dir.txt").size(), 0);
 }
@@ -132,7 +132,7 @@ TEST_F(BackupTest, VolumesOfTheEarlierBackupAreDeletedLetterCaseAside) {
     for (const char* name : {"Dir.txt", "amostras.arj", "amostras.a01", "AMOSTRAS.A02", "Dir.aaa",
                              "notas.txt", "amostras.txt.bak", "dados.Abc"})
         touch(bck + "/" + name);
-    workspace::clearBackupFolder(pop);
+    workspace::clearBackupFolder(store::Population(pop));
     EXPECT_EQ(filesIn(bck), (QStringList{"Dir.txt", "amostras.txt.bak", "notas.txt"}));
 }
 
@@ -140,14 +140,15 @@ TEST_F(BackupTest, VolumesOfTheEarlierBackupAreDeletedLetterCaseAside) {
 TEST_F(BackupTest, MarkerIsMadeWhenTheFolderHoldsOtherFiles) {
     QDir().mkpath(bck);
     touch(bck + "/amostras.arj");
-    workspace::clearBackupFolder(pop);
+    workspace::clearBackupFolder(store::Population(pop));
     EXPECT_EQ(filesIn(bck), QStringList{"Dir.txt"});
 }
 
 TEST_F(BackupTest, SucceededArchiverReplacesTheEarlierVolumes) {
     earlierBackup();
     touch(bck + "/amostras.a09", "antigo");  // a volume only an earlier, larger backup had
-    const workspace::BackupResult r = workspace::backUp(app, pop, fakeArchiver(0));
+    const workspace::BackupResult r =
+        workspace::backUp(app, store::Population(pop), fakeArchiver(0));
     EXPECT_EQ(r.volumes, QStringList{"amostras.arj"});
     EXPECT_EQ(entriesOf(bck), (QStringList{"Dir.txt", "amostras.arj"}));
     EXPECT_EQ(bytesOf(bck + "/amostras.arj"), "novo");
@@ -175,7 +176,7 @@ TEST_P(ArchiverFailure, KeepsTheEarlierBackup) {
             return o;
         };
     try {
-        workspace::backUp(app, pop, run);
+        workspace::backUp(app, store::Population(pop), run);
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("A cópia de segurança anterior foi mantida"))
@@ -199,7 +200,7 @@ TEST_F(BackupTest, HalfMadeBackupOfAnEarlierRunIsRemoved) {
     touch(bck + "/nova/amostras.arj", "metade");
     QDir().mkpath(bck + "/instantaneo");
     try {
-        workspace::backUp(app, pop, fakeArchiver(1));
+        workspace::backUp(app, store::Population(pop), fakeArchiver(1));
     } catch (const store::Error&) {
     }
     EXPECT_EQ(entriesOf(bck), (QStringList{"Dir.txt", "amostras.a01", "amostras.arj"}));
@@ -237,7 +238,8 @@ TEST_F(BackupTest, ArchivesACommittedCopyWhileAnotherProgramWrites) {
 
     qint64 units = -1, headers = -1;
     std::string unitCheck, mainCheck;
-    workspace::backUp(app, pop, fakeArchiver(0, false, [&](const workspace::BackupCommand& cmd) {
+    workspace::backUp(app, store::Population(pop),
+                      fakeArchiver(0, false, [&](const workspace::BackupCommand& cmd) {
                           const QString copy = cmd.workingFolder + "/0001.mdb";
                           units = countOf(copy, "0");
                           unitCheck = integrityOf(copy);
@@ -258,7 +260,7 @@ TEST_F(BackupTest, LinkedBackupFolderIsRefused) {
     touch(outside.file("x.arj"), "alheio");
     ASSERT_TRUE(QFile::link(outside.path(), bck));
     try {
-        workspace::backUp(app, pop, fakeArchiver(0));
+        workspace::backUp(app, store::Population(pop), fakeArchiver(0));
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains(bck)) << e.message().toStdString();
@@ -271,7 +273,7 @@ TEST_F(BackupTest, MissingArchiverSaysSoAndKeepsTheEarlierBackup) {
     testsupport::TempFolder emptyApp;
     earlierBackup();
     try {
-        workspace::backUp(emptyApp.path(), pop);
+        workspace::backUp(emptyApp.path(), store::Population(pop));
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("compactador")) << e.message().toStdString();
@@ -281,7 +283,8 @@ TEST_F(BackupTest, MissingArchiverSaysSoAndKeepsTheEarlierBackup) {
 }
 
 TEST_F(BackupTest, MissingPopulationFolderIsAnError) {
-    EXPECT_THROW(workspace::backUp(app, folder.file("Pop_77"), fakeArchiver(0)), store::Error);
+    EXPECT_THROW(workspace::backUp(app, store::Population(folder.file("Pop_77")), fakeArchiver(0)),
+                 store::Error);
 }
 
 // The archiver for real: a unit of some 3 MB goes into volumes of at most 1440 KB, and a second
@@ -307,9 +310,9 @@ TEST_F(BackupTest, RealArchiverWritesVolumesThatRestore) {
             r.update();
         }
     }
-    workspace::backUp(app, pop);
+    workspace::backUp(app, store::Population(pop));
     touch(bck + "/amostras.a09");  // a volume only an earlier, larger backup had
-    const workspace::BackupResult second = workspace::backUp(app, pop);
+    const workspace::BackupResult second = workspace::backUp(app, store::Population(pop));
     EXPECT_FALSE(second.output.contains(u'\b'));
 
     const QStringList volumes = filesIn(bck);

@@ -85,7 +85,7 @@ int run(const QStringList& given) {
                           .arg(a.options.value(QStringLiteral("--minimo"))));
     }
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(a.positional[0]);
+        const store::Population population = lote::populationArgument(a.positional[0]);
         if (remove) {
             store::removeHeightFits(population);
             lote::printOut(

@@ -71,7 +71,7 @@ int run(const QStringList& given) {
     if (population.isEmpty())
         return lote::usageError(name, QStringLiteral("Falta a pasta da população."));
     return lote::guarded([&] {
-        const QString folder = lote::populationArgument(population);
+        const store::Population folder = lote::populationArgument(population);
         fielddata::CarbonVariables v = fielddata::readCarbonVariables(folder);
         for (const Change& c : changes) {
             double x = 0;

@@ -37,7 +37,7 @@ int usageError(const QString& command, const QString& message) {
     return badUsage;
 }
 
-QString populationArgument(const QString& arg) {
+store::Population populationArgument(const QString& arg) {
     const QString path = QDir::cleanPath(QDir(arg).absolutePath());
     const QFileInfo info(path);
     if (!info.isDir())
@@ -47,10 +47,11 @@ QString populationArgument(const QString& arg) {
     // A replacement of the result files cut off by a crash is finished before anything reads
     // them.
     store::completePendingReplacement(path);
+    const store::Population population(path);
     // So is an import of a field sheet: all of it or none of it stays, and the user is told.
-    if (const QString notice = store::settleInterruptedImport(path); !notice.isEmpty())
+    if (const QString notice = store::settleInterruptedImport(population); !notice.isEmpty())
         printError(notice);
-    return path;
+    return population;
 }
 
 QString appFolder() {

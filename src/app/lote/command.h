@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "store/population.h"
+
 namespace lote {
 
 struct Command {
@@ -51,7 +53,7 @@ int usageError(const QString& command, const QString& message);
 // plays the part of the text of the population list in every path and listing. Throws a
 // store::Error when it is not a readable population folder. Every command opens its population
 // here, which first finishes a replacement of files left pending by a crash.
-QString populationArgument(const QString& arg);
+store::Population populationArgument(const QString& arg);
 
 // The program's templates (Ori/, Rel/, arj/): beside the binaries in a build folder, in the
 // shared data folder when installed (workspace::templateFolder).

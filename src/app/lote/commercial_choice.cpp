@@ -58,26 +58,26 @@ int takeCommercialChoice(const QString& command, QStringList& args, CommercialCh
     return ok;
 }
 
-int withCommercialChoice(const QString& populationFolder, const CommercialChoice& choice,
+int withCommercialChoice(const store::Population& population, const CommercialChoice& choice,
                          const std::function<int()>& run) {
     const std::array<std::pair<QString, std::optional<QString>>, 2> given = {
         std::pair{stats::cuttingDiameterOption, choice.cuttingDiameter},
         std::pair{stats::commercialQualitiesOption, choice.qualities}};
     std::array<std::optional<QString>, 2> before;
     for (size_t i = 0; i < given.size(); ++i)
-        if (given[i].second) before[i] = store::populationOption(populationFolder, given[i].first);
+        if (given[i].second) before[i] = store::populationOption(population, given[i].first);
     const auto putBack = [&] {
         for (size_t i = 0; i < given.size(); ++i) {
             if (!given[i].second) continue;
             if (before[i])
-                store::setPopulationOption(populationFolder, given[i].first, *before[i]);
+                store::setPopulationOption(population, given[i].first, *before[i]);
             else
-                store::removePopulationOption(populationFolder, given[i].first);
+                store::removePopulationOption(population, given[i].first);
         }
     };
     for (size_t i = 0; i < given.size(); ++i)
         if (given[i].second)
-            store::setPopulationOption(populationFolder, given[i].first, *given[i].second);
+            store::setPopulationOption(population, given[i].first, *given[i].second);
     try {
         return run();
     } catch (...) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+#include "store/population.h"
+
 namespace lote {
 
 struct CommercialChoice {
@@ -24,7 +26,7 @@ int takeCommercialChoice(const QString& command, QStringList& args, CommercialCh
 
 // Stores the choice in the population while `run` runs, and puts back the options as they
 // were when it throws (the exception is passed on). Returns what `run` returned.
-int withCommercialChoice(const QString& populationFolder, const CommercialChoice& choice,
+int withCommercialChoice(const store::Population& population, const CommercialChoice& choice,
                          const std::function<int()>& run);
 
 }  // namespace lote

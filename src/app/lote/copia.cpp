@@ -14,7 +14,7 @@ int run(const QStringList& args) {
                                     ? QStringLiteral("Falta a pasta da população.")
                                     : QStringLiteral("Argumento inesperado: %1").arg(args[1]));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(args[0]);
+        const store::Population population = lote::populationArgument(args[0]);
         const workspace::BackupResult backup = workspace::backUp(lote::appFolder(), population);
         for (const QString& unit : backup.command.unitsWithoutDatabase)
             lote::printError(

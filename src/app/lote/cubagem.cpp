@@ -45,7 +45,7 @@ int run(const QStringList& args) {
         return lote::usageError(name, QStringLiteral("--voltar não se combina com planilha, "
                                                      "--minimo ou --gravar."));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(positional[0]);
+        const store::Population population = lote::populationArgument(positional[0]);
         if (restore) {
             const auto c = models::restorePreviousCoefficients(population);
             lote::printOut(QStringLiteral("Coeficientes anteriores restaurados na população:\n") +

@@ -33,20 +33,21 @@ int run(const QStringList& args) {
                            .arg(demo.units)
                            .arg(demo.trees)
                            .arg(demo.species));
-        const fielddata::VariablesText variables = fielddata::storedVariables(demo.folder);
+        const store::Population population(demo.folder);
+        const fielddata::VariablesText variables = fielddata::storedVariables(population);
         measures::RecalculationResult recalculated;
         {
             lote::ProgressBar bar(QStringLiteral("Recalculando"));
             measures::RecalculationProgress progress;
             progress.units = [&](int percent) { bar.set(percent); };
-            recalculated = measures::recalculatePopulation(demo.folder, variables,
+            recalculated = measures::recalculatePopulation(population, variables,
                                                            measures::startupPi, progress);
         }
         lote::printOut(QStringLiteral("Recalculadas %1 árvores; %2 com código não cadastrado "
                                       "(veja cod.txt).")
                            .arg(recalculated.trees)
                            .arg(recalculated.unregistered));
-        const stats::ProcessingSummary summary = lote::processPopulation(demo.folder);
+        const stats::ProcessingSummary summary = lote::processPopulation(population);
         for (const QString& line : lote::summaryLines(variables.areaNome, summary))
             lote::printOut(line);
         return lote::ok;

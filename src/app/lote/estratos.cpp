@@ -13,7 +13,7 @@ namespace {
 
 const QString name = QStringLiteral("estratos");
 
-void list(const QString& population) {
+void list(const store::Population& population) {
     const std::vector<fielddata::Stratum> strata = fielddata::readStrata(population);
     const QLocale l = fielddata::userLocale();
     if (strata.empty()) {
@@ -66,7 +66,7 @@ int run(const QStringList& args) {
     if (listing == !sheet.isEmpty())
         return lote::usageError(name, QStringLiteral("Dê --importar ESTRATOS.csv ou --listar."));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(positional[0]);
+        const store::Population population = lote::populationArgument(positional[0]);
         if (!sheet.isEmpty()) {
             const std::vector<fielddata::Stratum> strata = fielddata::readStrataSheet(sheet);
             fielddata::replaceStrata(population, strata);

@@ -29,7 +29,7 @@ int run(const QStringList& args) {
         return lote::usageError(
             name, QStringLiteral("Formato desconhecido: %1 (xlsx, csv ou gpkg).").arg(format));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(a.positional[0]);
+        const store::Population population = lote::populationArgument(a.positional[0]);
         if (format == u"gpkg") {
             const geo::MapExportResult map = geo::exportMap(population, target);
             geo::MapExportResult summary = map;

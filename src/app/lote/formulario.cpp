@@ -22,7 +22,7 @@ int run(const QStringList& args) {
     if (target.isEmpty())
         return lote::usageError(name, QStringLiteral("Falta a saída (--saida CAMPO.xlsx)."));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(a.positional[0]);
+        const store::Population population = lote::populationArgument(a.positional[0]);
         const spreadsheet::PhoneFormSummary summary =
             spreadsheet::writePhoneForm(population, QDir(target).absolutePath());
         lote::printOut(summary.text());

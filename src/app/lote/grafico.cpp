@@ -28,7 +28,7 @@ int distributionChart(const QString& name, const QStringList& positional, const 
     if (output.isEmpty())
         return lote::usageError(name, QStringLiteral("Falta --saida ARQUIVO.png."));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(positional[0]);
+        const store::Population population = lote::populationArgument(positional[0]);
         const QString code = species.isEmpty() ? stats::allSpeciesCode : species;
         const reports::DistributionChart chart = reports::readDistributionChart(population, code);
         if (!reports::paintDistributionChart(chart, 1500, 850).save(output, "PNG"))
@@ -59,11 +59,11 @@ int run(const QStringList& args) {
         return lote::usageError(name, QStringLiteral("Falta --saida ARQUIVO.png."));
 
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(positional[0]);
+        const store::Population population = lote::populationArgument(positional[0]);
         const QString number = positional[1].trimmed();
         const QString refusal = store::sampleNumberProblem(number);
         if (!refusal.isEmpty()) throw store::Error(refusal);
-        const QString unit = store::unitFile(population, number);
+        const QString unit = population.unit(number);
         if (!QFileInfo(unit).isFile())
             throw store::Error(
                 QStringLiteral("A amostra %1 não tem arquivo de dados: %2").arg(number, unit));

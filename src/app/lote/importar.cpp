@@ -54,7 +54,7 @@ int run(const QStringList& args) {
             positional.size() < 2 ? QStringLiteral("Faltam a população e a planilha.")
                                   : QStringLiteral("Argumento inesperado: %1").arg(positional[2]));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(positional[0]);
+        const store::Population population = lote::populationArgument(positional[0]);
         lote::ProgressBar bar(QStringLiteral("Importação"));
         const QString source = QDir(positional[1]).absolutePath();
         if (fielddata::isFormExport(source)) {
@@ -62,9 +62,10 @@ int run(const QStringList& args) {
                 throw store::Error(QStringLiteral("--planilha não vale para uma exportação do "
                                                   "formulário de campo (%1).")
                                        .arg(source));
-            lote::printOut(fielddata::importFormExport(population, source, options,
-                                                       [&](int percent) { bar.set(percent); })
-                               .text());
+            lote::printOut(
+                fielddata::importFormExport(population, source, options, [&](int percent) {
+                    bar.set(percent);
+                }).text());
             return lote::ok;
         }
         try {
@@ -86,16 +87,18 @@ int run(const QStringList& args) {
 
 const lote::Registration reg{
     {QStringLiteral("importar"),
-     QStringLiteral("importar POP PLANILHA.csv|.xlsx|EXPORTACAO.zip [--planilha NOME] [--especies ESPECIES.csv] "
+     QStringLiteral("importar POP PLANILHA.csv|.xlsx|EXPORTACAO.zip [--planilha NOME] [--especies "
+                    "ESPECIES.csv] "
                     "[--substituir] [--de-novo] [--qualidade N]"),
-     QStringLiteral("acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
-                    "(CSV ou pasta de trabalho do Excel; --planilha escolhe a planilha da pasta, a "
-                    "primeira por padrão) ou as submissões do formulário de campo exportadas pelo ODK "
-                    "Central (.zip ou a pasta dele) ou pelo KoboToolbox (.xlsx com a planilha "
-                    "arvore), cada submissão uma vez; --substituir troca as árvores das unidades que ela "
-                    "cita, --especies acrescenta espécies ao cadastro, --de-novo importa outra vez "
-                    "uma planilha já importada, --qualidade N dá a qualidade N (1 a 4) às árvores "
-                    "sem qualidade, que sem ela são recusadas; grava tudo ou nada"),
+     QStringLiteral(
+         "acrescenta às unidades amostrais de POP as árvores de uma planilha de campo "
+         "(CSV ou pasta de trabalho do Excel; --planilha escolhe a planilha da pasta, a "
+         "primeira por padrão) ou as submissões do formulário de campo exportadas pelo ODK "
+         "Central (.zip ou a pasta dele) ou pelo KoboToolbox (.xlsx com a planilha "
+         "arvore), cada submissão uma vez; --substituir troca as árvores das unidades que ela "
+         "cita, --especies acrescenta espécies ao cadastro, --de-novo importa outra vez "
+         "uma planilha já importada, --qualidade N dá a qualidade N (1 a 4) às árvores "
+         "sem qualidade, que sem ela são recusadas; grava tudo ou nada"),
      run}};
 
 }  // namespace

@@ -39,11 +39,11 @@ int takeReportOptions(const QString& command, QStringList& args, ReportOptions& 
     return ok;
 }
 
-QString populationReportFolder(const QString& population) {
-    return store::fileToWrite(population, QStringLiteral("relatorios"));
+QString populationReportFolder(const store::Population& population) {
+    return population.fileToWrite(QStringLiteral("relatorios"));
 }
 
-int printReports(const QString& population, const ReportOptions& options) {
+int printReports(const store::Population& population, const ReportOptions& options) {
     if (!options.wanted) return ok;
     const QString folder =
         options.folder.isEmpty() ? populationReportFolder(population) : options.folder;

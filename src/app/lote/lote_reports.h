@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "store/population.h"
+
 namespace lote {
 
 struct ReportOptions {
@@ -24,11 +26,11 @@ int takeReportOptions(const QString& command, QStringList& args, ReportOptions& 
 // After the run: every report of the list in the order of the boxes, each one's failure on
 // stderr while the others go on; prints the files written. Returns ok, or failure when a report
 // could not be made.
-int printReports(const QString& population, const ReportOptions& options);
+int printReports(const store::Population& population, const ReportOptions& options);
 
 // The population's own report folder, "POP/relatorios", where the PDF files go unless --saida
 // says otherwise; refused when it is a symbolic link, which would lead the files out of the
 // population.
-QString populationReportFolder(const QString& population);
+QString populationReportFolder(const store::Population& population);
 
 }  // namespace lote

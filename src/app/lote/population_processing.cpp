@@ -11,7 +11,8 @@
 
 namespace lote {
 
-stats::ProcessingSummary processPopulation(const QString& population, double requiredError,
+stats::ProcessingSummary processPopulation(const store::Population& population,
+                                           double requiredError,
                                            std::optional<bool> finitePopulation) {
     const bool finite = finitePopulation.value_or(
         store::populationFlagOption(population, stats::finitePopulationOption, false));

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "stats/processing_run.h"
+#include "store/population.h"
 
 namespace lote {
 
@@ -16,7 +17,7 @@ namespace lote {
 // sufficiency judged by `requiredError` (%); the correction for a finite population as
 // `finitePopulation` says, or, without it, as the population's option "populacao_finita" keeps
 // it (not applied by default).
-stats::ProcessingSummary processPopulation(const QString& population,
+stats::ProcessingSummary processPopulation(const store::Population& population,
                                            double requiredError = stats::defaultRequiredError,
                                            std::optional<bool> finitePopulation = std::nullopt);
 

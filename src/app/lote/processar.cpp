@@ -89,7 +89,7 @@ int run(const QStringList& args) {
     Options options;
     if (const int status = parse(args, options); status != lote::ok) return status;
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(options.population);
+        const store::Population population = lote::populationArgument(options.population);
         const double requiredError = options.requiredError > 0
                                          ? options.requiredError
                                          : stats::storedRequiredError(population);

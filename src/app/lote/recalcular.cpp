@@ -15,7 +15,7 @@ int run(const QStringList& args) {
                                 args.isEmpty() ? QStringLiteral("Falta a pasta da população.")
                                                : QStringLiteral("Argumentos demais."));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(args[0]);
+        const store::Population population = lote::populationArgument(args[0]);
         const fielddata::VariablesText variables = fielddata::storedVariables(population);
         measures::RecalculationResult result;
         {

@@ -51,7 +51,7 @@ int run(const QStringList& args) {
                                 QStringLiteral("--amostra só vale para o relatório amostra.rpt."));
 
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(positional[0]);
+        const store::Population population = lote::populationArgument(positional[0]);
         const QString stem = QFileInfo(templateName).completeBaseName() +
                              (sampleReport ? QStringLiteral("_") + sample.trimmed() : QString());
         const QString path = output.isEmpty() ? QDir(lote::populationReportFolder(population))

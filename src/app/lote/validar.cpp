@@ -14,7 +14,7 @@ int run(const QStringList& args) {
                                     ? QStringLiteral("Falta a pasta da população.")
                                     : QStringLiteral("Argumento inesperado: %1").arg(args[1]));
     return lote::guarded([&] {
-        const QString population = lote::populationArgument(args[0]);
+        const store::Population population = lote::populationArgument(args[0]);
         lote::printOut(reports::writeHeaderListing(population));
         lote::printOut(store::importedSheetsText(store::importedSheets(population)));
         lote::ProgressBar bar(QStringLiteral("Dados de campo"));
