@@ -15,7 +15,7 @@
 
 #include "reports/height_chart.h"
 #include "reports/number_format.h"
-#include "store/engine_error.h"
+#include "store/failure_message.h"
 #include "store/error.h"
 #include "ui/wait_cursor.h"
 
