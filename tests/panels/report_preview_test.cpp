@@ -1,14 +1,19 @@
 // The window's print preview of a long report: laid out with progress, opened as large as the
 // window it comes from, its pages painted as they come into view.
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -121,6 +126,49 @@ private slots:
         pressed = true;
         ui::PreviewSink(&window).print(report);
         QVERIFY(previewed);
+    }
+
+    // "Salvar PDF" of the preview: the file dialog's name taken, the file written on a
+    // worker thread under the dialog of its pages, the status bar saying where it went.
+    void salvarPdfWritesTheFile() {
+        testsupport::TempFolder dir;
+        const reports::RenderedReport report = longReport(dir.path());
+        // The name the dialog suggests: the template's, in the population folder.
+        const QString pdf = reports::pdfPathFor(report.population.folder(), report.name);
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        QString status;
+        bool typed = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!preview || !preview->findChild<QScrollArea*>()) return;
+            poll.stop();
+            QTimer answer;
+            answer.setInterval(20);
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!files) return;
+                answer.stop();
+                // The name it suggests, taken as it is.
+                static_cast<QDialog*>(files)->accept();
+                typed = true;
+            });
+            answer.start();
+            preview->findChild<QAction*>("Salvar_PDF")->trigger();
+            status = preview->findChild<QStatusBar*>()->currentMessage();
+            preview->reject();
+        });
+        poll.start();
+        ui::PreviewSink(&window).print(report);
+        QVERIFY(typed);
+        QCOMPARE(status, QStringLiteral("PDF gravado: %1").arg(QDir::toNativeSeparators(pdf)));
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(5) == "%PDF-");
+        QVERIFY(written.size() > 10000);
     }
 };
 
