@@ -319,7 +319,7 @@ void MainWindow::connectPanels() {
 QWidget* MainWindow::installPanel(const char* objectName, QWidget* panel) {
     const QString name = QString::fromUtf8(objectName);
     const PanelLayout* layout = findLayout(name);
-    Q_ASSERT_X(layout, "MainWindow::installPanel", objectName);
+    if (!layout) qFatal("MainWindow::installPanel: no layout for the panel \"%s\"", objectName);
     panel->setParent(client_);
     panel->setObjectName(name);
     // Panels may overlap (the variables over the processing screen): each paints its whole

@@ -87,8 +87,9 @@ bool TaskWindow::requirePopulation() {
 
 void TaskWindow::enableAction(const QString& objectName, std::function<void()> operation) {
     QAction* item = action(objectName);
-    Q_ASSERT_X(item, "TaskWindow::enableAction", qPrintable(objectName));
-    if (!item) return;
+    // A name that matches no item is a fault of the program, never a feature left disabled
+    // in silence: it stops the start-up, in every build.
+    if (!item) qFatal("TaskWindow::enableAction: no menu item \"%s\"", qPrintable(objectName));
     if (operation) operations_[objectName] = std::move(operation);
     item->setEnabled(true);
 }
