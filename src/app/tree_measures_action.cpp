@@ -60,14 +60,14 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
     measures::measureSettings(variables, state.pi);
     refreshHeaderSource(state);
 
-    // The unit open in Data2 is rewritten through the run's own opening of its file: the
+    // The unit open in the tree source is rewritten through the run's own opening of its file: the
     // source lets it go (its pending edits stored first) and is pointed again afterwards.
-    const QString data2Path = state.trees.databasePath();
-    const QString data2Table = state.trees.tableName();
-    const bool data2Open = state.trees.isOpen();
+    const QString openPath = state.trees.databasePath();
+    const QString openTable = state.trees.tableName();
+    const bool wasOpen = state.trees.isOpen();
     state.trees.close();
 
-    QListWidget* list2 = panel.list2();
+    QListWidget* unitList = panel.recalculatedUnits();
     QProgressBar* recalc = panel.recalcProgress();
     QProgressBar* units = panel.unitsProgress();
     QProgressBar* unitTrees = trees ? trees->calculationProgress() : nullptr;
@@ -75,18 +75,18 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
         b->setValue(0);
         b->show();
     }
-    list2->clear();
+    unitList->clear();
 
     // The recalculation goes on a worker thread while the window keeps drawing; what it shows
     // crosses to the window's thread as queued calls on the list.
-    const auto show = [list2](std::function<void()> paint) {
-        QMetaObject::invokeMethod(list2, std::move(paint), Qt::QueuedConnection);
+    const auto show = [unitList](std::function<void()> paint) {
+        QMetaObject::invokeMethod(unitList, std::move(paint), Qt::QueuedConnection);
     };
     measures::RecalculationProgress progress;
-    progress.unitStarted = [list2, show](const QString& number) {
-        show([list2, number] {
-            list2->addItem(number);
-            list2->scrollToBottom();
+    progress.unitStarted = [unitList, show](const QString& number) {
+        show([unitList, number] {
+            unitList->addItem(number);
+            unitList->scrollToBottom();
         });
     };
     progress.units = [units, show](int p) { show([units, p] { setBar(units, p); }); };
@@ -99,16 +99,16 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
     // "Cancelar" stops the run before the next unit, or before the rewritten units replace the
     // old files: every file then stays as it was.
     measures::RecalculationResult result;
-    const auto reopenData2 = [&] {
-        if (!data2Open) return;
-        state.trees.point(data2Path, data2Table);
+    const auto reopenUnit = [&] {
+        if (!wasOpen) return;
+        state.trees.point(openPath, openTable);
         state.trees.refresh();
     };
     try {
         const store::Population population = state.population;
         const double pi = state.pi;
         ui::runCancellableWithProgress(
-            list2->window(), QStringLiteral("Recalculando as unidades amostrais…"),
+            unitList->window(), QStringLiteral("Recalculando as unidades amostrais…"),
             [&](const host::ProgressFn& shown, const ui::CancelledFn& cancelled) {
                 measures::RecalculationProgress both = progress;
                 both.units = [&](int p) {
@@ -119,19 +119,19 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
                 result = measures::recalculatePopulation(population, variables, pi, both);
             });
     } catch (const measures::RecalculationCancelled& e) {
-        reopenData2();
-        ui::showStatus(list2, e.message());
+        reopenUnit();
+        ui::showStatus(unitList, e.message());
         return;
     } catch (...) {
-        reopenData2();
+        reopenUnit();
         throw;
     }
     const QLocale locale = fielddata::userLocale();
-    ui::showStatus(list2, QStringLiteral("%1 unidades amostrais e %2 árvores recalculadas.")
-                              .arg(locale.toString(result.sampleNumbers.size()),
-                                   locale.toString(result.trees)));
+    ui::showStatus(unitList, QStringLiteral("%1 unidades amostrais e %2 árvores recalculadas.")
+                                 .arg(locale.toString(result.sampleNumbers.size()),
+                                      locale.toString(result.trees)));
     if (result.lastUnitPath.isEmpty()) {
-        reopenData2();
+        reopenUnit();
     } else if (trees) {
         trees->showUnitFile(result.lastUnitPath);
     } else {

@@ -92,11 +92,11 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     buildUnitsFrame();
     buildProgressFrame();
     buildReportsFrame();
-    cmdStat_ = new QPushButton(QStringLiteral("Processar"), this);
-    cmdStat_->setObjectName(QStringLiteral("Cmd_Stat"));
-    placeInTwips(cmdStat_, {7815, 4380, 1440, 495});
-    cmdStat_->setEnabled(false);
-    cmdStat_->hide();
+    processButton_ = new QPushButton(QStringLiteral("Processar"), this);
+    processButton_->setObjectName(QStringLiteral("Cmd_Stat"));
+    placeInTwips(processButton_, {7815, 4380, 1440, 495});
+    processButton_->setEnabled(false);
+    processButton_->hide();
     finitePopulation_ = new QCheckBox(QStringLiteral("População finita"), this);
     finitePopulation_->setObjectName(QStringLiteral("Chk_PopFinita"));
     finitePopulation_->setToolTip(
@@ -129,7 +129,7 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     summary_->setObjectName(QStringLiteral("Label_Resumo"));
     summary_->setWordWrap(true);
     summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    connect(cmdStat_, &QPushButton::clicked, this, [this] { process(); });
+    connect(processButton_, &QPushButton::clicked, this, [this] { process(); });
     // A larger window: the population's name, the bars and the summary widen, the list of
     // units lengthens, "Processar" keeps to the bottom right corner.
     growth_.add(populationBox_, fillWidth);
@@ -139,7 +139,7 @@ ProcessingPanel::ProcessingPanel(AppState& state,
     for (QWidget* bar : {unitsBar_, treesBar_, phasesBar_}) growth_.add(bar, fillWidth);
     growth_.add(finitePopulation_, fillWidth);
     growth_.add(summary_, fillBoth);
-    growth_.add(cmdStat_, {1, 1, 0, 0});
+    growth_.add(processButton_, {1, 1, 0, 0});
 }
 
 void ProcessingPanel::buildUnitsFrame() {
@@ -187,12 +187,12 @@ void ProcessingPanel::buildReportsFrame() {
         box->setAccessibleName(row + u' ' + QString::fromUtf8(r.measure));
         placeInTwips(box, {firstColumn + column * columnWidth + 120,
                            firstRow + (rows.size() - 1) * rowHeight, 300, 315});
-        relDebug_[r.n] = box;
+        reportBoxes_[r.n] = box;
     }
 }
 
 void ProcessingPanel::open() {
-    cmdStat_->setEnabled(true);
+    processButton_->setEnabled(true);
     unitList_->clear();
     const store::Population folder = state_.population;
     // The population and its units by name and number; their paths in the tooltips.
@@ -216,9 +216,9 @@ void ProcessingPanel::open() {
     }
     finitePopulation_->setChecked(
         store::populationFlagOption(folder, stats::finitePopulationOption, false));
-    cmdStat_->show();
+    processButton_->show();
     setTitle(stats::processingCaptionOpened);
-    cmdStat_->setEnabled(true);
+    processButton_->setEnabled(true);
 }
 
 void ProcessingPanel::process() {
@@ -328,7 +328,7 @@ void ProcessingPanel::keepRequiredError() {
 QList<int> ProcessingPanel::tickedReports() const {
     QList<int> ticked;
     for (const reports::ProcessingReport& r : reports::processingReports())
-        if (relDebug_.at(r.n)->isChecked()) ticked << r.n;
+        if (reportBoxes_.at(r.n)->isChecked()) ticked << r.n;
     return ticked;
 }
 
@@ -341,8 +341,8 @@ void ProcessingPanel::setPrintReports(std::function<void(const QList<int>&)> pri
 }
 
 QCheckBox* ProcessingPanel::reportBox(int n) const {
-    const auto it = relDebug_.find(n);
-    return it == relDebug_.end() ? nullptr : it->second;
+    const auto it = reportBoxes_.find(n);
+    return it == reportBoxes_.end() ? nullptr : it->second;
 }
 
 }  // namespace ui

@@ -1,9 +1,9 @@
 #pragma once
 
 // The processing screen Stat_Bacia (" Análise Volumétrica, de Frequência e Área Basal "):
-// the population's primary units (List1), the button "Processar" (Cmd_Stat) that runs the
-// processing, its three progress bars, and the grid of report boxes Rel_Debug(n) whose ticks
-// choose the result tables printed at the end of a run.
+// the population's primary units, the button "Processar" that runs the processing, its three
+// progress bars, and the grid of numbered report boxes whose ticks choose the result tables
+// printed at the end of a run.
 
 #include <QGroupBox>
 #include <QList>
@@ -32,34 +32,36 @@ public:
     ProcessingPanel(AppState& state, std::function<fielddata::VariablesText()> variables,
                     std::function<void(const QString&)> showError, QWidget* parent = nullptr);
 
-    // Opening the screen (Vol_Freq): the population's primary units listed and captured in
-    // Num_UP, the heading line of the printed results written, "Processar" shown and enabled.
-    // A failure throws an Error; the units read before it stay captured.
+    // Opening the screen ("&Volume, Frequência e Área Basal"): the population's primary units
+    // listed and captured in the state, the heading line of the printed results written,
+    // "Processar" shown and enabled. A failure throws an Error; the units read before it stay
+    // captured.
     void open();
 
-    // Cmd_Stat_Click: the processing run over the units captured by the last opening, with
+    // "Processar": the processing run over the units captured by the last opening, with
     // the variables as the boxes show them now; then the ticked reports and the beep.
     void process();
 
-    // The indices n of the ticked boxes Rel_Debug(n), in the order n = 1, 2, 3, 7, … 14.
+    // The indices n of the ticked boxes (objectNames Rel_Debug_n), in the order n = 1, 2, 3, 7,
+    // … 14.
     QList<int> tickedReports() const;
 
-    // Prints the ticked reports at the end of a run and sounds its end (Relat_Proc). Without
-    // it a run ends with the beep alone.
+    // Prints the ticked reports at the end of a run and sounds its end. Without it a run ends
+    // with the beep alone.
     void setPrintReports(std::function<void(const QList<int>&)> printReports);
 
     // Shows, at the end of a run that left trees out or accumulated trees without volume, the
     // reasons and counts (the window's message box), before the reports are printed.
     void setShowLeftOut(std::function<void(const QString&)> showLeftOut);
 
-    QLineEdit* populationBox() const { return populationBox_; }  // Text9
+    QLineEdit* populationBox() const { return populationBox_; }  // objectName Text9
     QListWidget* unitList() const { return unitList_; }          // List1
     QLabel* unitCount() const { return unitCount_; }             // Label4(2)
-    QPushButton* processButton() const { return cmdStat_; }
+    QPushButton* processButton() const { return processButton_; }
     QProgressBar* unitsBar() const { return unitsBar_; }    // SSPanel3
     QProgressBar* treesBar() const { return treesBar_; }    // SSPanel1
     QProgressBar* phasesBar() const { return phasesBar_; }  // ProgressBar1
-    QCheckBox* reportBox(int n) const;  // Rel_Debug(n); null for an index without a box
+    QCheckBox* reportBox(int n) const;  // box n; null for an index without a box
     // The trees the last run read, accumulated and left out (and why), and the note on the
     // area of the primary unit.
     QLabel* runSummary() const { return summary_; }
@@ -80,7 +82,7 @@ private:
     QLineEdit* populationBox_ = nullptr;
     QListWidget* unitList_ = nullptr;
     QLabel* unitCount_ = nullptr;
-    QPushButton* cmdStat_ = nullptr;
+    QPushButton* processButton_ = nullptr;
     QProgressBar* unitsBar_ = nullptr;
     QProgressBar* treesBar_ = nullptr;
     QProgressBar* phasesBar_ = nullptr;
@@ -89,7 +91,7 @@ private:
     PanelGrowth growth_;
     void keepRequiredError();
     QCheckBox* finitePopulation_ = nullptr;
-    std::map<int, QCheckBox*> relDebug_;
+    std::map<int, QCheckBox*> reportBoxes_;
 
     void buildUnitsFrame();
     void buildProgressFrame();

@@ -36,7 +36,7 @@ public:
     // The recalculation of all sample units works on these; "Recalcular" stays disabled until
     // that operation is connected to it.
     QPushButton* recalcButton() const { return recalc_; }
-    QListWidget* list2() const { return recalculatedUnits_; }
+    QListWidget* recalculatedUnits() const { return recalculatedUnits_; }
     QProgressBar* recalcProgress() const { return recalcProgress_; }  // Panel_Recalc
     QProgressBar* unitsProgress() const { return unitsProgress_; }    // Panel_Amostras
 

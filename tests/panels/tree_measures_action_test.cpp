@@ -89,7 +89,7 @@ private slots:
         QVERIFY(storedVolume(p.unit("0001"), 0) == 0.354624152f);
         QVERIFY(storedVolume(p.unit("0001"), 1) == 2.27972674f);
         QVERIFY(storedVolume(p.unit("0002"), 0) == 0.354624152f);
-        QListWidget* list2 = p.variables->list2();
+        QListWidget* list2 = p.variables->recalculatedUnits();
         QCOMPARE(list2->count(), 2);
         QCOMPARE(list2->item(0)->text(), QStringLiteral("0001"));
         QCOMPARE(list2->item(1)->text(), QStringLiteral("0002"));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(storedVolume(p.unit("0001"), 0) == 0.0f);
         QVERIFY(!QFileInfo::exists(store::fileIn(p.pop, "cod.txt")));
         QVERIFY(p.state.trees.pointsAt(p.unit("0001")));
-        QCOMPARE(p.variables->list2()->count(), 0);
+        QCOMPARE(p.variables->recalculatedUnits()->count(), 0);
     }
 
     // A missing unit stops the run; Data2 shows again the unit it showed.

@@ -71,7 +71,7 @@ private slots:
                               "2.27972674369812|0.1790493130683899|5|???"}));
         QCOMPARE(storedTrees(fw.unit("0002"), measureFields),
                  QStringList({"2.27972674369812|0.1790493130683899|5|Angico"}));
-        QCOMPARE(panel->list2()->count(), 2);
+        QCOMPARE(panel->recalculatedUnits()->count(), 2);
         QVERIFY(fw.w->state().trees.pointsAt(fw.unit("0002")));
         QVERIFY(QFileInfo::exists(store::fileIn(fw.population, "cod.txt")));
     }
