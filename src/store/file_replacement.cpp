@@ -99,9 +99,11 @@ void removePreviousLinks(const QStringList& targets) {
 
 // The old files a replacement leaves under their previous names ("calc.mdb.anterior") once the
 // new ones are in place are removed on a thread of their own: giving back the blocks of large
-// files takes as long as a good part of the run, and nothing needs to wait for it. The next
-// replacement, a pending one being finished, and the end of the program wait for it first, so
-// that an old file is never removed while a replacement may still need it.
+// files takes as long as a good part of the run, and nothing needs to wait for it. The manifest
+// goes only after them, so that a program stopped meanwhile leaves the manifest, and the next
+// opening removes the old files instead of leaving them in the folder for good. The next
+// replacement, a pending one being finished or asked for, and the end of the program wait for
+// it first, so that an old file is never removed while a replacement may still need it.
 class OldFileRemoval {
 public:
     ~OldFileRemoval() { wait(); }
@@ -109,10 +111,14 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         if (pending_.valid()) pending_.get();
     }
-    void start(const QStringList& targets) {
+    void start(const QString& folder, const QStringList& targets) {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (pending_.valid()) pending_.get();
-        pending_ = std::async(std::launch::async, [targets] { removePreviousLinks(targets); });
+        pending_ = std::async(std::launch::async, [folder, targets] {
+            if (faultSeam()) faultSeam()(int(targets.size()) + 1);
+            removePreviousLinks(targets);
+            removeManifest(folder);
+        });
     }
 
 private:
@@ -192,8 +198,7 @@ void replaceTogether(const QStringList& targets) {
         throw Error(failed.message() + QStringLiteral(" Nenhum arquivo foi substituído."));
     }
     syncPath(folder, true);
-    removeManifest(folder);
-    oldFileRemoval().start(targets);
+    oldFileRemoval().start(folder, targets);
 }
 
 void startWriteback(const QString& path) {
@@ -258,6 +263,7 @@ void completePendingReplacement(const QString& folder) {
 }
 
 bool hasPendingReplacement(const QString& folder) {
+    oldFileRemoval().wait();  // this program's own replacement, ended but for its old files
     const QFileInfo info(manifestPath(folder));
     return info.exists() || info.isSymLink();
 }

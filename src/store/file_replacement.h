@@ -6,10 +6,10 @@
 //
 // Before the first rename a small manifest, "substituicao.pendente", lists the files being
 // replaced; it is written under a temporary name, put on disk and renamed, so that it is either
-// complete or absent. It is removed after the last rename. Every opening of a population calls
-// completePendingReplacement(), which finishes a replacement whose manifest it finds: the new
-// files were complete and on disk before the manifest was written, so finishing the renames
-// gives all new files.
+// complete or absent. It is removed once the old files are gone, after the last rename. Every
+// opening of a population calls completePendingReplacement(), which finishes a replacement whose
+// manifest it finds: the new files were complete and on disk before the manifest was written, so
+// finishing the renames gives all new files.
 
 #include <QString>
 #include <QStringList>
@@ -40,11 +40,13 @@ void waitForOldFileRemoval();
 // with mismatched files.
 void completePendingReplacement(const QString& folder);
 
-// Whether the folder holds the manifest of a replacement not yet finished.
+// Whether the folder holds the manifest of a replacement not yet finished (this program's own
+// ended replacements are waited for first).
 bool hasPendingReplacement(const QString& folder);
 
 // For tests: called after each rename of replaceTogether() with the number of files renamed so
-// far; a test makes it end the process there, as a crash would.
+// far, and once more (with one more than the number of files) as the removal of the old files
+// begins; a test makes it end the process there, as a crash would.
 void setReplacementFaultSeam(std::function<void(int renamed)> seam);
 
 }  // namespace store

@@ -84,8 +84,9 @@ TEST_P(CutReplacement, NextOpeningFinishesIt) {
     EXPECT_EQ(resultState(pop), expected);
 }
 
+// The last cut falls after every rename, as the old files' removal begins.
 INSTANTIATE_TEST_SUITE_P(AfterRename, CutReplacement,
-                         testing::Range(1, store::resultFileCount + 1));
+                         testing::Range(1, store::resultFileCount + 2));
 
 // The run returns once the new files are in place; the old ones are removed meanwhile, and a
 // run right after waits for that before it replaces them in turn.
