@@ -3,9 +3,11 @@
 // A new population folder that appears complete or not at all: it is built under a temporary
 // name beside the population folders (a name the scan never lists) and renamed to the first
 // free "Pop_NN" only when everything is in it. Creation and migration both build through it.
-// While it is built, the lock file ".criando" inside it (flock, with the process id) tells
-// that a running program holds it; one left unlocked by a kill is removed by the next creation,
-// migration or start of the window.
+// While it is built, the lock file beside it, "<temporary name>.criando" (flock, with the
+// process id), tells that a running program holds it: taken before the folder is made and given
+// up after its rename, so that a hidden folder is never without a held lock while its program
+// runs. One left unlocked by a kill is removed by the next creation, migration or start of the
+// window.
 
 #include <QString>
 
@@ -37,9 +39,10 @@ private:
 };
 
 // Removes the hidden folders of creations and migrations that were killed before they ended
-// (".Pop_nova-…" under `parent`): those whose lock no running program holds. A folder without
-// its lock file is removed only when older than a minute (its maker may be about to lock it).
-// Returns how many were removed; a folder that cannot be removed is left for the next time.
+// (".Pop_nova-…" under `parent`): those whose lock no running program holds (the lock beside
+// the folder, or the ".criando" inside it of folders made by earlier versions), and the locks
+// left without a folder. Returns how many folders were removed; a folder that cannot be removed
+// is left for the next time.
 int removeAbandonedNewPopulations(const QString& parent);
 
 // The first Pop_NN under `parent` that does not exist; 0 when all 99 do.

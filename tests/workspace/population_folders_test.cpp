@@ -153,6 +153,24 @@ TEST(PopulationFolders, AFolderBeingBuiltIsNotListedAndTakesTheNumberFreeAtTheEn
         2);
 }
 
+// What a creation stopped at any moment leaves is removed by the next one at once, and a
+// creation still running is spared: its lock is held before its folder exists and after the
+// folder has its name.
+TEST(PopulationFolders, WhatAStoppedCreationLeavesGoesAtTheNextAndARunningOneStays) {
+    TempFolder temp;
+    const QString parent = temp.path();
+    ASSERT_TRUE(QDir().mkpath(parent + "/.Pop_nova-semtrava"));  // stopped before any lock
+    QFile lock(parent + "/.Pop_nova-renomeada.criando");         // stopped after the rename
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    workspace::NewPopulation running(testsupport::appFolder(), parent);
+    EXPECT_EQ(QDir(createPopulation(testsupport::appFolder(), parent)).dirName(), "Pop_01");
+    const QString name = QDir(running.path()).dirName();
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{name, name + ".criando", "Pop_01"}));
+    EXPECT_EQ(QDir(running.finish()).dirName(), "Pop_02");
+}
+
 TEST(PopulationFolders, TemplateNamesAreMatchedWithoutRegardToCase) {
     TempFolder temp;
     const QString app = copyAppFolder(temp);
