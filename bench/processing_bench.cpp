@@ -249,8 +249,9 @@ const std::vector<ResultFileRows>& storedResults(Population& p) {
     static std::map<const Population*, std::vector<ResultFileRows>> made;
     auto found = made.find(&p);
     if (found != made.end()) return found->second;
-    stats::processPopulation(store::Population(p.folder), p.numbers,
-                             fielddata::storedVariables(store::Population(p.folder)));
+    stats::processPopulation(
+        store::Population(p.folder), p.numbers,
+        fielddata::processingVariables(fielddata::storedVariables(store::Population(p.folder))));
     std::vector<ResultFileRows>& files = made[&p];
     for (const char* name : {"calc", "calc_am", "calc_fis", "calc_ha", "stat", "estrutura"}) {
         ResultFileRows file{name, {}};
@@ -413,7 +414,8 @@ void runOn(const Population& p, const fielddata::VariablesText& variables, int c
         progress.unitStarted = [&](int) {};
     }
     const Processors limit(cores);
-    stats::processPopulation(store::Population(p.folder), p.numbers, variables, progress);
+    stats::processPopulation(store::Population(p.folder), p.numbers,
+                             fielddata::processingVariables(variables), progress);
     benchmark::DoNotOptimize(shown);
 }
 

@@ -103,8 +103,9 @@ void BM_Recalculation(benchmark::State& state) {
     measures::RecalculationProgress progress{
         [&](const QString&) { ++bars; }, [&](int) { ++bars; }, [&](int) { ++bars; }, {}};
     for (auto _ : state) {
-        const auto result = measures::recalculatePopulation(store::Population(p.folder), variables,
-                                                            measures::startupPi, progress);
+        const auto result = measures::recalculatePopulation(
+            store::Population(p.folder), fielddata::processingVariables(variables),
+            measures::startupPi, progress);
         benchmark::DoNotOptimize(result.trees);
     }
     benchmark::DoNotOptimize(bars);

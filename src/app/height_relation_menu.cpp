@@ -24,7 +24,8 @@ void applyHeightFits(TaskWindow& window, QWidget* over, const store::HeightFits&
     ui::VariablesPanel* panel = window.panels().variables;
     const fielddata::VariablesText variables =
         panel ? panel->currentTexts() : fielddata::storedVariables(state.population);
-    measures::measureSettings(variables, state.pi);  // a coefficient that is no number stops here
+    measures::measureSettings(fielddata::processingVariables(variables),
+                              state.pi);  // a coefficient that is no number stops here
     store::writeHeightFits(state.population, fits);
     // A population made before the report existed receives it.
     workspace::provideReportTemplate(state.appFolder, state.population,
@@ -47,8 +48,8 @@ void applyHeightFits(TaskWindow& window, QWidget* over, const store::HeightFits&
                             [&](const host::ProgressFn& progress) {
                                 measures::RecalculationProgress p;
                                 p.units = progress;
-                                result =
-                                    measures::recalculatePopulation(population, variables, pi, p);
+                                result = measures::recalculatePopulation(
+                                    population, fielddata::processingVariables(variables), pi, p);
                             });
     } catch (...) {
         reopen();

@@ -49,7 +49,8 @@ void calculateOpenUnit(ui::AppState& state, ui::TreeTabPanel& trees,
     ui::WaitCursor wait;
     trees.showCalculation(true);
     Finally restore([&] { trees.showCalculation(false); });
-    const measures::MeasureSettings settings = measures::measureSettings(variables, state.pi);
+    const measures::MeasureSettings settings =
+        measures::measureSettings(fielddata::processingVariables(variables), state.pi);
     measures::calculateUnit(state.trees, settings, [bar](int p) { setBar(bar, p); });
 }
 
@@ -57,7 +58,7 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
     if (!state.populationChosen()) throw store::Error(QStringLiteral("Selecione uma População"));
     const fielddata::VariablesText variables = panel.currentTexts();
     // A coefficient that is no number stops here, before any source or record is touched.
-    measures::measureSettings(variables, state.pi);
+    measures::measureSettings(fielddata::processingVariables(variables), state.pi);
     refreshHeaderSource(state);
 
     // The unit open in the tree source is rewritten through the run's own opening of its file: the
@@ -116,7 +117,8 @@ void recalculateAll(ui::AppState& state, ui::VariablesPanel& panel, ui::TreeTabP
                     shown(p);
                 };
                 both.cancelled = cancelled;
-                result = measures::recalculatePopulation(population, variables, pi, both);
+                result = measures::recalculatePopulation(
+                    population, fielddata::processingVariables(variables), pi, both);
             });
     } catch (const measures::RecalculationCancelled& e) {
         reopenUnit();

@@ -29,8 +29,9 @@ ExportSource readExportSource(const store::Population& population) {
         s.processedAt = QFileInfo(statPath).lastModified();
     }
     try {
-        s.constants = stats::runConstants(s.numbers.size(), s.variables,
-                                          stats::storedFinitePopulation(population));
+        s.constants =
+            stats::runConstants(s.numbers.size(), fielddata::processingVariables(s.variables),
+                                stats::storedFinitePopulation(population));
     } catch (const store::Error&) {
         s.constants.reset();
     }

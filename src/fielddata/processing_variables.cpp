@@ -1,6 +1,7 @@
 #include "fielddata/processing_variables.h"
 
 #include "fielddata/number_parse.h"
+#include "store/error.h"
 #include "store/population_db.h"
 
 namespace fielddata {
@@ -108,6 +109,44 @@ DapClasses readDapClasses(const VariablesText& v) {
 EntryLimits readEntryLimits(const VariablesText& v) {
     return {float(leadingDecimal(v.capMin)), float(leadingDecimal(v.capMax)),
             float(leadingDecimal(v.altMin)), float(leadingDecimal(v.altMax))};
+}
+
+double BoxNumber::number() const {
+    if (!error.isEmpty()) throw store::Error(error);
+    return value;
+}
+
+BoxNumber boxNumber(const QString& text, const QString& boxLabel) {
+    BoxNumber n;
+    n.text = text.trimmed();
+    try {
+        n.value = localeNumber(text, boxLabel);
+    } catch (const store::Error& e) {
+        n.error = e.message();
+    }
+    return n;
+}
+
+const VolumeCoefficients& ProcessingVariables::coefficients() const {
+    if (!coefficientsError_.isEmpty()) throw store::Error(coefficientsError_);
+    return coefficients_;
+}
+
+ProcessingVariables processingVariables(const VariablesText& v) {
+    ProcessingVariables p;
+    p.areaNome = v.areaNome;
+    p.areaPop = boxNumber(v.areaPop, QStringLiteral("Área (ha)"));
+    p.areaUp = boxNumber(v.areaUp, QStringLiteral("Área UP (ha)"));
+    p.areaUs = boxNumber(v.areaUs, QStringLiteral("U. Secundária (ha)"));
+    p.nroUs = boxNumber(v.nroUs, QStringLiteral("n US/UP"));
+    p.classes = readDapClasses(v);
+    p.limits = readEntryLimits(v);
+    try {
+        p.coefficients_ = readCoefficients(v);
+    } catch (const store::Error& e) {
+        p.coefficientsError_ = e.message();
+    }
+    return p;
 }
 
 }  // namespace fielddata

@@ -59,6 +59,37 @@ struct EntryLimits {
 // Leading-number parse (decimal comma or point), then single precision.
 EntryLimits readEntryLimits(const VariablesText& v);
 
+// A number of a box read with localeNumber(): its value, or why the text is not one. The parse
+// is made once, where the variables enter; the operation that needs the number meets the very
+// error the box's text gives.
+struct BoxNumber {
+    double value = 0;
+    QString text;   // the box's text, trimmed, for messages
+    QString error;  // localeNumber()'s message when the text is not a number; empty otherwise
+    bool isNumber() const { return error.isEmpty(); }
+    // The value; throws a store::Error with `error` when the text is not a number.
+    double number() const;
+};
+BoxNumber boxNumber(const QString& text, const QString& boxLabel);
+
+// The processing variables typed, parsed once from the text of the boxes (or from the stored
+// record as the boxes show it) by the parses above; the core computes from these values only.
+struct ProcessingVariables {
+    QString areaNome;
+    BoxNumber areaPop;  // "Área (ha)"
+    BoxNumber areaUp;   // "Área UP (ha)"
+    BoxNumber areaUs;   // "U. Secundária (ha)"
+    BoxNumber nroUs;    // "n US/UP"
+    DapClasses classes;
+    EntryLimits limits;
+    // The volume coefficients; throws readCoefficients()' error when a box is not a number.
+    const VolumeCoefficients& coefficients() const;
+
+    VolumeCoefficients coefficients_;
+    QString coefficientsError_;  // readCoefficients()' message; empty when they are numbers
+};
+ProcessingVariables processingVariables(const VariablesText& v);
+
 // The stored field names of DAP class `classNumber` (1 to 12).
 QString boundField(int classNumber, bool upper);  // "CAP_1a", "CAP_12b"
 QString flagField(int classNumber);               // "Flag_1"

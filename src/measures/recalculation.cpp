@@ -45,29 +45,13 @@ private:
     QHash<QString, std::optional<QString>> cache_;
 };
 
-struct Unit {
-    QString number;       // trimmed
-    QString path;         // the file to open
-    QString listingPath;  // as the listing shows it: folder, "/", number, ".mdb"
-};
-
-std::vector<Unit> unitsOf(const store::Population& population) {
-    std::vector<Unit> units;
-    for (const store::PopulationUnit& u : store::populationUnits(population)) {
-        if (u.problem == store::UnitProblem::Empty || u.problem == store::UnitProblem::Unsafe)
-            throw store::Error(
-                QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser recalculado: %2 "
-                               "Nenhuma árvore foi recalculada.")
-                    .arg(u.header + 1)
-                    .arg(u.problemText));
-        const QString listingPath = store::unitDatabasePath(population.folder(), u.trimmed);
-        if (!u.exists)
-            throw store::Error(
-                QStringLiteral("O banco de dados da unidade amostral %1 não existe: %2. "
-                               "Nenhuma árvore foi recalculada.")
-                    .arg(u.trimmed, listingPath));
-        units.push_back({u.trimmed, u.file, listingPath});
-    }
+// The units of the population, each with an existing database of its own.
+std::vector<store::PopulationUnit> unitsOf(const store::Population& population) {
+    std::vector<store::PopulationUnit> units = store::populationUnits(population);
+    for (const store::PopulationUnit& u : units)
+        if (u.problem != store::UnitProblem::None && u.problem != store::UnitProblem::Duplicate)
+            throw store::Error(store::unitRefusal(u, QStringLiteral("recalculado")) +
+                               QStringLiteral(" Nenhuma árvore foi recalculada."));
     return units;
 }
 
@@ -83,19 +67,19 @@ QStringList codeListingTitle() {
 }
 
 RecalculationResult recalculatePopulation(const store::Population& population,
-                                          const fielddata::VariablesText& variables, double pi,
-                                          const RecalculationProgress& progress) {
+                                          const fielddata::ProcessingVariables& variables,
+                                          double pi, const RecalculationProgress& progress) {
     const MeasureSettings settings = measureSettings(variables, pi);
     store::Database main(population.arboreal());
     SpeciesNames names(main);
-    const std::vector<Unit> units = unitsOf(population);
+    const std::vector<store::PopulationUnit> units = unitsOf(population);
     const HeightEstimator heights = populationHeightEstimator(population);
     const auto stopWhenCancelled = [&] {
         if (progress.cancelled && progress.cancelled()) throw RecalculationCancelled();
     };
 
     RecalculationResult result;
-    for (const Unit& u : units) result.sampleNumbers << u.number;
+    for (const store::PopulationUnit& u : units) result.sampleNumbers << u.trimmed;
     if (progress.units) progress.units(0);
     if (progress.trees) progress.trees(0);
 
@@ -111,15 +95,17 @@ RecalculationResult recalculatePopulation(const store::Population& population,
     UnitEstimateCounts estimated;  // by unit file, kept so that "Cálculos" can replace one
     for (qint64 i = 0; i < n; ++i) {
         stopWhenCancelled();
-        const Unit& unit = units[size_t(i)];
-        if (progress.unitStarted) progress.unitStarted(unit.number);
+        const store::PopulationUnit& unit = units[size_t(i)];
+        // The unit as the listing names it: the folder, "/", the number, ".mdb".
+        const QString listingPath = store::unitDatabasePath(population.folder(), unit.trimmed);
+        if (progress.unitStarted) progress.unitStarted(unit.trimmed);
         if (progress.units) progress.units(host::progressValue(i, n - 1));
 
         UnitPass pass;
         pass.test = TreeTest::Cap;
         pass.extraFields = {QStringLiteral("Nome_Vulgar")};
         pass.heights = &heights;
-        pass.estimated = &estimated[QFileInfo(unit.path).completeBaseName()];
+        pass.estimated = &estimated[QFileInfo(unit.file).completeBaseName()];
         pass.extra = [&](const QString& code, std::vector<QVariant>& values) {
             const std::optional<QString>& name = names.find(code);
             if (name) {
@@ -128,16 +114,16 @@ RecalculationResult recalculatePopulation(const store::Population& population,
             }
             values[0] = unknownName;
             ++result.unregistered;
-            codes.text(unit.listingPath).nextZone().text(code).endLine();
+            codes.text(listingPath).nextZone().text(code).endLine();
         };
         try {
-            result.trees += rewriter.rewrite(staged.copyOf(unit.path), pass, progress.trees);
+            result.trees += rewriter.rewrite(staged.copyOf(unit.file), pass, progress.trees);
         } catch (const store::Error& e) {
             // The messages name the unit's own file, not its copy.
             throw store::Error(QStringLiteral("O recálculo parou na unidade amostral %1: %2 %3")
                                    .arg(unit.number, staged.named(e.message()), nothingChanged));
         }
-        result.lastUnitPath = unit.path;
+        result.lastUnitPath = unit.file;
     }
     try {
         codes.close();

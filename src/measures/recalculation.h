@@ -56,7 +56,7 @@ QStringList codeListingTitle();
 // trees. The chosen fits of hipsometria.mdb, read before anything is written, give the heights that
 // were not measured.
 RecalculationResult recalculatePopulation(const store::Population& population,
-                                          const fielddata::VariablesText& variables, double pi,
-                                          const RecalculationProgress& progress = {});
+                                          const fielddata::ProcessingVariables& variables,
+                                          double pi, const RecalculationProgress& progress = {});
 
 }  // namespace measures

@@ -199,8 +199,8 @@ bool estimating(const UnitPass& pass) {
 
 }  // namespace
 
-MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi) {
-    return {fielddata::readCoefficients(variables), fielddata::readDapClasses(variables), pi};
+MeasureSettings measureSettings(const fielddata::ProcessingVariables& variables, double pi) {
+    return {variables.coefficients(), variables.classes, pi};
 }
 
 qint64 rewriteUnitTrees(store::Database& unit, const MeasureSettings& settings,

@@ -36,7 +36,7 @@ struct MeasureSettings {
 // naming the box, before anything is touched) and the class bounds and flags of the boxes.
 // The class bounds are read once for a whole run: nothing can change the boxes while it lasts,
 // so this is the same as reading them again for every tree.
-MeasureSettings measureSettings(const fielddata::VariablesText& variables, double pi);
+MeasureSettings measureSettings(const fielddata::ProcessingVariables& variables, double pi);
 
 // Which trees are computed; the others get measures 0 and class 0. A null, negative or zero
 // circumference always leaves the tree out; without a height (null, 0 or negative) the tree

@@ -278,9 +278,9 @@ std::optional<stats::MeasureStatistics> loadTreeCountStatistics(const store::Pop
     if (facts.studentDegrees < 0) return std::nullopt;
     try {
         const QStringList numbers = stats::sampleUnitNumbers(population);
-        stats::RunConstants c =
-            stats::runConstants(numbers.size(), fielddata::storedVariables(population),
-                                stats::storedFinitePopulation(population));
+        stats::RunConstants c = stats::runConstants(
+            numbers.size(), fielddata::processingVariables(fielddata::storedVariables(population)),
+            stats::storedFinitePopulation(population));
         c.t = facts.studentT;
         return stats::treeCountStatistics(stats::storedSubUnitCounts(population, numbers), c);
     } catch (const store::Error&) {

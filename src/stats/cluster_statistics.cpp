@@ -20,26 +20,26 @@ struct Design {
 };
 
 // The number of secondary units per primary unit and their area, as the boxes show them.
-Design designOf(const fielddata::VariablesText& v) {
+Design designOf(const fielddata::ProcessingVariables& v) {
     Design d;
-    d.m = fielddata::localeNumber(v.nroUs, QStringLiteral("n US/UP"));
-    d.areaUs = fielddata::localeNumber(v.areaUs, QStringLiteral("U. Secundária (ha)"));
+    d.m = v.nroUs.number();
+    d.areaUs = v.areaUs.number();
     if (d.m != std::floor(d.m))
         throw store::Error(QStringLiteral("O número de unidades secundárias por unidade primária "
                                           "(n US/UP) deve ser inteiro, e é %1.")
-                               .arg(v.nroUs.trimmed()) +
+                               .arg(v.nroUs.text) +
                            notProcessed);
     if (d.m < 2)
         throw store::Error(QStringLiteral("As estatísticas precisam de pelo menos 2 unidades "
                                           "secundárias por unidade primária (n US/UP é %1): com "
                                           "menos, não há graus de liberdade dentro das unidades "
                                           "primárias.")
-                               .arg(v.nroUs.trimmed()) +
+                               .arg(v.nroUs.text) +
                            notProcessed);
     if (!(d.areaUs > 0))
         throw store::Error(QStringLiteral("A área da unidade secundária (ha) deve ser maior que "
                                           "zero, e é %1.")
-                               .arg(v.areaUs.trimmed()) +
+                               .arg(v.areaUs.text) +
                            notProcessed);
     return d;
 }
@@ -78,19 +78,15 @@ void zeroBranch(MeasureStatistics& s, const RunConstants& c) {
 
 }  // namespace
 
-float sampledArea(const fielddata::VariablesText& variables) {
+float sampledArea(const fielddata::ProcessingVariables& variables) {
     const Design d = designOf(variables);
     return static_cast<float>(d.m * d.areaUs);
 }
 
-QString sampledAreaNote(const fielddata::VariablesText& variables) {
+QString sampledAreaNote(const fielddata::ProcessingVariables& variables) {
     const QLocale locale = fielddata::userLocale();
-    double areaUp = 0;
-    try {
-        areaUp = fielddata::localeNumber(variables.areaUp, QStringLiteral("Área UP (ha)"));
-    } catch (const store::Error&) {
-        return {};
-    }
+    if (!variables.areaUp.isNumber()) return {};
+    const double areaUp = variables.areaUp.value;
     const Design d = designOf(variables);
     const float used = sampledArea(variables);
     if (std::fabs(areaUp - double(used)) <= 1e-6 * std::max(1.0, std::fabs(areaUp))) return {};
@@ -102,7 +98,7 @@ QString sampledAreaNote(const fielddata::VariablesText& variables) {
              locale.toString(double(used)));
 }
 
-RunConstants runConstants(long long n, const fielddata::VariablesText& variables,
+RunConstants runConstants(long long n, const fielddata::ProcessingVariables& variables,
                           bool finitePopulation) {
     if (n < 2)
         throw store::Error(QStringLiteral("A população tem %1 unidade(s) primária(s); as "
@@ -115,12 +111,12 @@ RunConstants runConstants(long long n, const fielddata::VariablesText& variables
     c.n = n;
     c.m = d.m;
     c.perHectare = 1.0 / d.areaUs;
-    c.area = fielddata::localeNumber(variables.areaPop, QStringLiteral("Área (ha)"));
+    c.area = variables.areaPop.number();
     if (!(c.area > 0))
         throw store::Error(QStringLiteral("A área da população (ha) deve ser maior que zero, e "
                                           "é %1: os totais da população seriam nulos ou "
                                           "negativos.")
-                               .arg(variables.areaPop.trimmed()) +
+                               .arg(variables.areaPop.text) +
                            notProcessed);
     c.dfBetween = double(n) - 1;
     c.dfWithin = (c.m - 1) * double(n);
@@ -137,7 +133,7 @@ RunConstants runConstants(long long n, const fielddata::VariablesText& variables
                            "(N = Área / (n US/UP × área da US)). Confira a área da população e "
                            "o tamanho das unidades.")
                 .arg(n)
-                .arg(variables.areaPop.trimmed(),
+                .arg(variables.areaPop.text,
                      fielddata::userLocale().toString(c.populationUnits, 'f', 2)) +
             notProcessed);
     return c;

@@ -48,7 +48,7 @@ inline constexpr double finiteFractionNote = 0.05;
 // (a degree of freedom would be 0), a number of secondary units that is not whole, a
 // secondary-unit area that is not above 0, or, with `finitePopulation`, more primary units
 // measured than fit in the area (n / N above 1).
-RunConstants runConstants(long long n, const fielddata::VariablesText& variables,
+RunConstants runConstants(long long n, const fielddata::ProcessingVariables& variables,
                           bool finitePopulation = false);
 
 // The factor √(1 − n / N) by which the correction for a finite population multiplies the
@@ -57,12 +57,12 @@ double finiteCorrectionFactor(const RunConstants& c);
 
 // The area of one primary unit, Nro_US × Area_US in single precision: the divisor of the
 // per-hectare accumulation. Reads the same boxes and throws the same refusals as runConstants().
-float sampledArea(const fielddata::VariablesText& variables);
+float sampledArea(const fielddata::ProcessingVariables& variables);
 
 // When the area of the primary unit typed in its own box (Area_UP) is not Nro_US × Area_US, a
 // sentence saying that the computation uses the product and not Area_UP; empty otherwise (and
 // when the box holds no number).
-QString sampledAreaNote(const fielddata::VariablesText& variables);
+QString sampledAreaNote(const fielddata::ProcessingVariables& variables);
 
 // The fields of one measure, named after the stored fields with "Vol" or "G".
 struct MeasureStatistics {

@@ -132,13 +132,13 @@ void mergeTally(StructureTally& into, const StructureTally& from) {
     into.units.insert(into.units.end(), from.units.begin(), from.units.end());
 }
 
-StructureDesign structureDesign(long long n, const fielddata::VariablesText& variables,
+StructureDesign structureDesign(long long n, const fielddata::ProcessingVariables& variables,
                                 double requiredError, double finiteUnits) {
     StructureDesign d;
     d.n = n;
-    d.m = fielddata::localeNumber(variables.nroUs, QStringLiteral("n US/UP"));
-    d.a = fielddata::localeNumber(variables.areaUs, QStringLiteral("U. Secundária (ha)"));
-    d.classes = fielddata::readDapClasses(variables);
+    d.m = variables.nroUs.number();
+    d.a = variables.areaUs.number();
+    d.classes = variables.classes;
     d.requiredError = requiredError;
     d.finiteUnits = finiteUnits;
     return d;

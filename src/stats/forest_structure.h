@@ -94,7 +94,7 @@ struct StructureDesign {
 
 // Reads n, Nro_US, Area_US and the DAP classes from the boxes (checked before by the run);
 // `finiteUnits` is N when the correction for a finite population is applied, 0 otherwise.
-StructureDesign structureDesign(long long n, const fielddata::VariablesText& variables,
+StructureDesign structureDesign(long long n, const fielddata::ProcessingVariables& variables,
                                 double requiredError, double finiteUnits = 0);
 
 struct PhytosociologyRecord {

@@ -58,7 +58,7 @@ struct RunShape {
 
 // The population's choices that the run reads before its result files are made.
 struct RunChoices {
-    RunChoices(const store::Population& population, const fielddata::VariablesText& variables)
+    RunChoices(const store::Population& population, const fielddata::ProcessingVariables& variables)
         : stockSelection(commercialSelection(population)),
           carbonVariables(fielddata::readCarbonVariables(population)),
           area(sampledArea(variables)) {}
@@ -71,7 +71,7 @@ struct RunChoices {
 // What the run reads of the population besides the trees, once the units are checked.
 struct RunDesign {
     RunDesign(const store::Population& files, const QStringList& sampleNumbers,
-              const fielddata::VariablesText& variables, double requiredError,
+              const fielddata::ProcessingVariables& variables, double requiredError,
               bool finitePopulation, const RunConstants& constants, const RunChoices& choices)
         : units(checkedUnits(files, sampleNumbers)),
           structure(structureDesign(sampleNumbers.size(), variables, requiredError,
@@ -97,14 +97,14 @@ struct RunDesign {
 // What the run's threads share while they accumulate the units.
 Accumulation accumulationOf(const RunDesign& design, const RunChoices& choices,
                             const store::ResultFiles& files,
-                            const fielddata::VariablesText& variables,
+                            const fielddata::ProcessingVariables& variables,
                             const RunConstants& constants, const ProcessingProgress& progress) {
     return Accumulation{.units = design.units,
                         .population = design.population,
                         .rules = rulesOf(files, choices.area),
                         .progress = progress,
                         .subUnits = int(constants.m),
-                        .classes = fielddata::readDapClasses(variables),
+                        .classes = variables.classes,
                         .biomass = &design.biomass,
                         .commercial = &design.commercial};
 }
@@ -251,7 +251,7 @@ void prepareRunThreads() {
 
 ProcessingSummary processPopulation(const store::Population& population,
                                     const QStringList& sampleNumbers,
-                                    const fielddata::VariablesText& variables,
+                                    const fielddata::ProcessingVariables& variables,
                                     const ProcessingProgress& progress, double requiredError,
                                     bool finitePopulation) {
     checkRunArguments(requiredError, sampleNumbers);

@@ -80,7 +80,7 @@ struct ProcessingSummary {
 // is accumulated); nothing is then written.
 ProcessingSummary processPopulation(const store::Population& population,
                                     const QStringList& sampleNumbers,
-                                    const fielddata::VariablesText& variables,
+                                    const fielddata::ProcessingVariables& variables,
                                     const ProcessingProgress& progress = {},
                                     double requiredError = defaultRequiredError,
                                     bool finitePopulation = false);

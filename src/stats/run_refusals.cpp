@@ -43,35 +43,11 @@ void checkRunArguments(double requiredError, const QStringList& sampleNumbers) {
 }
 
 std::vector<RunUnit> checkedUnits(const store::Population& population, const QStringList& numbers) {
-    std::vector<RunUnit> units;
-    for (const store::PopulationUnit& u : store::populationUnits(population, numbers)) {
-        switch (u.problem) {
-            case store::UnitProblem::Empty:
-            case store::UnitProblem::Unsafe:
-                throw store::Error(QStringLiteral("O cabeçalho %1 de Cab_Amostra não pode ser "
-                                                  "processado: %2")
-                                       .arg(u.header + 1)
-                                       .arg(u.problemText) +
-                                   nothingWritten);
-            case store::UnitProblem::Duplicate:
-                throw store::Error(
-                    QStringLiteral("A unidade amostral %1 aparece mais de uma vez em "
-                                   "Cab_Amostra (cabeçalhos %2 e %3): suas árvores "
-                                   "seriam acumuladas duas vezes.")
-                        .arg(u.trimmed)
-                        .arg(u.firstHeader + 1)
-                        .arg(u.header + 1) +
-                    nothingWritten);
-            case store::UnitProblem::Missing:
-                throw store::Error(QStringLiteral("O banco de dados da unidade amostral %1 não "
-                                                  "existe: %2.")
-                                       .arg(u.trimmed, u.file) +
-                                   nothingWritten);
-            case store::UnitProblem::None:
-                break;
-        }
-        units.push_back({u.number, u.trimmed, u.file});
-    }
+    std::vector<RunUnit> units = store::populationUnits(population, numbers);
+    for (const store::PopulationUnit& u : units)
+        if (u.problem != store::UnitProblem::None)
+            throw store::Error(store::unitRefusal(u, QStringLiteral("processado")) +
+                               nothingWritten);
     return units;
 }
 

@@ -10,6 +10,7 @@
 
 #include "measures/left_out_trees.h"
 #include "store/population.h"
+#include "store/population_units.h"
 
 namespace stats {
 
@@ -21,12 +22,9 @@ inline const QString nothingWritten = QStringLiteral(" Nenhum resultado foi grav
 // The trees a refused run names; the others are counted.
 inline constexpr int refusalsNamed = 50;
 
-// A primary unit of the run.
-struct RunUnit {
-    QString number;   // as listed (the keys of calc.mdb "0" and stat.mdb use it)
-    QString trimmed;  // the file name and the keys of calc_am.mdb and calc_fis.mdb use it
-    QString path;
-};
+// A primary unit of the run: `number` as listed (the keys of calc.mdb "0" and stat.mdb use it),
+// `trimmed` (the file name and the keys of calc_am.mdb and calc_fis.mdb use it) and its `file`.
+using RunUnit = store::PopulationUnit;
 
 // Refuses a required sampling error that is not a positive number and a population without
 // units.

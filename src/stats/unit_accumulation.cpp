@@ -35,7 +35,7 @@ void readUnit(Accumulation& a, int c, UnitRecords& r, Reading& reading, bool liv
         a.treeRecords = records;
     };
     reading.trees.read(
-        u.path,
+        u.file,
         [&](long long rowid, const store::FieldValue* values) {
             measures::TreeExamination e = measures::examineTree(values, reading.texts, a.subUnits);
             if (e.hasDapClass) ++counts.leftOut.withDapClass;
@@ -72,7 +72,7 @@ void gatherUnit(const Accumulation& a, int c, UnitRecords& r, Outcome& out) {
     into.refused += from.refused;
     if (!r.refused.empty() && into.refusals.size() < refusalsNamed) {
         const RunUnit& u = a.units[c];
-        store::Database unitDb(u.path);
+        store::Database unitDb(u.file);
         for (const RefusedTree& t : r.refused) {
             if (into.refusals.size() >= refusalsNamed) break;
             into.refusals << measures::treeGapLine(t.examination, u.trimmed,

@@ -65,6 +65,26 @@ std::vector<PopulationUnit> populationUnits(const Population& population) {
     return populationUnits(population, headerNumbers(population));
 }
 
+QString unitRefusal(const PopulationUnit& u, const QString& operation) {
+    switch (u.problem) {
+        case UnitProblem::Empty:
+        case UnitProblem::Unsafe:
+            return QStringLiteral("O cabeçalho %1 de %2 não pode ser %3: %4")
+                .arg(QString::number(u.header + 1), names::headerTable, operation, u.problemText);
+        case UnitProblem::Duplicate:
+            return QStringLiteral(
+                       "A unidade amostral %1 aparece mais de uma vez em %2 (cabeçalhos %3 e "
+                       "%4): suas árvores seriam acumuladas duas vezes.")
+                .arg(u.trimmed, names::headerTable, QString::number(u.firstHeader + 1),
+                     QString::number(u.header + 1));
+        case UnitProblem::Missing:
+            return u.problemText;
+        case UnitProblem::None:
+            break;
+    }
+    return {};
+}
+
 QStringList trimmedNumbers(const std::vector<PopulationUnit>& units) {
     QStringList numbers;
     numbers.reserve(qsizetype(units.size()));

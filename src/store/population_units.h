@@ -43,6 +43,11 @@ std::vector<PopulationUnit> populationUnits(const Population& population);
 std::vector<PopulationUnit> populationUnits(const Population& population,
                                             const QStringList& numbers);
 
+// Why `operation` ("processado", "recalculado") cannot take the unit, in Portuguese: the header
+// that names no file, the number that an earlier header already has (its trees would be taken
+// twice), or the unit file that does not exist. Empty for a unit without a problem.
+QString unitRefusal(const PopulationUnit& unit, const QString& operation);
+
 // The trimmed numbers of the units, in table order.
 QStringList trimmedNumbers(const std::vector<PopulationUnit>& units);
 

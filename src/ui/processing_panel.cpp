@@ -18,8 +18,8 @@
 #include "stats/processing_screen.h"
 #include "stats/required_error.h"
 #include "stats/strata_run.h"
-#include "store/failure_message.h"
 #include "store/error.h"
+#include "store/failure_message.h"
 #include "store/population_options.h"
 #include "ui/cancellable_work.h"
 #include "ui/population_names.h"
@@ -268,8 +268,9 @@ void ProcessingPanel::process() {
         runCancellable(this, QStringLiteral("Processando a população…"),
                        [&](const std::function<bool()>& cancelled) {
                            progress.cancelled = cancelled;
-                           summary = stats::processPopulation(population, units, variables,
-                                                              progress, requiredError, finite);
+                           summary = stats::processPopulation(
+                               population, units, fielddata::processingVariables(variables),
+                               progress, requiredError, finite);
                        });
     } catch (const stats::RunCancelled& e) {
         summary_->setText(e.message());

@@ -96,7 +96,8 @@ protected:
         addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
     }
     void process() {
-        stats::processPopulation(store::Population(pop), {"0001", "0002"}, variables(pop));
+        stats::processPopulation(store::Population(pop), {"0001", "0002"},
+                                 fielddata::processingVariables(variables(pop)));
     }
     QStringList leftovers(const QString& folder) {
         return QDir(folder).entryList({"*.gravando"}, QDir::Files);

@@ -153,8 +153,9 @@ TEST_F(FaultInjection, AProcessingRunEndsWhollyBeforeOrAfter) {
     const QStringList numbers = stats::openProcessingScreen(
         store::Population(pop), fielddata::storedVariables(store::Population(pop)).areaNome);
     failEveryWrite(pop, temp.file(QStringLiteral("copias")), [&](const QString& work) {
-        stats::processPopulation(store::Population(work), numbers,
-                                 fielddata::storedVariables(store::Population(work)));
+        stats::processPopulation(
+            store::Population(work), numbers,
+            fielddata::processingVariables(fielddata::storedVariables(store::Population(work))));
     });
 }
 
@@ -165,7 +166,8 @@ TEST_F(FaultInjection, AnExportLeavesTheWholeWorkbookOrNone) {
             fielddata::storedVariables(store::Population(pop));
         stats::processPopulation(
             store::Population(pop),
-            stats::openProcessingScreen(store::Population(pop), variables.areaNome), variables);
+            stats::openProcessingScreen(store::Population(pop), variables.areaNome),
+            fielddata::processingVariables(variables));
     }
     failEveryWrite(pop, temp.file(QStringLiteral("copias")), [](const QString& work) {
         spreadsheet::exportPopulation(store::Population(work), spreadsheet::Format::Xlsx,

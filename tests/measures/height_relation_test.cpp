@@ -71,9 +71,10 @@ protected:
     std::vector<size_t> order;  // the reference tree of each stored tree, in unit order
 
     measures::RecalculationResult recalculate() {
-        return measures::recalculatePopulation(store::Population(pop),
-                                               fielddata::storedVariables(store::Population(pop)),
-                                               measures::startupPi);
+        return measures::recalculatePopulation(
+            store::Population(pop),
+            fielddata::processingVariables(fielddata::storedVariables(store::Population(pop))),
+            measures::startupPi);
     }
 };
 
@@ -200,8 +201,9 @@ TEST_F(HeightRelation, CalculationOfOneUnitEstimatesOnlyTreesWithCodeCapAndQuali
         store::Database unit(store::Population(pop).unit("0003"));
         measures::calculateUnit(
             unit,
-            measures::measureSettings(fielddata::storedVariables(store::Population(pop)),
-                                      measures::startupPi),
+            measures::measureSettings(
+                fielddata::processingVariables(fielddata::storedVariables(store::Population(pop))),
+                measures::startupPi),
             {});
     }
     store::Database unit(store::Population(pop).unit("0003"));
@@ -240,8 +242,9 @@ TEST_F(HeightRelation, CalculationOfOneUnitUpdatesTheCountOfEstimatedHeights) {
         store::Database unit(store::Population(pop).unit("0003"));
         measures::calculateUnit(
             unit,
-            measures::measureSettings(fielddata::storedVariables(store::Population(pop)),
-                                      measures::startupPi),
+            measures::measureSettings(
+                fielddata::processingVariables(fielddata::storedVariables(store::Population(pop))),
+                measures::startupPi),
             {});
     };
     qint64 inUnit = 0;
@@ -278,8 +281,9 @@ TEST_F(HeightRelation, CountsWithoutTheirUnitWaitForTheRecalculation) {
         store::Database unit(store::Population(pop).unit("0003"));
         measures::calculateUnit(
             unit,
-            measures::measureSettings(fielddata::storedVariables(store::Population(pop)),
-                                      measures::startupPi),
+            measures::measureSettings(
+                fielddata::processingVariables(fielddata::storedVariables(store::Population(pop))),
+                measures::startupPi),
             {});
     }
     EXPECT_EQ(storedEstimates(pop), 7);

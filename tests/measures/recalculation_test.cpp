@@ -69,9 +69,10 @@ protected:
     }
 
     measures::RecalculationResult run(const measures::RecalculationProgress& p = {}) {
-        return measures::recalculatePopulation(store::Population(pop),
-                                               fielddata::storedVariables(store::Population(pop)),
-                                               measures::startupPi, p);
+        return measures::recalculatePopulation(
+            store::Population(pop),
+            fielddata::processingVariables(fielddata::storedVariables(store::Population(pop))),
+            measures::startupPi, p);
     }
     QString unitPath(const QString& number) const { return store::unitDatabasePath(pop, number); }
     QByteArray codes() const { return fileBytes(store::fileIn(pop, "cod.txt")); }
@@ -241,7 +242,8 @@ TEST_F(Recalculation, BoxesAsShownNotTheStoredRecord) {
     v.flags[2] = false;     // class 3 (25 to 35) out of the classification
     v.bounds[16] = "30,9";  // class 9 from 30 (read up to the comma)
     v.bounds[17] = "32";
-    measures::recalculatePopulation(store::Population(pop), v, measures::startupPi);
+    measures::recalculatePopulation(store::Population(pop), fielddata::processingVariables(v),
+                                    measures::startupPi);
     const auto trees = storedTrees(pop, "0001");
     EXPECT_EQ(trees[0].volume.toFloat(),
               static_cast<float>(0.35 * (10.0 * (0.0001 * std::pow(100.0 / 3.14159265359, 2)))));
@@ -267,7 +269,8 @@ TEST_P(RefusedRun, StopsBeforeTouchingAnything) {
     fielddata::VariablesText v = fielddata::storedVariables(store::Population(pop));
     GetParam().setup(pop, v);
     try {
-        measures::recalculatePopulation(store::Population(pop), v, measures::startupPi);
+        measures::recalculatePopulation(store::Population(pop), fielddata::processingVariables(v),
+                                        measures::startupPi);
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().messagePart)))

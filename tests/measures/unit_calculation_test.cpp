@@ -40,7 +40,7 @@ protected:
         fielddata::VariablesText v = fielddata::designVariables();
         v.b1 = {"0,0001", "2", "1", "0,7"};
         v.b2 = {"0,0002", "2", "1", "0,5"};
-        return measures::measureSettings(v, measures::startupPi);
+        return measures::measureSettings(fielddata::processingVariables(v), measures::startupPi);
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(UnitCalculation, CoefficientThatIsNoNumberNamesTheBox) {
     fielddata::VariablesText v = fielddata::designVariables();
     v.b1[3] = "0.7x";
     try {
-        measures::measureSettings(v, measures::startupPi);
+        measures::measureSettings(fielddata::processingVariables(v), measures::startupPi);
         FAIL() << "no error";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains("FC1")) << e.message().toStdString();

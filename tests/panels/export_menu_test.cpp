@@ -32,7 +32,7 @@ QString processedPopulation(WindowFixture& f) {
                                       {2, 2, "MMB", 1, 2, 3.0, 0.25, "Maçaranduba"}});
     processingtest::addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
     stats::processPopulation(store::Population(pop), {"0001", "0002"},
-                             processingtest::variables(pop));
+                             fielddata::processingVariables(processingtest::variables(pop)));
     return pop;
 }
 

@@ -123,7 +123,7 @@ private slots:
         processingtest::addMeasuredTrees(pop, "0002",
                                          {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
         stats::processPopulation(store::Population(pop), {"0001", "0002"},
-                                 processingtest::variables(pop));
+                                 fielddata::processingVariables(processingtest::variables(pop)));
         app::MainWindow& w = f.open();
         QAction* item = w.action(app::mapExportItemName);
         QVERIFY(item);

@@ -360,9 +360,10 @@ TEST(SummaryReport, TreeRowsCarryTheStatisticsOfTheTreeCounts) {
                                       {3, 1, "CUM", 2, 3, 0.5, 0.125, "Cumaru"}});
     processingtest::addMeasuredTrees(pop, "0002", {{1, 1, "MMB", 1, 2, 2.0, 0.5, "Maçaranduba"}});
     stats::processPopulation(store::Population(pop), {"0001", "0002"},
-                             processingtest::variables(pop));
+                             fielddata::processingVariables(processingtest::variables(pop)));
 
-    stats::RunConstants c = stats::runConstants(2, processingtest::variables(pop));
+    stats::RunConstants c =
+        stats::runConstants(2, fielddata::processingVariables(processingtest::variables(pop)));
     c.t = processingtest::recordsByKey(store::fileIn(pop, "stat.mdb"), "1")
               .at("Pop_01")
               .at("t_Student")

@@ -401,7 +401,7 @@ TEST(FaultListingAndRun, NameEveryTreeTheRunLeavesOutWithTheRunsCounts) {
         pop, "0002", {{1, 1, "CED ", 1, 3, 2.0, 0.1, "B"}, {2, 4, "MMB", 3, 3, 1.5, 0.1, "A"}});
     const stats::ProcessingSummary summary = stats::processPopulation(
         store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
-        processingtest::variables(pop));
+        fielddata::processingVariables(processingtest::variables(pop)));
     const QByteArray listing =
         readFile(reports::writeFaultListing(store::Population(pop), fixedClock));
     const QLocale locale = fielddata::userLocale();

@@ -33,7 +33,7 @@ stats::RunConstants constants() {
     v.nroUs = QStringLiteral("2");
     v.areaUs = QStringLiteral("0,5");
     v.areaPop = QStringLiteral("100");
-    return stats::runConstants(2, v);
+    return stats::runConstants(2, fielddata::processingVariables(v));
 }
 
 TEST(CarbonStatistics, WorkedExampleThroughTheClusterEstimator) {

@@ -46,7 +46,8 @@ MeasureStatistics totals(const std::vector<std::vector<double>>& units) {
 }  // namespace
 
 TEST(RunConstants, DegreesOfFreedomAreTrueAndTIsTheExactQuantile) {
-    const RunConstants c = runConstants(200, design("4", "0,25", "30000"));
+    const RunConstants c =
+        runConstants(200, fielddata::processingVariables(design("4", "0,25", "30000")));
     EXPECT_EQ(c.n, 200);
     EXPECT_EQ(c.m, 4);
     EXPECT_EQ(c.perHectare, 4);
@@ -56,8 +57,8 @@ TEST(RunConstants, DegreesOfFreedomAreTrueAndTIsTheExactQuantile) {
     EXPECT_EQ(c.dfTotal, 799);
     EXPECT_EQ(c.tDegrees, 199);
     EXPECT_NEAR(c.t, 1.9719565442517519, 1e-12);  // R: qt(0.975, 199)
-    EXPECT_EQ(sampledArea(design("4", "0,25")), 1.0f);
-    EXPECT_EQ(sampledArea(design("3", "0,1")), float(3 * 0.1));
+    EXPECT_EQ(sampledArea(fielddata::processingVariables(design("4", "0,25"))), 1.0f);
+    EXPECT_EQ(sampledArea(fielddata::processingVariables(design("3", "0,1"))), float(3 * 0.1));
 }
 
 // t is read at the between-unit degrees of freedom n − 1, whatever the number of secondary
@@ -75,7 +76,8 @@ class RunConstantsStudent : public testing::TestWithParam<StudentCase> {};
 
 TEST_P(RunConstantsStudent, TakesTAtPrimaryUnitsLessOne) {
     const StudentCase& s = GetParam();
-    const RunConstants c = runConstants(s.n, design(s.nroUs, "0,25"));
+    const RunConstants c =
+        runConstants(s.n, fielddata::processingVariables(design(s.nroUs, "0,25")));
     EXPECT_EQ(c.tDegrees, s.degrees);
     EXPECT_NEAR(c.t, s.t, 1e-12);
 }
@@ -107,7 +109,7 @@ class RunConstantsRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(RunConstantsRefusal, SaysWhyTheStatisticsCannotBeComputed) {
     const RefusalCase& c = GetParam();
     try {
-        runConstants(c.n, design(c.nroUs, c.areaUs));
+        runConstants(c.n, fielddata::processingVariables(design(c.nroUs, c.areaUs)));
         FAIL() << "not refused";
     } catch (const store::Error& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message)))
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunConstantsRefusal, testing::ValuesIn(refusalCa
 TEST(ComputeStatistics, PerHectareScalesBySecondaryUnitsPerHectare) {
     const std::vector<std::vector<double>> units{{1, 2, 3, 4}, {2, 2, 2, 3}, {0, 1, 0, 5}};
     for (const auto& [areaUs, f] : {std::pair{"0,25", 4.0}, {"0,5", 2.0}, {"0,1", 10.0}}) {
-        const RunConstants c = runConstants(3, design("4", areaUs, "1000"));
+        const RunConstants c =
+            runConstants(3, fielddata::processingVariables(design("4", areaUs, "1000")));
         StatisticsRecord r;
         r.vol = r.g = totals(units);
         computeStatistics(r, c);
@@ -147,7 +150,7 @@ TEST(ComputeStatistics, PerHectareScalesBySecondaryUnitsPerHectare) {
 TEST(ComputeStatistics, MeanSquaresUseTheTrueDegreesOfFreedom) {
     std::vector<std::vector<double>> units;
     for (int i = 0; i < 150; ++i) units.push_back({double(i % 7), double(i % 3), 1, 2});
-    const RunConstants c = runConstants(150, design("4", "0,25"));
+    const RunConstants c = runConstants(150, fielddata::processingVariables(design("4", "0,25")));
     StatisticsRecord r;
     r.vol = r.g = totals(units);
     computeStatistics(r, c);
@@ -165,7 +168,7 @@ TEST(ComputeStatistics, MeanSquaresUseTheTrueDegreesOfFreedom) {
 // Every cluster alike: no standard error, and the interval is the mean itself (limits equal to
 // the mean, totals equal to the mean times the area), not "0 a 0".
 TEST(ComputeStatistics, WithoutVariationTheLimitsAreTheMean) {
-    const RunConstants c = runConstants(2, design("2", "0,5"));
+    const RunConstants c = runConstants(2, fielddata::processingVariables(design("2", "0,5")));
     StatisticsRecord r;
     r.vol = r.g = totals({{2, 2}, {2, 2}});
     computeStatistics(r, c);
@@ -190,7 +193,7 @@ TEST(ComputeStatistics, WithoutVariationTheLimitsAreTheMean) {
 // The correlation of basal area is computed in the volume step: without volume variance the
 // basal-area branch works with a correlation of 0.
 TEST(ComputeStatistics, BasalAreaTakesItsCorrelationFromTheVolumeStep) {
-    const RunConstants c = runConstants(2, design("2", "0,5"));
+    const RunConstants c = runConstants(2, fielddata::processingVariables(design("2", "0,5")));
     StatisticsRecord r;
     r.vol = totals({{2, 2}, {2, 2}});
     r.g = totals({{1, 3}, {2, 0}});
@@ -227,8 +230,10 @@ TEST(ComputeStatistics, FinitePopulationCorrectsTheVarianceOfTheMean) {
     std::vector<std::vector<double>> units;
     for (int i = 0; i < 10; ++i)
         units.push_back({double(i % 4), double(i % 3) + 1, 2, double(i % 5), 1.5});
-    const RunConstants plain = runConstants(10, design("5", "0,1", "20"));
-    const RunConstants finite = runConstants(10, design("5", "0,1", "20"), true);
+    const RunConstants plain =
+        runConstants(10, fielddata::processingVariables(design("5", "0,1", "20")));
+    const RunConstants finite =
+        runConstants(10, fielddata::processingVariables(design("5", "0,1", "20")), true);
     EXPECT_DOUBLE_EQ(plain.populationUnits, 40);
     EXPECT_DOUBLE_EQ(plain.samplingFraction, 0.25);
     EXPECT_FALSE(plain.finitePopulation);
@@ -244,6 +249,7 @@ TEST(ComputeStatistics, FinitePopulationCorrectsTheVarianceOfTheMean) {
     EXPECT_DOUBLE_EQ(b.vol.le, a.vol.le * std::sqrt(0.75));
     EXPECT_DOUBLE_EQ(b.vol.li_ha, b.vol.x_ha - finite.t * std::sqrt(a.vol.vx_ha * 0.75));
     // More clusters measured than fit in the area: the correction is refused.
-    EXPECT_THROW(runConstants(41, design("5", "0,1", "20"), true), store::Error);
-    EXPECT_NO_THROW(runConstants(41, design("5", "0,1", "20")));
+    EXPECT_THROW(runConstants(41, fielddata::processingVariables(design("5", "0,1", "20")), true),
+                 store::Error);
+    EXPECT_NO_THROW(runConstants(41, fielddata::processingVariables(design("5", "0,1", "20"))));
 }

@@ -58,7 +58,7 @@ stats::ProcessingSummary process(const QString& pop, int threads = 0) {
     p.threads = threads;
     return stats::processPopulation(store::Population(pop),
                                     stats::sampleUnitNumbers(store::Population(pop)),
-                                    variables(pop), p);
+                                    fielddata::processingVariables(variables(pop)), p);
 }
 
 TEST(CommercialStock, SelectsTheTreesAndEstimatesAsTheClusterDesign) {

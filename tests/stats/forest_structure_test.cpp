@@ -49,7 +49,7 @@ QString threeSpecies(const QString& parent) {
 stats::ProcessingSummary process(const QString& pop, double error = stats::defaultRequiredError) {
     return stats::processPopulation(store::Population(pop),
                                     stats::sampleUnitNumbers(store::Population(pop)),
-                                    variables(pop), {}, error);
+                                    fielddata::processingVariables(variables(pop)), {}, error);
 }
 
 std::vector<Record> structureTable(const QString& pop, const char* table) {

@@ -399,8 +399,9 @@ TEST_P(ProcessingReference, EveryStoredValueIsThatOfThePlainWalk) {
     testsupport::TempFolder dir;
     Population p = randomPopulation(rng);
     const QString pop = write(dir.path(), p);
-    const auto summary = stats::processPopulation(
-        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)), variables(pop));
+    const auto summary = stats::processPopulation(store::Population(pop),
+                                                  stats::sampleUnitNumbers(store::Population(pop)),
+                                                  fielddata::processingVariables(variables(pop)));
     const Walk w = walk(p);
 
     expectCalc(w.calc, store::fileIn(pop, "calc.mdb"), "0", true, true);

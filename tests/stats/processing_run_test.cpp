@@ -24,7 +24,7 @@ namespace {
 stats::ProcessingSummary process(const QString& pop, const stats::ProcessingProgress& p = {}) {
     return stats::processPopulation(store::Population(pop),
                                     stats::sampleUnitNumbers(store::Population(pop)),
-                                    variables(pop), p);
+                                    fielddata::processingVariables(variables(pop)), p);
 }
 
 QString file(const QString& pop, const char* name) {
@@ -155,9 +155,9 @@ TEST(ProcessingRun, AnOlderStatisticsFileGetsTheFieldsOfTAndTheFiniteCorrection)
         for (const char* field : {"GL_t", "t_Student", "N_UP", "f_Amostral", "Pop_Finita"})
             db.sqlite().exec(std::string(R"(ALTER TABLE "1" DROP COLUMN ")") + field + "\"");
     }
-    stats::processPopulation(store::Population(pop),
-                             stats::sampleUnitNumbers(store::Population(pop)), variables(pop), {},
-                             stats::defaultRequiredError, true);
+    stats::processPopulation(
+        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
+        fielddata::processingVariables(variables(pop)), {}, stats::defaultRequiredError, true);
     const auto population = readTable(file(pop, "stat.mdb"), "1");
     ASSERT_EQ(population.size(), 1u);
     EXPECT_EQ(population[0].at("GL_t").toInt(), 1);
@@ -247,10 +247,12 @@ TEST(ProcessingRun, ACancelledRunChangesNothing) {
         int asked = 0, read = 0;
         progress.unitStarted = [&](int) { ++read; };
         progress.cancelled = [&] { return asked++ >= askedBeforeStopping; };
-        EXPECT_THROW(stats::processPopulation(
-                         store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
-                         fielddata::storedVariables(store::Population(pop)), progress),
-                     stats::RunCancelled);
+        EXPECT_THROW(
+            stats::processPopulation(
+                store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
+                fielddata::processingVariables(fielddata::storedVariables(store::Population(pop))),
+                progress),
+            stats::RunCancelled);
         EXPECT_EQ(asked, askedBeforeStopping + 1);
         EXPECT_EQ(read, std::min(askedBeforeStopping, units)) << askedBeforeStopping;
         EXPECT_EQ(resultState(pop), before);

@@ -29,7 +29,8 @@ void moreTrees(const QString& pop) {
 
 void process(const QString& pop) {
     stats::processPopulation(store::Population(pop),
-                             stats::sampleUnitNumbers(store::Population(pop)), variables(pop), {});
+                             stats::sampleUnitNumbers(store::Population(pop)),
+                             fielddata::processingVariables(variables(pop)), {});
 }
 
 QStringList leftovers(const QString& pop) {

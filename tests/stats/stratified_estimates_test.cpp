@@ -187,8 +187,8 @@ TEST(StratifiedRun, WritesEstratosBesideTheOtherResults) {
     ASSERT_TRUE(QFile::remove(store::fileIn(pop, "estratos.mdb")));
     const QString stat = QStringLiteral("stat.mdb");
     const stats::ProcessingSummary s = stats::processPopulation(
-        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)), variables(pop),
-        {}, stats::defaultRequiredError);
+        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
+        fielddata::processingVariables(variables(pop)), {}, stats::defaultRequiredError);
     ASSERT_TRUE(s.strata.stratified) << s.strata.refusals.join(" ").toStdString();
     const auto strata = readTable(store::fileIn(pop, "estratos.mdb"), "Estratos");
     ASSERT_EQ(strata.size(), 2u);
@@ -218,8 +218,8 @@ TEST(StratifiedRun, WritesEstratosBesideTheOtherResults) {
     }
     const auto before = readTable(store::fileIn(pop, stat), "1");
     const stats::ProcessingSummary again = stats::processPopulation(
-        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)), variables(pop),
-        {}, stats::defaultRequiredError);
+        store::Population(pop), stats::sampleUnitNumbers(store::Population(pop)),
+        fielddata::processingVariables(variables(pop)), {}, stats::defaultRequiredError);
     EXPECT_FALSE(again.strata.stratified);
     EXPECT_EQ(readTable(store::fileIn(pop, stat), "1"), before);
     EXPECT_TRUE(readTable(store::fileIn(pop, "estratos.mdb"), "Estratos").empty());

@@ -74,7 +74,8 @@ TEST_P(SurveyReference, MeanStandardErrorAndLimitsAgreeWithAndWithoutFpc) {
     const auto run = [&](bool finite) {
         return stats::processPopulation(store::Population(pop),
                                         stats::sampleUnitNumbers(store::Population(pop)),
-                                        variables(pop), {}, stats::defaultRequiredError, finite);
+                                        fielddata::processingVariables(variables(pop)), {},
+                                        stats::defaultRequiredError, finite);
     };
     const stats::ProcessingSummary plain = run(false);
     const stats::ProcessingSummary finite = run(true);

@@ -40,8 +40,9 @@ int run(const QStringList& args) {
             lote::ProgressBar bar(QStringLiteral("Recalculando"));
             measures::RecalculationProgress progress;
             progress.units = [&](int percent) { bar.set(percent); };
-            recalculated = measures::recalculatePopulation(population, variables,
-                                                           measures::startupPi, progress);
+            recalculated = measures::recalculatePopulation(
+                population, fielddata::processingVariables(variables), measures::startupPi,
+                progress);
         }
         lote::printOut(QStringLiteral("Recalculadas %1 árvores; %2 com código não cadastrado "
                                       "(veja cod.txt).")

@@ -24,8 +24,8 @@ stats::ProcessingSummary processPopulation(const store::Population& population,
         bar.setLabel(QStringLiteral("Processando UP %1").arg(numbers[position].trimmed()));
     };
     progress.units = [&](int percent) { bar.set(percent); };
-    return stats::processPopulation(population, numbers, variables, progress, requiredError,
-                                    finite);
+    return stats::processPopulation(population, numbers, fielddata::processingVariables(variables),
+                                    progress, requiredError, finite);
 }
 
 QStringList summaryLines(const QString& areaNome, const stats::ProcessingSummary& s) {

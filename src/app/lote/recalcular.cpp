@@ -26,8 +26,9 @@ int run(const QStringList& args) {
                 bar.setLabel(QStringLiteral("Recalculando %1").arg(number));
             };
             progress.units = [&](int percent) { bar.set(percent); };
-            result = measures::recalculatePopulation(population, variables, measures::startupPi,
-                                                     progress);
+            result = measures::recalculatePopulation(population,
+                                                     fielddata::processingVariables(variables),
+                                                     measures::startupPi, progress);
         }
         lote::printOut(QStringLiteral("%1 unidades amostrais e %2 árvores recalculadas; %3 árvores "
                                       "com código não cadastrado (cod.txt).")
