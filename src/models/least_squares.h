@@ -30,8 +30,8 @@ struct LinearFit {
 
 LinearFit fitLinear(const Eigen::MatrixXd& X, const Eigen::VectorXd& y);
 
-// Meyer's correction factor e^(s²/2) of a model fitted on ln y: the estimate e^(Xb) is the
-// median of y, not its mean, and the factor brings it back to the mean.
+// Meyer's correction factor e^(s²/2) of a model fitted on ln y: with normal residuals on ln y
+// the back-transformed estimate e^(Xb) falls short of the mean of y, and the factor corrects it.
 double meyerFactor(const LinearFit& logFit);
 
 // The quality of a fit on the scale of the measured variable, whatever scale it was fitted on

@@ -3,8 +3,8 @@
 // Schumacher–Hall's volume equation fitted to cubed trees: ln V = b0 + b1·ln DAP + b2·ln H by
 // least squares (models::fitLinear), V in m³, DAP in cm, H the commercial height in m. The
 // estimate on the measured scale is V = Meyer · e^b0 · DAP^b1 · H^b2 (Meyer's factor e^(s²/2),
-// models::meyerFactor, gives the mean from the back-transformed median); the fit's quality (adjusted R², Syx,
-// Syx %) is told on that scale. The program's volume equation has two branches, below 45 cm of
+// models::meyerFactor, corrects the bias of the back-transformation); the fit's quality
+// (adjusted R², Syx, Syx %) is told on that scale. The program's volume equation has two branches, below 45 cm of
 // DAP and from 45 cm up: each gets its own fit when both ranges hold enough trees, otherwise
 // one fit serves both.
 

@@ -45,9 +45,9 @@ bool held(const QString& folder) {
     return lockHeld(siblingLock(folder)) || lockHeld(QDir(folder).filePath(lockName));
 }
 
-// Creates and takes the lock file; false when a cleaning removed it between its creation and
-// the flock (the lock then holds a file no longer in the folder), so that another name is tried.
-// The flock waits: a cleaning only tries the lock for a moment.
+// Creates and takes the lock file. False when a cleaning took the new file away before the
+// flock held it: such a lock guards a name nobody else sees, so the caller tries another name.
+// The flock waits, since a cleaning only tries the lock for a moment.
 bool takeLock(const QString& lock, int& fd) {
     const QByteArray name = QFile::encodeName(lock);
     fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
